@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+enum class MessageIcon { None, Critical };
+
+// Every question the program asks the user goes through here: real dialogs in the program,
+// a scripted fake in tests. Commands never open a dialog themselves.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // An empty title shows the application's title.
+    virtual void ShowMessage(const QString& text, MessageIcon icon, const QString& title = {}) = 0;
+    // Yes and No buttons, no icon. True for Yes.
+    virtual bool AskYesNo(const QString& text, const QString& title = {}) = 0;
+
+    // The label dialogs: the box starts with current; nullopt when closed by the frame.
+    virtual std::optional<QString> AskNodeLabel(const QString& current) = 0;
+    virtual std::optional<QString> AskLineLabel(const QString& current) = 0;
+
+    // File dialogs with a filter ("xy图形文件(*.xy)|*.xy") and an initial folder; empty on cancel.
+    virtual QString AskOpenFile(const QString& filter, const QString& folder) = 0;
+    virtual QString AskSaveFile(const QString& filter, const QString& folder) = 0;
+
+    // The New dialog. onOk runs at every press of its OK button with the name box's text and the
+    // selected template (empty when none); the dialog closes when it returns true. Returns true
+    // when it closed that way, false for its cancel button or its frame.
+    using NewDialogOk = std::function<bool(const QString& name, const QString& templateFile)>;
+    virtual bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) = 0;
+
+    // The shortest-path dialog, both boxes empty; onOk as above with the two boxes' texts.
+    using ShortPathOk = std::function<bool(const QString& start, const QString& end)>;
+    virtual bool RunShortPathDialog(const ShortPathOk& onOk) = 0;
+};

@@ -1,0 +1,1 @@
+#include "edit/Workspace.h"

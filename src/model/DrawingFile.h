@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/GraphModel.h"
+
+#include <QString>
+
+class QIODevice;
+
+// The drawing range: the world rectangle shown after New and Open.
+struct DrawingRange {
+    float gXmin = 0;
+    float gYmin = 0;
+    float gXmax = 0;
+    float gYmax = 0;
+    friend bool operator==(const DrawingRange&, const DrawingRange&) = default;
+};
+
+// Outcome of a read or a write: ok, or a message naming the file (and line) and the reason.
+struct FileResult {
+    bool ok = true;
+    QString message;
+    explicit operator bool() const { return ok; }
+};
+
+// Open: reads the whole drawing into fresh tables and swaps them in only on success, so a
+// refused file leaves model and range exactly as they were. After loading, node numbers equal
+// positions and line ends name the node that bore that number in the file (0 when none did).
+FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range);
+FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model,
+                       DrawingRange& range);
+
+// New: only the range line of a template (or its copy) is read.
+FileResult ReadDrawingRange(const QString& path, DrawingRange& range);
+
+// Save: the range becomes the node extent (kept as it is for a drawing with no node entries),
+// then the file is replaced atomically. On failure the old file stays byte-identical.
+FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range);
+FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range);
+
+// The extent of all node entries, deleted ones included, widened by 10 on every side.
+void GetNodeExtent(const GraphModel& model, float& xmin, float& ymin, float& xmax, float& ymax);
+
+// The current drawing's path and the template chosen in the New dialog.
+struct DocumentState {
+    QString gCurFile;
+    QString gTemplateFile;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/DrawingFile.h"
+#include "model/GraphModel.h"
+#include "render/Canvas.h"
+#include "view/ViewState.h"
+
+#include <vector>
+
+// What the last redraw collected, and the main window's two pens.
+struct SceneState {
+    std::vector<NodeRecord> gNViewArray = std::vector<NodeRecord>(1);  // 1-based copies
+    int16_t gNViewCount = 0;
+    std::vector<LineRecord> gLViewArray = std::vector<LineRecord>(1);
+    int16_t gLViewCount = 0;
+    Rgb mPenColor = kBlack;
+    Rgb mXorColor = kWhite ^ kBlack;
+};
+
+// Everything a redraw touches, by reference.
+struct Scene {
+    Canvas& canvas;
+    ViewState& view;
+    const GraphModel& model;
+    SceneState& state;
+};
+
+// Sets the window (xmin, ymin, xmax, ymax), fits it to the canvas and redraws everything.
+// A window or canvas that gives no valid scale keeps the previous view and draws nothing.
+void SetMap(Scene& scene, float x1, float y1, float x2, float y2);
+// Shows the drawing range.
+void setPara(Scene& scene, const DrawingRange& range);
+// A full redraw of the current window.
+void RedrawView(Scene& scene);
+// One line with its red end dot, in mPenColor.
+void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t st);
+
+// Where a line leaves the circles of its nodes (node positions Fnode, Snode), in world units.
+// False when either number designates no node entry.
+bool GetLineEndPoints(const GraphModel& model, int16_t Fnode, int16_t Snode, double& x1,
+                      double& y1, double& x2, double& y2);
+
+// The canvas attributes that a node or line added now records.
+CanvasAttributes CurrentCanvasAttributes(const Canvas& canvas);
