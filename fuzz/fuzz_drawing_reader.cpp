@@ -1,0 +1,50 @@
+// Bytes in, the reader's verdict out. Every input must end in a clean result or a clean refusal,
+// and a drawing that was accepted must survive being written and read again unchanged.
+#include "model/DrawingFile.h"
+#include "model/NumberText.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // The number conversions on the raw text, as a field line would hold it.
+    const QString asText = QString::fromLatin1(bytes.left(64));
+    (void)StrictInteger(asText, -32768, 32767);
+    (void)LeadingInteger(asText, INT32_MIN, INT32_MAX);
+    (void)LineWeightFromLabel(asText);
+
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    GraphModel model;
+    DrawingRange range;
+    if (!OpenDrawing(in, QStringLiteral("fuzz.xy"), model, range))
+        return 0;
+    if (!CheckModelInvariants(model).isEmpty())
+        std::abort();
+
+    // Round trip: what was accepted is written and must read back to the same entries.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    DrawingRange written = range;
+    if (!WriteDrawingFile(out, model, written))
+        return 0;  // a text that cannot sit on one line may be refused by the writer
+    out.close();
+    QBuffer again;
+    again.setData(out.data());
+    again.open(QIODevice::ReadOnly);
+    GraphModel reread;
+    DrawingRange rerange;
+    if (!OpenDrawing(again, QStringLiteral("fuzz-again.xy"), reread, rerange))
+        std::abort();
+    for (int i = 1; i <= model.gNCount; ++i)
+        if (!(model.gNArray[i] == reread.gNArray[i]))
+            std::abort();
+    return 0;
+}

@@ -1,0 +1,34 @@
+# The installed program is one self-contained folder (executables, templates, examples) under
+# lib/vectrana, with launchers on the PATH and the desktop entry, icon and MIME type in the XDG places.
+include(GNUInstallDirs)
+set(VECTRANA_LIBDIR "lib/vectrana")
+
+install(TARGETS vectrana vectrana-tool RUNTIME DESTINATION ${VECTRANA_LIBDIR})
+install(FILES ${VECTRANA_TEMPLATES} DESTINATION ${VECTRANA_LIBDIR})
+install(FILES ${VECTRANA_EXAMPLES} DESTINATION ${VECTRANA_LIBDIR}/examples)
+
+foreach(PROGRAM vectrana vectrana-tool)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/vectrana-launcher.in
+                 ${CMAKE_BINARY_DIR}/launchers/${PROGRAM} @ONLY)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vectrana.xml)
+
+# Debian package: cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME "vectrana")
+set(CPACK_PACKAGE_VENDOR "Vectrana")
+set(CPACK_PACKAGE_CONTACT "Vectrana developers <vectrana@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Draw networks of nodes and lines and find shortest routes")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-arphic-uming, fonts-liberation2, libc6, libstdc++6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)
