@@ -1,0 +1,171 @@
+#include "analysis/GraphCheck.h"
+
+#include "model/NumberText.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+float DisMatrix::at(int i, int j) const
+{
+    if (i == j)
+        return 0;
+    const auto begin = column.begin() + rowStart[i];
+    const auto end = column.begin() + rowStart[i + 1];
+    const auto it = std::lower_bound(begin, end, int16_t(j));
+    if (it == end || *it != j)
+        return kNoConnection;
+    return weight[it - column.begin()];
+}
+
+int16_t CopyLiveLines(const GraphModel& model, AnalysisState& state)
+{
+    state.gLLiveArray.assign(1, LineRecord{});
+    for (int i = 1; i <= model.gLCount; ++i) {
+        if (!model.gLArray[i].isDeleted())
+            state.gLLiveArray.push_back(model.gLArray[i]);
+    }
+    return int16_t(state.gLLiveArray.size() - 1);
+}
+
+int16_t CopyLiveNodes(const GraphModel& model, AnalysisState& state)
+{
+    state.gNLiveArray.assign(1, NodeRecord{});
+    for (int i = 1; i <= model.gNCount; ++i) {
+        if (!model.gNArray[i].isDeleted())
+            state.gNLiveArray.push_back(model.gNArray[i]);
+    }
+    return int16_t(state.gNLiveArray.size() - 1);
+}
+
+namespace {
+
+// Node numbers are 16-bit: a flag or a list per possible number, indexed by its bit pattern.
+constexpr int kNumberSlots = 65536;
+inline int slotOf(int16_t number) { return uint16_t(number); }
+
+}  // namespace
+
+bool HasIsolatedNode(const GraphModel& model)
+{
+    std::vector<bool> touched(kNumberSlots, false);
+    for (int i = 1; i <= model.gLCount; ++i) {
+        const LineRecord& line = model.gLArray[i];
+        if (line.isDeleted())
+            continue;
+        touched[slotOf(line.Fnode)] = true;
+        touched[slotOf(line.Snode)] = true;
+    }
+    for (int i = 1; i <= model.gNCount; ++i) {
+        const NodeRecord& node = model.gNArray[i];
+        if (!node.isDeleted() && !touched[slotOf(node.Num)])
+            return true;
+    }
+    return false;
+}
+
+bool HasRepeatedLabel(const AnalysisState& state)
+{
+    // Equal trimmed labels are a repeat, so a set of them finds the same answer as comparing
+    // every pair.
+    QSet<QString> seen;
+    seen.reserve(state.gNLiveCount);
+    for (int i = 1; i <= state.gNLiveCount; ++i) {
+        const QString label = TrimSpaces(state.gNLiveArray[i].Label);
+        if (seen.contains(label))
+            return true;
+        seen.insert(label);
+    }
+    return false;
+}
+
+void BuildDisMatrix(AnalysisState& state)
+{
+    const int n = state.gNLiveCount;
+    DisMatrix& m = state.gDisMatrix;
+    m = DisMatrix{};
+    m.n = n;
+    m.rowStart.assign(n + 2, 0);
+
+    // Node indices by number: normally one per number, but nothing here relies on that.
+    std::vector<int32_t> firstOfNumber(kNumberSlots, 0);
+    std::vector<int32_t> nextOfNumber(n + 1, 0);
+    for (int i = n; i >= 1; --i) {
+        const int slot = slotOf(state.gNLiveArray[i].Num);
+        nextOfNumber[i] = firstOfNumber[slot];
+        firstOfNumber[slot] = i;
+    }
+
+    // The first live line for each (from, to) pair of numbers; later ones are hidden by it.
+    struct Link {
+        int16_t from, to;
+        int32_t order;
+    };
+    std::vector<Link> links;
+    links.reserve(state.gLLiveCount);
+    for (int k = 1; k <= state.gLLiveCount; ++k) {
+        const LineRecord& line = state.gLLiveArray[k];
+        if (line.Fnode != line.Snode && firstOfNumber[slotOf(line.Fnode)] != 0
+            && firstOfNumber[slotOf(line.Snode)] != 0)
+            links.push_back({line.Fnode, line.Snode, k});
+    }
+    std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
+        return std::tie(a.from, a.to, a.order) < std::tie(b.from, b.to, b.order);
+    });
+
+    struct Entry {
+        int16_t row, col;
+        float weight;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(links.size());
+    for (size_t k = 0; k < links.size(); ++k) {
+        if (k > 0 && links[k].from == links[k - 1].from && links[k].to == links[k - 1].to)
+            continue;
+        const float w = LineWeightFromLabel(state.gLLiveArray[links[k].order].Label);
+        for (int i = firstOfNumber[slotOf(links[k].from)]; i != 0; i = nextOfNumber[i]) {
+            for (int j = firstOfNumber[slotOf(links[k].to)]; j != 0; j = nextOfNumber[j]) {
+                if (i != j)
+                    entries.push_back({int16_t(i), int16_t(j), w});
+            }
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.row, a.col) < std::tie(b.row, b.col);
+    });
+
+    m.column.reserve(entries.size());
+    m.weight.reserve(entries.size());
+    for (const Entry& e : entries) {
+        // A line of length 1e9 is indistinguishable from no line; it is not listed.
+        if (e.weight == kNoConnection)
+            continue;
+        m.rowStart[e.row + 1]++;
+        m.column.push_back(e.col);
+        m.weight.push_back(e.weight);
+        if (e.weight < 0)
+            m.hasNegative = true;
+    }
+    for (int i = 1; i <= n; ++i)
+        m.rowStart[i + 1] += m.rowStart[i];
+    m.rowStart[0] = 0;
+}
+
+QString CheckStatusText(const AnalysisState& state)
+{
+    return QStringLiteral("Lines:%1 Nodes: %2").arg(state.gLLiveCount).arg(state.gNLiveCount);
+}
+
+CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state)
+{
+    state.snapshotComplete = false;
+    state.gLLiveCount = CopyLiveLines(model, state);
+    state.gNLiveCount = CopyLiveNodes(model, state);
+    if (HasIsolatedNode(model))
+        return CheckFinding::IsolatedNode;
+    if (HasRepeatedLabel(state))
+        return CheckFinding::RepeatedLabel;
+    BuildDisMatrix(state);
+    state.snapshotComplete = true;
+    return CheckFinding::None;
+}
