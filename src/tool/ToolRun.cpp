@@ -1,0 +1,157 @@
+#include "tool/ToolRun.h"
+
+#include "analysis/GraphCheck.h"
+#include "analysis/MatrixFile.h"
+#include "analysis/RouteDrawing.h"
+#include "analysis/ShortPath.h"
+#include "model/DrawingFile.h"
+#include "render/QImageCanvas.h"
+#include "render/RenderImage.h"
+
+#include <QImage>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+struct Loaded {
+    GraphModel model;
+    DrawingRange range;
+};
+
+std::optional<Loaded> load(const QString& drawing, ToolOutput& io)
+{
+    Loaded loaded;
+    const FileResult result = OpenDrawing(drawing, loaded.model, loaded.range);
+    if (!result) {
+        io.err << result.message << Qt::endl;
+        return std::nullopt;
+    }
+    return loaded;
+}
+
+// The check as the desktop runs it, its messages on the tool's streams; true on a pass. The
+// status text of a pass is printed only when asked: the path prints its own status instead.
+bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, bool statusOnPass)
+{
+    const CheckFinding finding = RunGraphCheck(model, state);
+    if (finding == CheckFinding::IsolatedNode) {
+        io.err << kIsolatedNodeMessage << Qt::endl;
+        return false;
+    }
+    if (finding == CheckFinding::RepeatedLabel || statusOnPass)
+        io.out << CheckStatusText(state) << Qt::endl;
+    if (finding == CheckFinding::RepeatedLabel) {
+        io.err << kRepeatedLabelMessage << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// The check in memory and the search; the route, or nothing once the refusal is printed.
+std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisState& state,
+                                              const PathLabels& labels, ToolOutput& io)
+{
+    if (!check(model, state, io, false))
+        return std::nullopt;
+    state.gStartIndex = FindNodeByLabel(state, labels.start);
+    state.gEndIndex = FindNodeByLabel(state, labels.end);
+    if (state.gStartIndex == 0) {
+        io.err << kNoStartMessage << Qt::endl;
+        return std::nullopt;
+    }
+    if (state.gEndIndex == 0) {
+        io.err << kNoEndMessage << Qt::endl;
+        return std::nullopt;
+    }
+    CalShortPath(state, state.gStartIndex);
+    std::vector<int16_t> route = ShortRoute(state);
+    if (route.empty()) {
+        io.err << kNoRouteMessage << Qt::endl;
+        return std::nullopt;
+    }
+    return route;
+}
+
+}  // namespace
+
+int RunCheck(const QString& drawing, ToolOutput& io)
+{
+    const std::optional<Loaded> loaded = load(drawing, io);
+    if (!loaded)
+        return kExitFileError;
+    AnalysisState state;
+    if (!check(loaded->model, state, io, true))
+        return kExitRefused;
+    const FileResult written = WriteMatrixFile(MatrixFileName(drawing), state.gDisMatrix);
+    if (!written) {
+        io.err << written.message << Qt::endl;
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
+{
+    const std::optional<Loaded> loaded = load(drawing, io);
+    if (!loaded)
+        return kExitFileError;
+    AnalysisState state;
+    const auto route = findRoute(loaded->model, state, labels, io);
+    if (!route)
+        return kExitRefused;
+    QStringList names;
+    for (int16_t i : *route)
+        names << TrimSpaces(state.gNLiveArray[i].Label);
+    io.out << ShortPathStatusText(state.gDisArray[state.gEndIndex]) << Qt::endl;
+    io.out << names.join(QStringLiteral(" -> ")) << Qt::endl;
+    return kExitOk;
+}
+
+int RunRender(const QString& drawing, const QString& png, QSize size,
+              const std::optional<PathLabels>& path, ToolOutput& io)
+{
+    const std::optional<Loaded> loaded = load(drawing, io);
+    if (!loaded)
+        return kExitFileError;
+    AnalysisState state;
+    std::optional<std::vector<int16_t>> route;
+    if (path) {
+        route = findRoute(loaded->model, state, *path, io);
+        if (!route)
+            return kExitRefused;
+    }
+    QImage image;
+    if (route) {
+        // The route goes over the live canvas the picture was drawn on, as on the desktop, so
+        // this is the same sequence as RenderDrawing with the route added before it is taken.
+        QImageCanvas canvas(size.width(), size.height());
+        ViewState view;
+        SceneState scene;
+        Scene refs{canvas, view, loaded->model, scene};
+        setPara(refs, loaded->range);
+        DrawShortRoute(canvas, view, state.gNLiveArray, *route);
+        image = canvas.image();
+    } else {
+        image = RenderDrawing(loaded->model, loaded->range, size);
+    }
+    QSaveFile file(png);
+    const auto failure = [&](const QString& reason) {
+        io.err << QStringLiteral("Cannot write %1: %2").arg(png, reason) << Qt::endl;
+        return kExitFileError;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return failure(QStringLiteral("the picture could not be encoded"));
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(reason);
+    }
+    if (!file.commit() || file.error() != QFileDevice::NoError)
+        return failure(file.errorString());
+    return kExitOk;
+}

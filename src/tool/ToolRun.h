@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QTextStream>
+#include <optional>
+
+// Exit codes of vectrana-tool.
+enum ToolExit : int {
+    kExitOk = 0,
+    kExitRefused = 1,   // a finding of the check, a label that names no node, no route
+    kExitFileError = 2, // the drawing cannot be read or an output cannot be written
+    kExitUsage = 64,
+};
+
+// Where the tool prints: status texts on out, the system's messages on err.
+struct ToolOutput {
+    QTextStream& out;
+    QTextStream& err;
+};
+
+struct PathLabels {
+    QString start;
+    QString end;
+};
+
+int RunCheck(const QString& drawing, ToolOutput& io);
+int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io);
+int RunRender(const QString& drawing, const QString& png, QSize size,
+              const std::optional<PathLabels>& path, ToolOutput& io);

@@ -1,0 +1,216 @@
+// vectrana-tool as a user runs it: the built program next to this test, through QProcess.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList& args, const QString& workDir, const QString& locale = QStringLiteral("C.UTF-8"))
+{
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"));
+    process.setArguments(args);
+    process.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(env);
+    process.start();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+const QByteArray kNetMatrix = " 0  5  1E+09  3  1E+09 \r\n"
+                              " 1E+09  0  7  1E+09  1E+09 \r\n"
+                              " 0  1E+09  0  1E+09  1E+09 \r\n"
+                              " 1E+09  1E+09  8.25  0  1E+09 \r\n"
+                              " 2  1E+09  1E+09  1E+09  0 \r\n";
+
+}  // namespace
+
+class TestTool : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString fixture(const QString& name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/") + name, target);
+        return target;
+    }
+
+private slots:
+    void checkPassesAndWritesMatrix()
+    {
+        fixture(QStringLiteral("analysis_net.xy"));
+        const Run r = runTool({"check", "analysis_net.xy"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("Lines:6 Nodes: 5\n"));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readAll(dir.filePath("analysis_net.mat")), kNetMatrix);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("check isolated") << QStringList{"check", "analysis_isolated.xy"} << 1 << ""
+                                        << "There have some Isolated Node \n";
+        QTest::newRow("check repeat") << QStringList{"check", "analysis_repeat.xy"} << 1
+                                      << "Lines:6 Nodes: 5\n" << "repeat\n";
+        QTest::newRow("path repeat") << QStringList{"path", "analysis_repeat.xy", "甲", "乙"} << 1
+                                     << "Lines:6 Nodes: 5\n" << "repeat\n";
+        QTest::newRow("no start, no end") << QStringList{"path", "analysis_net.xy", "甲甲", "无"} << 1 << ""
+                                          << "起始结点不存在！\n";
+        QTest::newRow("other case") << QStringList{"path", "analysis_net.xy", "甲", "X"} << 1 << ""
+                                    << "终止结点不存在！\n";
+        QTest::newRow("no route") << QStringList{"path", "analysis_net.xy", "甲", "戊"} << 1 << ""
+                                  << "二结点之间没有最短路径！\n";
+        QTest::newRow("render no route")
+            << QStringList{"render", "analysis_net.xy", "out.png", "--path", "甲", "戊"} << 1 << ""
+            << "二结点之间没有最短路径！\n";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        for (const char* name : {"analysis_net.xy", "analysis_isolated.xy", "analysis_repeat.xy"})
+            fixture(QString::fromLatin1(name));
+        for (const char* name : {"analysis_net.mat", "analysis_isolated.mat", "analysis_repeat.mat", "out.png"})
+            QFile::remove(dir.filePath(QString::fromLatin1(name)));
+        const Run r = runTool(args, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.err, err);
+        const QStringList written = QDir(dir.path()).entryList({"*.mat", "*.png"});
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
+    }
+
+    void paths_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("detour") << " 甲" << "丙" << "C.UTF-8" << "Short Path:11.25\n甲 -> 丁 -> 丙\n";
+        QTest::newRow("German separator") << "甲" << "丙 " << "de_DE.UTF-8" << "Short Path:11,25\n甲 -> 丁 -> 丙\n";
+        QTest::newRow("itself") << "乙" << "乙" << "C.UTF-8" << "Short Path:0.\n乙\n";
+        QTest::newRow("zero length line") << "丙" << "乙" << "C.UTF-8" << "Short Path:5.\n丙 -> 甲 -> 乙\n";
+    }
+    void paths()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, locale);
+        QFETCH(QString, out);
+        fixture(QStringLiteral("analysis_net.xy"));
+        QFile::remove(dir.filePath("analysis_net.mat"));
+        const Run r = runTool({"path", "analysis_net.xy", start, end}, dir.path(), locale);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(!QFile::exists(dir.filePath("analysis_net.mat")));
+    }
+
+    void fileErrors()
+    {
+        fixture(QStringLiteral("analysis_net.xy"));
+        // Missing drawing.
+        Run r = runTool({"path", "nothing.xy", "a", "b"}, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("nothing.xy"), qPrintable(r.err));
+        // Malformed drawing.
+        QFile bad(dir.filePath("bad.xy"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("*range\r\n0,0,10\r\n");
+        bad.close();
+        r = runTool({"check", "bad.xy"}, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("bad.xy"), qPrintable(r.err));
+        // A matrix file that cannot be written: a folder is in its place.
+        QVERIFY(QDir(dir.path()).mkpath("analysis_net.mat"));
+        r = runTool({"check", "analysis_net.xy"}, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("analysis_net.mat"), qPrintable(r.err));
+        QDir(dir.filePath("analysis_net.mat")).removeRecursively();
+        // A picture that cannot be written.
+        r = runTool({"render", "analysis_net.xy", "missing/out.png"}, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("out.png"), qPrintable(r.err));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown") << QStringList{"draw", "a.xy"};
+        QTest::newRow("check without drawing") << QStringList{"check"};
+        QTest::newRow("path with one label") << QStringList{"path", "a.xy", "x"};
+        QTest::newRow("render without output") << QStringList{"render", "a.xy"};
+        QTest::newRow("bad size") << QStringList{"render", "a.xy", "o.png", "--size", "0x10"};
+        QTest::newRow("size text") << QStringList{"render", "a.xy", "o.png", "--size", "big"};
+        QTest::newRow("path half") << QStringList{"render", "a.xy", "o.png", "--path", "x"};
+        QTest::newRow("unknown option") << QStringList{"render", "a.xy", "o.png", "--zoom"};
+    }
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        const Run r = runTool(args, dir.path());
+        QCOMPARE(r.exitCode, 64);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith("usage: vectrana-tool"), qPrintable(r.err));
+    }
+
+    void renderWithAndWithoutRoute()
+    {
+        fixture(QStringLiteral("analysis_net.xy"));
+        Run r = runTool({"render", "analysis_net.xy", "plain.png"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QImage(dir.filePath("plain.png")).size(), QSize(800, 600));
+        r = runTool({"render", "analysis_net.xy", "small.png", "--size", "320x240"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QImage(dir.filePath("small.png")).size(), QSize(320, 240));
+
+        r = runTool({"render", "--path", "甲", "丙", "analysis_net.xy", "route.png"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QImage plain = QImage(dir.filePath("plain.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage route = QImage(dir.filePath("route.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(route.size(), plain.size());
+        int changed = 0;
+        for (int y = 0; y < route.height(); ++y)
+            for (int x = 0; x < route.width(); ++x)
+                if (route.pixel(x, y) != plain.pixel(x, y)) {
+                    ++changed;
+                    QCOMPARE(QColor(route.pixel(x, y)), QColor(0, 255, 0));
+                }
+        QVERIFY(changed > 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "test_tool.moc"
