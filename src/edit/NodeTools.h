@@ -1,0 +1,14 @@
+#pragma once
+
+struct Workspace;
+
+// The node tools, one click each; x, y are the event's canvas pixels.
+void PlaceNodeClick(Workspace& ws, float x, float y);
+void MoveNodeClick(Workspace& ws, float x, float y);
+void DeleteNodeClick(Workspace& ws, float x, float y);
+void LabelNodeClick(Workspace& ws, float x, float y);
+// Every node with an empty label gets its number as label; then a full redraw.
+void AutoLabelNodes(Workspace& ws);
+
+extern const char kNodesOverlapText[];
+extern const char kNodeLinkedText[];
