@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
+
+struct LogicalFont;
 
 // Colours are 32-bit values with red in the low byte, green next, blue third.
 using Rgb = uint32_t;
@@ -13,8 +16,7 @@ constexpr Rgb kBlack = 0x00000000;
 enum class DrawMode { CopyPen, XorPen };
 
 // A persistent picture in pixel units (y grows downwards) with a drawing state that stays
-// between operations. Exactly the operations the system needs; text operations are declared
-// by the label drawing beside it.
+// between operations. Exactly the operations the system needs.
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -52,4 +54,24 @@ public:
     virtual void Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color) = 0;
     // A point of the current pen width.
     virtual void Dot(int64_t x, int64_t y, Rgb color) = 0;
+
+    // The canvas font: a face name and a size in points (the picture is 96 dots per inch).
+    virtual void SetFont(const QString& name, double points) = 0;
+    virtual QString FontName() const = 0;
+    virtual double FontSize() const = 0;
+    // The current text position, the top-left corner of the next text output.
+    virtual void SetTextPosition(double x, double y) = 0;
+    virtual double CurrentX() const = 0;
+    virtual double CurrentY() const = 0;
+    // Width and height in pixels of a string in the canvas font.
+    virtual double TextWidth(const QString& text) const = 0;
+    virtual double TextHeight(const QString& text) const = 0;
+    // Prints at the current text position in the pen colour on a transparent background.
+    virtual void Print(const QString& text) = 0;
+
+    // The same with a font made from a logical font record, borrowed for one output: the text
+    // runs in the record's escapement direction, its top-left corner (in its own rotated frame)
+    // at the current text position. The canvas font stays as it was.
+    virtual QSizeF DeviceTextSize(const LogicalFont& font, const QString& text) const = 0;
+    virtual void PrintWithFont(const LogicalFont& font, const QString& text) = 0;
 };

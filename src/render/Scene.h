@@ -32,6 +32,13 @@ void SetMap(Scene& scene, float x1, float y1, float x2, float y2);
 void setPara(Scene& scene, const DrawingRange& range);
 // A full redraw of the current window.
 void RedrawView(Scene& scene);
+// The drawing steps of a redraw, for the current view: collect the entries that touch the
+// window into the view subsets (copies, deleted entries included) and draw the live ones.
+int16_t GetNodeNumInView(Scene& scene);
+int16_t GetLineNumInView(Scene& scene);
+void DrawAllNodes(Scene& scene);
+void DrawAllLines(Scene& scene);
+
 // One line with its red end dot, in mPenColor.
 void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t st);
 

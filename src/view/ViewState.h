@@ -16,3 +16,9 @@ struct ViewState {
 void xyW2S(const ViewState& view, float x, float y, int64_t& xx, int64_t& yy);
 // Canvas pixel to world point, no rounding to integers.
 void xyS2W(const ViewState& view, float x, float y, float& xx, float& yy);
+
+// Fits the window to a canvas of w x h pixels keeping its top-left corner: the axis that needs
+// more world units per pixel sets msScale, then mViewXmax and mViewYmin follow. Returns false,
+// leaving view and msScale untouched, when no finite positive scale results (an empty canvas,
+// a window without extent, or one whose maximum lies below its minimum).
+bool adjust(ViewState& view, double& msScale, int w, int h);

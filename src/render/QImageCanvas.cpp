@@ -1,0 +1,272 @@
+#include "render/QImageCanvas.h"
+
+#include "render/LogicalFont.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 96 dots per inch in dots per metre (QImage rounds it back to exactly 96).
+constexpr int kDotsPerMetre = 3780;
+// How far outside the picture a clipped segment may still reach: far enough that nothing
+// visible changes, close enough that the rasteriser's fixed-point arithmetic never overflows.
+constexpr double kClipMargin = 4096;
+
+QImage MakePicture(int w, int h)
+{
+    QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Liang-Barsky: cuts the segment to the rectangle; false when nothing of it is inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y,
+                 double hi_x, double hi_y)
+{
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double ox = x1;
+    const double oy = y1;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+    return true;
+}
+
+Qt::PenStyle DashPattern(int16_t style)
+{
+    switch (style) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle HatchPattern(int16_t style)
+{
+    switch (style) {
+    case 0: return Qt::SolidPattern;
+    case 2: return Qt::HorPattern;
+    case 3: return Qt::VerPattern;
+    case 4: return Qt::BDiagPattern;  // upward diagonal '/'
+    case 5: return Qt::FDiagPattern;  // downward diagonal '\'
+    case 6: return Qt::CrossPattern;
+    case 7: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
+    }
+}
+
+} // namespace
+
+QColor ToQColor(Rgb color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+Rgb FromQColor(const QColor& color)
+{
+    return Rgb(color.red()) | (Rgb(color.green()) << 8) | (Rgb(color.blue()) << 16);
+}
+
+QImageCanvas::QImageCanvas(int width, int height)
+    : image_(MakePicture(width, height)), fontName_(QStringLiteral("Sans Serif"))
+{
+}
+
+QImageCanvas::~QImageCanvas()
+{
+    endPainting();
+}
+
+const QImage& QImageCanvas::image() const
+{
+    // Ending the painter makes the picture safe to copy: a copy taken while a painter is still
+    // open would keep changing with it.
+    endPainting();
+    return image_;
+}
+
+void QImageCanvas::endPainting() const
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+QPainter& QImageCanvas::painter()
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        applyMode();
+    }
+    return *painter_;
+}
+
+void QImageCanvas::applyMode()
+{
+    if (painter_)
+        painter_->setCompositionMode(mode_ == DrawMode::XorPen
+                                         ? QPainter::RasterOp_SourceXorDestination
+                                         : QPainter::CompositionMode_SourceOver);
+}
+
+void QImageCanvas::SetMode(DrawMode mode)
+{
+    mode_ = mode;
+    applyMode();
+}
+
+void QImageCanvas::Resize(int w, int h)
+{
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == image_.width() && h == image_.height())
+        return;
+    endPainting();
+    QImage next = MakePicture(w, h);
+    {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = next;
+}
+
+void QImageCanvas::Clear()
+{
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(image_.rect(), Qt::white);
+    applyMode();
+}
+
+QPen QImageCanvas::outlinePen(Rgb color) const
+{
+    QPen pen(ToQColor(color), drawWidth_, DashPattern(drawStyle_), Qt::FlatCap, Qt::MiterJoin);
+    return pen;
+}
+
+QBrush QImageCanvas::fillBrush() const
+{
+    const Qt::BrushStyle style = HatchPattern(fillStyle_);
+    return style == Qt::NoBrush ? QBrush() : QBrush(ToQColor(fillColor_), style);
+}
+
+void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
+{
+    if (drawStyle_ == 5)
+        return;
+    QPainter& p = painter();
+    p.setPen(outlinePen(color));
+    const double m = kClipMargin + drawWidth_;
+    const double lox = -m, loy = -m, hix = image_.width() + m, hiy = image_.height() + m;
+    const auto inside = [&](int64_t x, int64_t y) {
+        return double(x) >= lox && double(x) <= hix && double(y) >= loy && double(y) <= hiy;
+    };
+    if (inside(x1, y1) && inside(x2, y2)) {
+        p.drawLine(QLine(int(x1), int(y1), int(x2), int(y2)));
+        return;
+    }
+    double fx1 = double(x1), fy1 = double(y1), fx2 = double(x2), fy2 = double(y2);
+    if (ClipSegment(fx1, fy1, fx2, fy2, lox, loy, hix, hiy))
+        p.drawLine(QLineF(std::round(fx1), std::round(fy1), std::round(fx2), std::round(fy2)));
+}
+
+void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
+{
+    Line(x1, y1, x2, y2, foreColor_);
+}
+
+void QImageCanvas::Circle(double cx, double cy, double radius)
+{
+    Circle(cx, cy, radius, foreColor_);
+}
+
+void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
+{
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || radius < 0)
+        return;
+    // A circle wholly outside the picture draws nothing; skipping it keeps huge radii after
+    // strong zooming away from the rasteriser.
+    const double reach = radius + drawWidth_;
+    if (cx + reach < 0 || cy + reach < 0 || cx - reach > image_.width() ||
+        cy - reach > image_.height())
+        return;
+    if (reach > 1e6)
+        return;  // covers the picture many times over; its outline is far outside
+    QPainter& p = painter();
+    QPen pen = outlinePen(outline);
+    double r = radius;
+    if (drawStyle_ == 6 && drawWidth_ > 1)
+        r = std::max(0.0, radius - drawWidth_ / 2.0);  // the outline stays inside the circle
+    p.setPen(pen);
+    p.setBrush(fillBrush());
+    p.drawEllipse(QPointF(cx, cy), r, r);
+    p.setBrush(Qt::NoBrush);
+}
+
+void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
+{
+    if (drawStyle_ == 5)
+        return;
+    // Clamping an axis-parallel rectangle to the margin changes nothing visible.
+    const auto clampX = [&](int64_t v) {
+        return int(std::clamp<int64_t>(v, -int64_t(kClipMargin), image_.width() + int64_t(kClipMargin)));
+    };
+    const auto clampY = [&](int64_t v) {
+        return int(std::clamp<int64_t>(v, -int64_t(kClipMargin), image_.height() + int64_t(kClipMargin)));
+    };
+    const int l = clampX(std::min(x1, x2)), r = clampX(std::max(x1, x2));
+    const int t = clampY(std::min(y1, y2)), b = clampY(std::max(y1, y2));
+    QPainter& p = painter();
+    p.setPen(outlinePen(color));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(l, t, r - l, b - t));
+}
+
+void QImageCanvas::Dot(int64_t x, int64_t y, Rgb color)
+{
+    if (x < -drawWidth_ || y < -drawWidth_ || x > image_.width() + drawWidth_ ||
+        y > image_.height() + drawWidth_)
+        return;
+    QPainter& p = painter();
+    if (drawWidth_ <= 1) {
+        p.setPen(QPen(ToQColor(color), 1));
+        p.drawPoint(int(x), int(y));
+        return;
+    }
+    // A square dot of the pen's width around the pixel: symmetric and exact, where a tiny
+    // aliased ellipse comes out lopsided.
+    const int w = drawWidth_;
+    p.fillRect(QRect(int(x) - w / 2, int(y) - w / 2, w, w), ToQColor(color));
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "render/Canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+class QPainter;
+
+// The canvas as a persistent QImage drawn with QPainter: aliased, so every pixel lands where
+// the integer coordinates say; XOR through the raster operation on an RGB32 picture, so a
+// figure drawn twice leaves the picture exactly as it was. The picture is 96 dots per inch, so
+// point sizes give the pixel sizes that the label layout assumes.
+class QImageCanvas : public Canvas {
+public:
+    QImageCanvas(int width, int height);
+    ~QImageCanvas() override;
+    QImageCanvas(const QImageCanvas&) = delete;
+    QImageCanvas& operator=(const QImageCanvas&) = delete;
+
+    // The picture, with every drawing so far in it.
+    const QImage& image() const;
+    // Grows or shrinks the picture keeping what is drawn; new area is white.
+    void Resize(int w, int h);
+
+    void Clear() override;
+    int Width() const override { return image_.width(); }
+    int Height() const override { return image_.height(); }
+    Rgb BackColor() const override { return kWhite; }
+
+    Rgb ForeColor() const override { return foreColor_; }
+    void SetForeColor(Rgb color) override { foreColor_ = color; }
+    int16_t DrawStyle() const override { return drawStyle_; }
+    void SetDrawStyle(int16_t style) override { drawStyle_ = style; }
+    int DrawWidth() const override { return drawWidth_; }
+    void SetDrawWidth(int width) override { drawWidth_ = width < 1 ? 1 : width; }
+    Rgb FillColor() const override { return fillColor_; }
+    void SetFillColor(Rgb color) override { fillColor_ = color; }
+    int16_t FillStyle() const override { return fillStyle_; }
+    void SetFillStyle(int16_t style) override { fillStyle_ = style; }
+    DrawMode Mode() const override { return mode_; }
+    void SetMode(DrawMode mode) override;
+
+    void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color) override;
+    void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) override;
+    void Circle(double cx, double cy, double radius) override;
+    void Circle(double cx, double cy, double radius, Rgb outline) override;
+    void Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color) override;
+    void Dot(int64_t x, int64_t y, Rgb color) override;
+
+    void SetFont(const QString& name, double points) override;
+    QString FontName() const override { return fontName_; }
+    double FontSize() const override { return fontPoints_; }
+    void SetTextPosition(double x, double y) override;
+    double CurrentX() const override { return currentX_; }
+    double CurrentY() const override { return currentY_; }
+    double TextWidth(const QString& text) const override;
+    double TextHeight(const QString& text) const override;
+    void Print(const QString& text) override;
+    QSizeF DeviceTextSize(const LogicalFont& font, const QString& text) const override;
+    void PrintWithFont(const LogicalFont& font, const QString& text) override;
+
+private:
+    struct CachedFont {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+
+    QPainter& painter();
+    void endPainting() const;
+    void applyMode();
+    QPen outlinePen(Rgb color) const;
+    QBrush fillBrush() const;
+    const CachedFont& canvasFont() const;
+    const CachedFont& deviceFont(const LogicalFont& font) const;
+    void drawText(const CachedFont& font, double x, double y, double angle, const QString& text);
+
+    mutable QImage image_;
+    mutable std::unique_ptr<QPainter> painter_;
+
+    Rgb foreColor_ = kBlack;
+    int16_t drawStyle_ = 0;
+    int drawWidth_ = 1;
+    Rgb fillColor_ = kBlack;
+    int16_t fillStyle_ = 1;
+    DrawMode mode_ = DrawMode::CopyPen;
+
+    QString fontName_;
+    double fontPoints_ = 8;
+    mutable const CachedFont* canvasFont_ = nullptr;
+    double currentX_ = 0;
+    double currentY_ = 0;
+
+    // Fonts are made once per face and size and reused: labels ask for the same few sizes
+    // thousands of times in a redraw. The angle is a painter rotation, not a font property.
+    mutable std::map<std::pair<QString, double>, CachedFont> canvasFonts_;
+    mutable std::map<std::tuple<QByteArray, int, int, int>, CachedFont> deviceFonts_;
+};
+
+// Colour value with red in the low byte as a QColor, and back.
+QColor ToQColor(Rgb color);
+Rgb FromQColor(const QColor& color);

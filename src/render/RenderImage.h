@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/DrawingFile.h"
+#include "model/GraphModel.h"
+#include "render/Scene.h"
+#include "view/ViewState.h"
+
+#include <QImage>
+#include <QSize>
+
+// The picture the main window shows right after opening the drawing on a canvas of this size:
+// a fresh canvas and fresh scene state, the drawing range shown. The scene state and view the
+// redraw left behind are handed out on request (to draw more over the picture). Needs a
+// QGuiApplication for the fonts.
+QImage RenderDrawing(const GraphModel& model, const DrawingRange& range, QSize size,
+                     SceneState* stateOut = nullptr, ViewState* viewOut = nullptr);
