@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/DrawingFile.h"
+
+#include <QString>
+#include <QStringList>
+
+struct Workspace;
+
+// The filter of the open and save dialogs.
+inline const QString kDrawingFilter = QStringLiteral("xy图形文件(*.xy)|*.xy");
+
+// The document commands of the menu "文件". They ask the user only through ws.prompts. Every
+// failure is shown and leaves the drawing, its path, the title and the menus as they were.
+void mnuNew(Workspace& ws);
+void mnuOpen(Workspace& ws);
+void mnuSave(Workspace& ws);
+void mnuSaveAs(Workspace& ws);
+
+// Copies the template templateFile (a file name in the program's folder) to curFile, replacing
+// a file already there. Atomic: on failure the target is untouched and no partial file stays.
+FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
+                               const QString& curFile);
+
+// The templates New offers: every "*.xym" file of the folder (the pattern taken case-sensitively),
+// sorted by name.
+QStringList ListTemplates(const QString& programFolder);
+
+// A path as the user gave it, resolved against the program's folder when relative.
+QString ResolveInProgramFolder(const QString& programFolder, const QString& path);
