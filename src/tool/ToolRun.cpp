@@ -5,6 +5,7 @@
 #include "analysis/RouteDrawing.h"
 #include "analysis/ShortPath.h"
 #include "model/DrawingFile.h"
+#include "model/NumberText.h"
 #include "render/QImageCanvas.h"
 #include "render/RenderImage.h"
 

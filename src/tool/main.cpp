@@ -68,6 +68,15 @@ std::optional<RenderArgs> parseRender(const QStringList& args)
     return parsed;
 }
 
+// stderr carries the system's messages, one per line, for scripts to read: Qt's own warnings
+// (a missing runtime folder, font fallbacks) would interleave with them, so only its errors
+// pass.
+void toolMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 int usage()
 {
     std::fputs(kUsage, stderr);
@@ -78,6 +87,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     std::unique_ptr<QCoreApplication> app;
     if (command == QLatin1String("render")) {
