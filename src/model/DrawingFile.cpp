@@ -76,26 +76,27 @@ qsizetype firstUndecodableLine(const FileLines& lines, const RecordStarts& start
 }
 
 // Node numbers become positions; line ends follow the node that bore their number in the
-// file, or become 0 when no node did.
+// file, or become 0 when no node did. The tables are 1-based.
 bool renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines,
               const RecordStarts& starts, ParseFailure& failure)
 {
     std::vector<int16_t> position(65536, 0);
     const auto slot = [](int16_t num) { return size_t(int(num) + 32768); };
-    for (size_t k = 0; k < nodes.size(); ++k) {
+    for (size_t k = 1; k < nodes.size(); ++k) {
         int16_t& seen = position[slot(nodes[k].Num)];
         if (seen != 0) {
-            failure = {qsizetype(starts.nodes[k]) + 1,
+            failure = {qsizetype(starts.nodes[k - 1]) + 1,
                        QStringLiteral("node number %1 is already borne by the node at line %2, "
                                       "so the lines that name it are ambiguous")
                            .arg(nodes[k].Num)
                            .arg(starts.nodes[size_t(seen - 1)] + 1)};
             return false;
         }
-        seen = int16_t(k + 1);
-        nodes[k].Num = int16_t(k + 1);
+        seen = int16_t(k);
+        nodes[k].Num = int16_t(k);
     }
-    for (LineRecord& line : lines) {
+    for (size_t k = 1; k < lines.size(); ++k) {
+        LineRecord& line = lines[k];
         line.Fnode = position[slot(line.Fnode)];
         line.Snode = position[slot(line.Snode)];
     }
@@ -110,24 +111,18 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
     DrawingRange newRange;
     RecordStarts starts;
     FileTextCodec codec;
-    std::vector<NodeRecord> nodes;
-    std::vector<LineRecord> records;
+    GraphModel loaded;  // fresh tables, swapped in only when the whole file was read
     int16_t highestLine = model.gLMaxNum;
     if (!mGetDrawingRange(lines, newRange, failure) || !ScanRecords(lines, starts, failure)
-        || !ReadNodeRecords(lines, starts.nodes, codec, nodes, failure)
-        || !ReadLineRecords(lines, starts.lines, codec, records, highestLine, failure))
+        || !ReadNodeRecords(lines, starts.nodes, codec, loaded.gNArray, failure)
+        || !ReadLineRecords(lines, starts.lines, codec, loaded.gLArray, highestLine, failure))
         return openFailure(name, failure);
     if (codec.hasError())
         return openFailure(name, {firstUndecodableLine(lines, starts),
                                   QStringLiteral("the text is not valid GB18030")});
-    if (!renumber(nodes, records, starts, failure))
+    if (!renumber(loaded.gNArray, loaded.gLArray, starts, failure))
         return openFailure(name, failure);
 
-    GraphModel loaded;
-    loaded.gNArray.reserve(nodes.size() + 1);
-    std::move(nodes.begin(), nodes.end(), std::back_inserter(loaded.gNArray));
-    loaded.gLArray.reserve(records.size() + 1);
-    std::move(records.begin(), records.end(), std::back_inserter(loaded.gLArray));
     loaded.gNCount = loaded.gNMaxNum = int16_t(loaded.gNArray.size() - 1);
     loaded.gLCount = int16_t(loaded.gLArray.size() - 1);
     // Never below the count, so that a new line's number stays above every loaded position.

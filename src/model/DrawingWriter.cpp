@@ -2,34 +2,76 @@
 
 #include "model/TextCodec.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
 
-void appendLineEnd(QByteArray& out)
-{
-    out.append("\r\n", 2);
-}
+// The file's bytes, built with plain stores into a buffer that grows by doubling.
+class ByteSink {
+public:
+    explicit ByteSink(qsizetype expected) { buffer.resize(std::max<qsizetype>(expected, 64)); }
 
-// " 5 ", "-3 ", " 0 ".
-void appendNumberLine(QByteArray& out, int32_t value)
-{
-    char buffer[24];
-    buffer[0] = value < 0 ? '-' : ' ';
-    const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
-    char* end = std::to_chars(buffer + 1, buffer + 16, magnitude).ptr;
-    *end++ = ' ';
-    *end++ = '\r';
-    *end++ = '\n';
-    out.append(buffer, end - buffer);
-}
+    char* room(qsizetype n)
+    {
+        if (used + n > buffer.size())
+            buffer.resize(std::max(buffer.size() * 2, used + n));
+        return buffer.data() + used;
+    }
+    void append(const char* bytes, qsizetype n)
+    {
+        std::memcpy(room(n), bytes, size_t(n));
+        used += n;
+    }
+    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
+    void lineEnd() { append("\r\n", 2); }
 
-void appendTextLine(QByteArray& out, FileTextCodec& codec, const QString& text)
-{
-    codec.encode(text, out);
-    appendLineEnd(out);
-}
+    // " 5 ", "-3 ", " 0 ", with the line end.
+    void numberLine(int32_t value)
+    {
+        char* start = room(16);
+        char* p = start;
+        *p++ = value < 0 ? '-' : ' ';
+        const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
+        p = std::to_chars(p, start + 12, magnitude).ptr;
+        *p++ = ' ';
+        *p++ = '\r';
+        *p++ = '\n';
+        used += p - start;
+    }
+
+    // The text and its line end; false when it holds a CR, which would end its line early.
+    bool textLine(const QString& text, FileTextCodec& codec)
+    {
+        bool clean = true;
+        if (IsAscii(text)) {
+            char* p = room(text.size());
+            for (QChar c : text) {
+                clean = clean && c != u'\r';
+                *p++ = char(c.unicode());
+            }
+            used += text.size();
+        } else {
+            clean = !text.contains(u'\r');
+            append(codec.encode(text));
+        }
+        lineEnd();
+        return clean;
+    }
+
+    QByteArray take()
+    {
+        buffer.resize(used);
+        return std::move(buffer);
+    }
+
+private:
+    QByteArray buffer;
+    qsizetype used = 0;
+};
 
 // Calls visit(text, what) for every text the file would hold, in file order, until it returns
 // false. what names the text for a message: "the label of node 3".
@@ -69,52 +111,46 @@ QByteArray FormatRangeValue(float value)
 bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArray& out,
                    QString& problem)
 {
+    for (const float value : {range.gXmin, range.gYmin, range.gXmax, range.gYmax})
+        if (!std::isfinite(value)) {
+            problem = QStringLiteral("the drawing range holds a value that is not a finite number");
+            return false;
+        }
     FileTextCodec codec;
-    out.clear();
-    out.reserve(64 + qsizetype(model.gLCount) * 64 + qsizetype(model.gNCount) * 96);
-    out.append("*range\r\n");
-    out.append(FormatRangeValue(range.gXmin)).append(',');
-    out.append(FormatRangeValue(range.gYmin)).append(',');
-    out.append(FormatRangeValue(range.gXmax)).append(',');
-    out.append(FormatRangeValue(range.gYmax));
-    appendLineEnd(out);
+    ByteSink sink(64 + qsizetype(model.gLCount) * 64 + qsizetype(model.gNCount) * 96);
+    sink.append("*range\r\n", 8);
+    sink.append(FormatRangeValue(range.gXmin) + ',' + FormatRangeValue(range.gYmin) + ','
+                + FormatRangeValue(range.gXmax) + ',' + FormatRangeValue(range.gYmax));
+    sink.lineEnd();
 
-    bool hasCarriageReturn = false;
+    bool clean = true;
     for (int i = 1; i <= model.gLCount; ++i) {
         const LineRecord& line = model.gLArray[size_t(i)];
         if (line.isDeleted())
             continue;
-        out.append("*line\r\n");
-        appendNumberLine(out, line.Num);
-        appendNumberLine(out, line.Color);
-        appendNumberLine(out, line.DrawStyle);
-        appendNumberLine(out, line.Spare1);
-        appendNumberLine(out, line.Fnode);
-        appendNumberLine(out, line.Snode);
-        appendNumberLine(out, line.Spare2);
-        appendTextLine(out, codec, line.Label);
-        hasCarriageReturn = hasCarriageReturn || line.Label.contains(u'\r');
+        sink.append("*line\r\n", 7);
+        for (const int32_t value : {int32_t(line.Num), line.Color, int32_t(line.DrawStyle),
+                                    int32_t(line.Spare1), int32_t(line.Fnode), int32_t(line.Snode),
+                                    int32_t(line.Spare2)})
+            sink.numberLine(value);
+        clean = sink.textLine(line.Label, codec) && clean;
     }
     for (int i = 1; i <= model.gNCount; ++i) {
         const NodeRecord& node = model.gNArray[size_t(i)];
         if (node.isDeleted())
             continue;
-        out.append("*node\r\n");
-        appendNumberLine(out, node.Num);
-        appendNumberLine(out, node.X);
-        appendNumberLine(out, node.Y);
-        appendNumberLine(out, node.Radius);
-        appendNumberLine(out, node.Color);
-        appendNumberLine(out, node.DrawStyle);
-        appendNumberLine(out, node.FillColor);
-        appendNumberLine(out, node.FillStyle);
-        for (const QString* text : {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3, &node.Extra4}) {
-            appendTextLine(out, codec, *text);
-            hasCarriageReturn = hasCarriageReturn || text->contains(u'\r');
-        }
+        sink.append("*node\r\n", 7);
+        for (const int32_t value : {int32_t(node.Num), int32_t(node.X), int32_t(node.Y),
+                                    int32_t(node.Radius), node.Color, int32_t(node.DrawStyle),
+                                    node.FillColor, int32_t(node.FillStyle)})
+            sink.numberLine(value);
+        for (const QString* text : {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3, &node.Extra4})
+            clean = sink.textLine(*text, codec) && clean;
     }
-    if (!hasCarriageReturn && !codec.hasError())
+    if (clean && !codec.hasError()) {
+        out = sink.take();
         return true;
+    }
 
     // Rare: find the first text at fault so that the message can name it.
     problem = QStringLiteral("a text cannot be stored");

@@ -1,15 +1,36 @@
 #include "model/FileLines.h"
 
+#include <bit>
 #include <cstring>
 
-QByteArrayView FileLines::line(qsizetype i) const
+
+namespace {
+
+// Calls visit(k) for every k in ascending order where data[k] is a CR. Lines are short, so the
+// bytes are examined eight at a time rather than with a call per line.
+template <typename Visit>
+void forEachCarriageReturn(const char* data, qsizetype size, Visit visit)
 {
-    const uint32_t begin = starts[size_t(i - 1)];
-    const uint32_t next = starts[size_t(i)];
-    // The next line starts after a CR or a CR LF.
-    const uint32_t end = bytes[qsizetype(next) - 1] == '\n' ? next - 2 : next - 1;
-    return QByteArrayView(bytes.constData() + begin, qsizetype(end - begin));
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t crs = 0x0D0D0D0D0D0D0D0DULL;
+    qsizetype k = 0;
+    for (; k + 8 <= size; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + k, 8);
+        const uint64_t x = word ^ crs;  // a zero byte where a CR was
+        // The high bit of every byte that is zero, exactly (no borrow between bytes).
+        uint64_t zeros = ~(((x & low7) + low7) | x | low7);
+        while (zeros) {
+            visit(k + (std::countr_zero(zeros) >> 3));
+            zeros &= zeros - 1;
+        }
+    }
+    for (; k < size; ++k)
+        if (data[k] == '\r')
+            visit(k);
 }
+
+}  // namespace
 
 FileLines ReadFileLines(QByteArray bytes)
 {
@@ -26,21 +47,12 @@ FileLines ReadFileLines(QByteArray bytes)
     const qsizetype total = lines.bytes.size();
     // Counted first so that the table is allocated once, at its exact size.
     size_t ends = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(data + total - p))));
-         ++p)
-        ++ends;
-    lines.starts.reserve(ends + 1);
-    lines.starts.push_back(0);
-    qsizetype pos = 0;
-    while (pos < total) {
-        const void* cr = std::memchr(data + pos, '\r', size_t(total - pos));
-        if (!cr)
-            break;
-        qsizetype next = static_cast<const char*>(cr) - data + 1;
-        if (next < total && data[next] == '\n')
-            ++next;
-        lines.starts.push_back(uint32_t(next));
-        pos = next;
-    }
+    forEachCarriageReturn(data, total, [&](qsizetype) { ++ends; });
+    lines.starts.resize(ends + 1);
+    uint32_t* out = lines.starts.data();
+    *out++ = 0;
+    forEachCarriageReturn(data, total, [&](qsizetype k) {
+        *out++ = uint32_t(k + 1 < total && data[k + 1] == '\n' ? k + 2 : k + 1);
+    });
     return lines;
 }

@@ -14,7 +14,14 @@ struct FileLines {
     std::vector<uint32_t> starts;
 
     qsizetype gFileLineCount() const { return qsizetype(starts.size()) - 1; }
-    QByteArrayView line(qsizetype i) const;
+    QByteArrayView line(qsizetype i) const
+    {
+        const uint32_t begin = starts[size_t(i - 1)];
+        const uint32_t next = starts[size_t(i)];
+        // The next line starts after a CR or a CR LF.
+        const uint32_t end = bytes.constData()[next - 1] == '\n' ? next - 2 : next - 1;
+        return QByteArrayView(bytes.constData() + begin, qsizetype(end - begin));
+    }
 };
 
 // The largest file the line table can address.

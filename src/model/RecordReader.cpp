@@ -162,7 +162,7 @@ bool ReadNodeRecords(const FileLines& lines, const std::vector<uint32_t>& starts
         {"fill colour", Conversion::Leading, kMin32, kMax32},
         {"fill style", Conversion::Leading, kMin16, kMax16},
     };
-    nodes.reserve(starts.size());
+    nodes.reserve(nodes.size() + starts.size());
     for (const uint32_t start : starts) {
         int32_t v[8];
         for (int k = 0; k < 8; ++k)
@@ -201,7 +201,7 @@ bool ReadLineRecords(const FileLines& lines, const std::vector<uint32_t>& starts
         {"end node number", Conversion::Leading, kMin16, kMax16},
         {"spare value", Conversion::Leading, kMin16, kMax16},
     };
-    records.reserve(starts.size());
+    records.reserve(records.size() + starts.size());
     for (const uint32_t start : starts) {
         int32_t v[7];
         for (int k = 0; k < 7; ++k)

@@ -27,11 +27,11 @@ struct RecordStarts {
 // line between records is skipped.
 bool ScanRecords(const FileLines& lines, RecordStarts& starts, ParseFailure& failure);
 
-// Fills nodes (0-based, in file order) from the node records found by ScanRecords.
+// Appends to nodes, in file order, the node records found by ScanRecords.
 bool ReadNodeRecords(const FileLines& lines, const std::vector<uint32_t>& starts,
                      FileTextCodec& codec, std::vector<NodeRecord>& nodes, ParseFailure& failure);
 
-// Fills lines (0-based, in file order); highestNum receives the highest line number seen.
+// Appends to records, in file order; highestNum is raised to the highest line number seen.
 bool ReadLineRecords(const FileLines& lines, const std::vector<uint32_t>& starts,
                      FileTextCodec& codec, std::vector<LineRecord>& records, int16_t& highestNum,
                      ParseFailure& failure);

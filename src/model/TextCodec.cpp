@@ -61,6 +61,8 @@ bool IsAscii(QStringView text)
 
 QString FileTextCodec::decode(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return QString();
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes);
     if (!decoder.isValid()) {
@@ -70,21 +72,15 @@ QString FileTextCodec::decode(QByteArrayView bytes)
     return decoder.decode(withEuroSigns(bytes));
 }
 
-void FileTextCodec::encode(QStringView text, QByteArray& out)
+QByteArray FileTextCodec::encode(QStringView text)
 {
-    if (IsAscii(text)) {
-        const qsizetype start = out.size();
-        out.resize(start + text.size());
-        char* p = out.data() + start;
-        for (QChar c : text)
-            *p++ = char(c.unicode());
-        return;
-    }
+    if (IsAscii(text))
+        return QStringView(text).toLatin1();
     if (!encoder.isValid()) {
         failed = true;
-        return;
+        return {};
     }
-    out.append(encoder.encode(text));
+    return encoder.encode(text);
 }
 
 bool FileTextCodec::isDecodable(QByteArrayView bytes)

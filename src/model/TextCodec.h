@@ -18,8 +18,7 @@ public:
     FileTextCodec();
 
     QString decode(QByteArrayView bytes);
-    // Appends the encoded text to out.
-    void encode(QStringView text, QByteArray& out);
+    QByteArray encode(QStringView text);
 
     bool hasError() const { return failed || decoder.hasError() || encoder.hasError(); }
 

@@ -1,0 +1,220 @@
+// Reading and writing the largest drawing, each beside the raw floor measured in the same run:
+// reading the file's bytes and splitting them into lines, and writing the same bytes the same
+// atomic way. The peak memory of one parse and one write is measured in a child process.
+#include "LargeDrawing.h"
+
+#include "model/DrawingFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    QString outPath;
+    GraphModel model;
+    QByteArray bytes;
+};
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* f = new Fixture;
+        f->model = MakeLargeDrawing();
+        f->path = f->dir.filePath(QStringLiteral("large.xy"));
+        f->outPath = f->dir.filePath(QStringLiteral("out.xy"));
+        DrawingRange range;
+        if (!WriteDrawingFile(f->path, f->model, range))
+            std::abort();
+        QFile file(f->path);
+        file.open(QIODevice::ReadOnly);
+        f->bytes = file.readAll();
+        return f;
+    }();
+    return *f;
+}
+
+// Fastest iteration of each benchmark in seconds, for the ratios printed at the end: the
+// minimum is the figure least disturbed by other work on the machine.
+std::map<std::string, double>& seconds()
+{
+    static std::map<std::string, double> s;
+    return s;
+}
+
+template <typename Body>
+void timed(benchmark::State& state, const char* name, Body body)
+{
+    double fastest = 1e300;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    double& best = seconds()[name];
+    best = best == 0 ? fastest : std::min(best, fastest);
+    state.counters["file_MB"] = double(fixture().bytes.size()) / 1e6;
+}
+
+void BM_ReadFloor(benchmark::State& state)
+{
+    timed(state, "read floor", [] {
+        QFile file(fixture().path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        std::vector<uint32_t> starts{0};
+        const char* data = bytes.constData();
+        const char* end = data + bytes.size();
+        for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
+            p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+            starts.push_back(uint32_t(p - data));
+        }
+        benchmark::DoNotOptimize(starts.data());
+    });
+}
+
+void BM_Parse(benchmark::State& state)
+{
+    timed(state, "parse", [] {
+        GraphModel model;
+        DrawingRange range;
+        if (!OpenDrawing(fixture().path, model, range))
+            std::abort();
+        benchmark::DoNotOptimize(model.gNArray.data());
+    });
+}
+
+void BM_WriteFloor(benchmark::State& state)
+{
+    timed(state, "write floor", [] {
+        QSaveFile file(fixture().outPath);
+        file.open(QIODevice::WriteOnly);
+        file.write(fixture().bytes);
+        if (!file.commit())
+            std::abort();
+    });
+}
+
+void BM_Write(benchmark::State& state)
+{
+    timed(state, "write", [] {
+        DrawingRange range;
+        if (!WriteDrawingFile(fixture().outPath, fixture().model, range))
+            std::abort();
+    });
+}
+
+long statusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == key) {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return -1;
+}
+
+// Peak resident memory added by one run of work, in bytes, measured in a fresh child so that
+// nothing freed earlier in this process hides the allocations. -1 when it cannot be measured.
+template <typename Work>
+double peakBytes(Work work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        malloc_trim(0);  // memory freed earlier must not be reused unseen
+        std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+        const long before = statusKilobytes("VmRSS:");
+        work();
+        const long peak = statusKilobytes("VmHWM:");
+        const double delta = before < 0 || peak < 0 ? -1.0 : double(peak - before) * 1024.0;
+        (void)!write(pipeEnds[1], &delta, sizeof delta);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    double delta = -1;
+    if (read(pipeEnds[0], &delta, sizeof delta) != ssize_t(sizeof delta))
+        delta = -1;
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return delta;
+}
+
+void BM_PeakMemory(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double parse = 0, writing = 0;
+    for (auto _ : state) {
+        parse = peakBytes([&] {
+            GraphModel model;
+            DrawingRange range;
+            OpenDrawing(f.path, model, range);
+        });
+        writing = peakBytes([&] {
+            DrawingRange range;
+            WriteDrawingFile(f.outPath, f.model, range);
+        });
+    }
+    const double size = double(f.bytes.size());
+    state.counters["parse_peak_x_file"] = parse / size;
+    state.counters["write_peak_x_file"] = writing / size;
+    state.counters["parse_peak_MB"] = parse / 1e6;
+    state.counters["write_peak_MB"] = writing / 1e6;
+}
+
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void printRatio(const char* what, const char* floor, double target)
+{
+    const auto& s = seconds();
+    if (!s.count(what) || !s.count(floor))
+        return;
+    const double ratio = s.at(what) / s.at(floor);
+    std::printf("fastest %-6s %8.2f ms  %-12s %8.2f ms  ratio %.2fx  (target <= %.0fx) %s\n", what,
+                s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target,
+                ratio <= target ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nfile: %lld bytes, %d nodes, %d lines\n", (long long)fixture().bytes.size(),
+                int(fixture().model.gNCount), int(fixture().model.gLCount));
+    printRatio("parse", "read floor", 5);
+    printRatio("write", "write floor", 5);
+    return 0;
+}

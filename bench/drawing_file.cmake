@@ -1,0 +1,1 @@
+vectrana_add_bench(bench_drawing_file bench_drawing_file.cpp)
