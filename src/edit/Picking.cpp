@@ -55,37 +55,57 @@ float mDistanceToLine(const PickContext& ctx, int32_t x, int32_t y, int16_t Fnod
 
 namespace {
 
-// A cheap test that rules a line out before its exact ends are computed: the drawn ends lie
-// within the two centres widened by the to-node's radius, so the point must fall into that
-// pixel band in x or in y. Returns true when the line may still be within reach.
-bool MayReach(const PickContext& ctx, int32_t x, int32_t y, const LineRecord& line)
-{
-    const GraphModel& m = ctx.model;
-    if (!m.isNodePosition(line.Fnode) || !m.isNodePosition(line.Snode))
-        return false;
-    const NodeRecord& a = m.gNArray[line.Fnode];
-    const NodeRecord& b = m.gNArray[line.Snode];
-    // One unit of slack covers the single-precision rounding of the ends.
-    const double r = std::abs(int(b.Radius)) + 1.0;
-    const double xlo = std::min(a.X, b.X) - r, xhi = std::max(a.X, b.X) + r;
-    const double ylo = std::min(a.Y, b.Y) - r, yhi = std::max(a.Y, b.Y) + r;
-    int64_t px1, py1, px2, py2;
-    xyW2S(ctx.view, float(xlo), float(yhi), px1, py1);
-    xyW2S(ctx.view, float(xhi), float(ylo), px2, py2);
-    // One pixel of slack for the rounding down of each end.
-    const bool inX = std::min(px1, px2) - 1 <= x && x <= std::max(px1, px2) + 1;
-    const bool inY = std::min(py1, py2) - 1 <= y && y <= std::max(py1, py2) + 1;
-    return inX || inY;
-}
+// A cheap test that rules a line out before its exact ends are computed. The drawn ends lie
+// within the two centres widened by the larger radius, so the point must fall into that band in
+// x or in y. The band is compared in world units against the click widened by two pixels,
+// which covers the rounding down of the ends to pixels; one more world unit covers their
+// single-precision rounding.
+class ReachBand {
+public:
+    ReachBand(const PickContext& ctx, int32_t x, int32_t y)
+    {
+        const double s = ctx.view.mScale;
+        usable_ = s > 0 && std::isfinite(s);
+        if (!usable_)
+            return;
+        xA_ = ctx.view.mViewXmin + (double(x) - 2) / s;
+        xB_ = ctx.view.mViewXmin + (double(x) + 2) / s;
+        yA_ = ctx.view.mViewYmax - (double(y) + 2) / s;
+        yB_ = ctx.view.mViewYmax - (double(y) - 2) / s;
+        usable_ = std::isfinite(xA_) && std::isfinite(xB_) && std::isfinite(yA_) && std::isfinite(yB_);
+    }
+
+    // False only when the line cannot be within reach of the point.
+    bool mayReach(const GraphModel& m, const LineRecord& line) const
+    {
+        if (!m.isNodePosition(line.Fnode) || !m.isNodePosition(line.Snode))
+            return false;
+        if (!usable_)
+            return true;
+        const NodeRecord& a = m.gNArray[line.Fnode];
+        const NodeRecord& b = m.gNArray[line.Snode];
+        const int r = std::max(std::abs(int(a.Radius)), std::abs(int(b.Radius))) + 1;
+        const int xlo = std::min(a.X, b.X) - r, xhi = std::max(a.X, b.X) + r;
+        if (xhi >= xA_ && xlo <= xB_)
+            return true;
+        const int ylo = std::min(a.Y, b.Y) - r, yhi = std::max(a.Y, b.Y) + r;
+        return yhi >= yA_ && ylo <= yB_;
+    }
+
+private:
+    bool usable_ = false;
+    double xA_ = 0, xB_ = 0, yA_ = 0, yB_ = 0;
+};
 
 }  // namespace
 
 bool mPickALine(const PickContext& ctx, int32_t x, int32_t y, int16_t& Tnum)
 {
     const GraphModel& m = ctx.model;
+    const ReachBand band(ctx, x, y);
     for (int i = 1; i <= m.gLCount; ++i) {
         const LineRecord& line = m.gLArray[i];
-        if (line.isDeleted() || !MayReach(ctx, x, y, line))
+        if (line.isDeleted() || !band.mayReach(m, line))
             continue;
         if (mDistanceToLine(ctx, x, y, line.Fnode, line.Snode) < kPickTolerance) {
             Tnum = int16_t(i);

@@ -22,7 +22,7 @@ int RunDialog(Dialog& dialog, Act act, QWidget** focused = nullptr)
 {
     QTimer::singleShot(0, &dialog, [&] {
         if (focused)
-            *focused = QApplication::focusWidget();
+            *focused = dialog.focusWidget();
         act();
         if (dialog.isVisible())
             dialog.reject();  // never leave the test hanging on an open dialog

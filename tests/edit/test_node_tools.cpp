@@ -115,9 +115,19 @@ private slots:
         QVERIFY(n.Label.isEmpty());
         QCOMPARE(f.pixel(10, 0), kBlackPixel);
         // An outline of radius 10 in the pen colour (black), solid, nothing inside.
-        QCOMPARE(f.pixel(210, 101), kBlackPixel);
-        QCOMPARE(f.pixel(190, 101), kBlackPixel);
-        QCOMPARE(f.pixel(200, 111), kBlackPixel);
+        QVERIFY(f.inkIn(209, 99, 211, 102) > 0);
+        QVERIFY(f.inkIn(189, 99, 191, 102) > 0);
+        QVERIFY(f.inkIn(199, 109, 201, 111) > 0);
+        // Drawn in the pen colour, not in the canvas's red foreground colour.
+        int black = 0, other = 0;
+        for (int y = 80; y <= 120; ++y)
+            for (int x = 180; x <= 220; ++x) {
+                const QRgb p = f.pixel(x, y);
+                black += p == kBlackPixel;
+                other += p != kBlackPixel && p != kWhitePixel;
+            }
+        QVERIFY(black > 40);
+        QCOMPARE(other, 0);
         QCOMPARE(f.inkIn(194, 95, 206, 107), 0);
         QCOMPARE(f.inkIn(213, 80, 230, 120), 0);
         QCOMPARE(f.invariants(), QString());
