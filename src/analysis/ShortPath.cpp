@@ -3,9 +3,7 @@
 #include "model/NumberText.h"
 
 #include <cmath>
-#include <functional>
-#include <queue>
-#include <utility>
+#include <algorithm>
 
 int16_t FindNodeByLabel(const AnalysisState& state, const QString& text)
 {
@@ -22,38 +20,120 @@ namespace {
 // A line of 1e9 or more means no connection, like a missing one.
 inline bool usable(float w) { return w < kNoConnection; }
 
-// Non-negative lengths: a binary heap keyed by (distance, index) settles the nodes in the same
-// order as scanning every unsettled node for the smallest distance, lowest index first.
-void searchNonNegative(AnalysisState& state, int s, std::vector<int16_t>& parent)
+// The unsettled nodes with a tentative distance below 1e9, ordered by (distance, index): a
+// 4-ary heap of node indices with their positions, so an improvement moves its node up
+// instead of adding a second entry.
+class NodeHeap {
+public:
+    NodeHeap(const double* dist, int n) : dist_(dist), pos_(n + 1, -1) { heap_.reserve(64); }
+    bool empty() const { return heap_.empty(); }
+    void pushOrImprove(int v)
+    {
+        if (pos_[v] < 0) {
+            heap_.push_back(v);
+            siftUp(heap_.size() - 1);
+        } else {
+            siftUp(size_t(pos_[v]));
+        }
+    }
+    int popMin()
+    {
+        const int top = heap_[0];
+        pos_[top] = -1;
+        const int last = heap_.back();
+        heap_.pop_back();
+        if (!heap_.empty()) {
+            heap_[0] = last;
+            siftDown(0);
+        }
+        return top;
+    }
+
+private:
+    bool before(int a, int b) const
+    {
+        const double da = dist_[a], db = dist_[b];
+        return da < db || (da == db && a < b);
+    }
+    void place(size_t k, int v)
+    {
+        heap_[k] = v;
+        pos_[v] = int32_t(k);
+    }
+    void siftUp(size_t k)
+    {
+        const int v = heap_[k];
+        while (k > 0) {
+            const size_t parent = (k - 1) / 4;
+            if (!before(v, heap_[parent]))
+                break;
+            place(k, heap_[parent]);
+            k = parent;
+        }
+        place(k, v);
+    }
+    void siftDown(size_t k)
+    {
+        const int v = heap_[k];
+        const size_t size = heap_.size();
+        for (;;) {
+            const size_t first = 4 * k + 1;
+            if (first >= size)
+                break;
+            size_t best = first;
+            const size_t end = std::min(first + 4, size);
+            for (size_t c = first + 1; c < end; ++c)
+                if (before(heap_[c], heap_[best]))
+                    best = c;
+            if (!before(heap_[best], v))
+                break;
+            place(k, heap_[best]);
+            k = best;
+        }
+        place(k, v);
+    }
+
+    const double* dist_;
+    std::vector<int32_t> pos_;
+    std::vector<int32_t> heap_;
+};
+
+// Non-negative lengths: taking the heap's minimum settles the nodes in the same order as
+// scanning every unsettled node for the smallest distance, lowest index first.
+void searchNonNegative(AnalysisState& state, int s, std::vector<int16_t>& parentArray)
 {
     const DisMatrix& m = state.gDisMatrix;
-    std::vector<double>& dist = state.gDisArray;
-    std::vector<int16_t>& visit = state.gVisitArray;
-    using Key = std::pair<double, int>;
-    std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
+    // Plain pointers: the stores into the 16-bit arrays would otherwise make the compiler
+    // reload the matrix's arrays on every step.
+    const int32_t* __restrict rowStart = m.rowStart.data();
+    const int16_t* __restrict column = m.column.data();
+    const float* __restrict weight = m.weight.data();
+    double* __restrict dist = state.gDisArray.data();
+    int16_t* __restrict visit = state.gVisitArray.data();
+    int16_t* __restrict parent = parentArray.data();
+    NodeHeap heap(dist, m.n);
 
     const auto relax = [&](int u) {
-        for (int k = m.rowStart[u]; k < m.rowStart[u + 1]; ++k) {
-            const int j = m.column[k];
-            const float w = m.weight[k];
+        const double du = dist[u];
+        const int end = rowStart[u + 1];
+        for (int k = rowStart[u]; k < end; ++k) {
+            const int j = column[k];
+            const float w = weight[k];
             if (visit[j] || !usable(w))
                 continue;
-            const double t = dist[u] + double(w);
+            const double t = du + double(w);
             if (dist[j] > t) {
                 dist[j] = t;
                 parent[j] = int16_t(u);
                 if (t < kNoConnection)
-                    heap.push({t, j});
+                    heap.pushOrImprove(j);
             }
         }
     };
     visit[s] = 1;
     relax(s);
     while (!heap.empty()) {
-        const auto [d, u] = heap.top();
-        heap.pop();
-        if (visit[u] || d != dist[u])
-            continue;
+        const int u = heap.popMin();
         visit[u] = 1;
         relax(u);
     }
