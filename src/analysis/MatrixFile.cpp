@@ -23,6 +23,7 @@ QByteArray printBytes(float value, const QLocale& locale)
 }
 
 constexpr qsizetype kFlushSize = 1 << 20;
+constexpr qsizetype kDirectRun = 1 << 14;
 
 }  // namespace
 
@@ -36,8 +37,8 @@ FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLo
 
     // Most of a row is "no connection": copy runs of it from one prepared block and format each
     // distinct weight once.
-    const QByteArray noneRun = none.repeated(std::min(n, 4096));
-    const int runValues = std::min(n, 4096);
+    const int runValues = std::min(n, 16384);
+    const QByteArray noneRun = none.repeated(runValues);
     std::unordered_map<uint32_t, QByteArray> printed;
     const auto printedWeight = [&](float w) -> const QByteArray& {
         uint32_t bits;
@@ -57,13 +58,20 @@ FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLo
         buffer.clear();
         return ok;
     };
+    // Long runs go to the device straight from the prepared block, without another copy.
     const auto appendNone = [&](int count) {
         while (count > 0) {
             const int take = std::min(count, runValues);
-            buffer.append(noneRun.constData(), qsizetype(take) * none.size());
+            const qsizetype bytes = qsizetype(take) * none.size();
+            if (bytes >= kDirectRun) {
+                if (!flush() || device.write(noneRun.constData(), bytes) != bytes)
+                    return false;
+            } else {
+                buffer.append(noneRun.constData(), bytes);
+                if (buffer.size() >= kFlushSize && !flush())
+                    return false;
+            }
             count -= take;
-            if (buffer.size() >= kFlushSize && !flush())
-                return false;
         }
         return true;
     };
