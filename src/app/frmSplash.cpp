@@ -10,6 +10,9 @@ frmSplash::frmSplash(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
+    // Never shown (there is no caption), but it names the window to the window system, which
+    // would otherwise call it after the application, like the main window.
+    setWindowTitle(QStringLiteral("Orvanel"));
     setFixedSize(429, 211);
     setFont(QFont(QStringLiteral("Arial"), 18));
 
