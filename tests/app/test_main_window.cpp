@@ -155,6 +155,35 @@ private slots:
         QVERIFY(window.picCanvas()->hasMouseTracking());
     }
 
+    void canvasForwardsTheMouseToTheTools()
+    {
+        QTemporaryDir dir;
+        QFile blank(dir.filePath(QStringLiteral("blank.xym")));
+        QVERIFY(blank.open(QIODevice::WriteOnly));
+        blank.write("*range\r\n0,0,1000,700\r\n");
+        blank.close();
+        FakePrompts prompts;
+        prompts.newPresses.push_back({QStringLiteral("1 "), QStringLiteral("<first>")});
+        Frmpic window(prompts, dir.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.menuAction(QStringLiteral("mnuNew"))->trigger();
+        window.menuAction(QStringLiteral("mnuNode"))->trigger();
+
+        PicCanvas* canvas = window.picCanvas();
+        QTest::mouseMove(canvas, QPoint(120, 90));  // no button held: tracking delivers it
+        auto* coor = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+        QTRY_VERIFY(coor->text() != QStringLiteral("coor"));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(120, 90));
+        QCOMPARE(window.workspace().model.gNCount, int16_t(1));
+        // The new node is in the picture the widget shows.
+        const QImage& image = window.imageCanvas().image();
+        bool dark = false;
+        for (int x = 100; x < 140; ++x)
+            dark |= qGray(image.pixel(x, 90)) < 128;
+        QVERIFY(dark);
+    }
+
     void statusBarHasThreePanels()
     {
         FakePrompts prompts;
