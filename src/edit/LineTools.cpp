@@ -12,14 +12,6 @@ const char kLineRepeatTitle[] = "Be Careful";
 
 namespace {
 
-int16_t NodeUnder(const Workspace& ws, float x, float y)
-{
-    float wx, wy;
-    EventToWorld(ws, x, y, wx, wy);
-    int16_t n = 0;
-    return mSeekANode(ws.model, wx, wy, n) ? n : int16_t(0);
-}
-
 void RefuseRepeat(Workspace& ws)
 {
     ws.prompts.ShowMessage(QString::fromLatin1(kLineRepeatText), MessageIcon::Critical,

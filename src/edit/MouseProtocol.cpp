@@ -116,6 +116,14 @@ void MoveRubberRectangle(Workspace& ws, float x, float y)
     c.SetMode(DrawMode::CopyPen);
 }
 
+int16_t NodeUnder(const Workspace& ws, float x, float y)
+{
+    float wx, wy;
+    EventToWorld(ws, x, y, wx, wy);
+    int16_t n = 0;
+    return mSeekANode(ws.model, wx, wy, n) ? n : int16_t(0);
+}
+
 bool IsLiveNode(const Workspace& ws, int n)
 {
     return ws.model.isNodePosition(n) && !ws.model.gNArray[n].isDeleted();

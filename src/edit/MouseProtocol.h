@@ -50,5 +50,8 @@ void ZoomWindowPress(Workspace& ws, float x, float y);
 // XOR-moves the rectangle's free corner to (x, y).
 void MoveRubberRectangle(Workspace& ws, float x, float y);
 
+// The live node under a canvas pixel (lowest number first), or 0.
+int16_t NodeUnder(const Workspace& ws, float x, float y);
+
 // A node position that names a live node of the current tables.
 bool IsLiveNode(const Workspace& ws, int n);

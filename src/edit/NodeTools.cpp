@@ -7,19 +7,6 @@
 const char kNodesOverlapText[] = "Nodes can not overlap";
 const char kNodeLinkedText[] = "This Node is Linked with Some Line and Can't be Deleted";
 
-namespace {
-
-// The live node under a canvas pixel, or 0.
-int16_t NodeUnder(const Workspace& ws, float x, float y)
-{
-    float wx, wy;
-    EventToWorld(ws, x, y, wx, wy);
-    int16_t n = 0;
-    return mSeekANode(ws.model, wx, wy, n) ? n : int16_t(0);
-}
-
-}  // namespace
-
 void PlaceNodeClick(Workspace& ws, float x, float y)
 {
     float wx, wy;
