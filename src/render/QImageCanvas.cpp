@@ -232,7 +232,6 @@ void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
     p.setPen(pen);
     p.setBrush(fillBrush());
     p.drawEllipse(QPointF(cx, cy), r, r);
-    p.setBrush(Qt::NoBrush);
 }
 
 void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)

@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QRawFont>
 
 #include <map>
 #include <memory>
@@ -67,9 +70,16 @@ public:
     void PrintWithFont(const LogicalFont& font, const QString& text) override;
 
 private:
+    struct Glyph {
+        quint32 index = 0;
+        double advance = 0;
+    };
     struct CachedFont {
+        CachedFont(const QFont& f, const QPaintDevice* device);
         QFont font;
         QFontMetricsF metrics;
+        QRawFont raw;
+        mutable QHash<char16_t, Glyph> glyphs;
     };
 
     QPainter& painter();
@@ -80,6 +90,10 @@ private:
     const CachedFont& canvasFont() const;
     const CachedFont& deviceFont(const LogicalFont& font) const;
     void drawText(const CachedFont& font, double x, double y, double angle, const QString& text);
+    // Lays out a string of simple characters straight from the font's glyph table, skipping
+    // the general shaper; false for anything that needs shaping or a fallback font.
+    bool layoutSimple(const CachedFont& font, const QString& text, double& width) const;
+    double textWidth(const CachedFont& font, const QString& text) const;
 
     mutable QImage image_;
     mutable std::unique_ptr<QPainter> painter_;
@@ -101,6 +115,12 @@ private:
     // thousands of times in a redraw. The angle is a painter rotation, not a font property.
     mutable std::map<std::pair<QString, double>, CachedFont> canvasFonts_;
     mutable std::map<std::tuple<QByteArray, int, int, int>, CachedFont> deviceFonts_;
+    mutable QList<quint32> glyphIndexes_;
+    mutable QList<QPointF> glyphPositions_;
+    // The last simple layout, reused when a label is measured and then printed.
+    mutable const CachedFont* layoutFont_ = nullptr;
+    mutable QString layoutText_;
+    mutable double layoutWidth_ = 0;
 };
 
 // Colour value with red in the low byte as a QColor, and back.

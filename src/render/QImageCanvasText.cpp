@@ -2,6 +2,7 @@
 #include "render/LogicalFont.h"
 #include "render/QImageCanvas.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,10 +18,67 @@ QFont LabelQFont(const QString& family)
     QFont font(family);
     // Aliased glyphs, like every other figure on the canvas: XOR text then undoes exactly.
     font.setStyleStrategy(QFont::NoAntialias);
+    // Without kerning a string is as wide as its characters, which the quick layout relies on.
+    font.setKerning(false);
     return font;
 }
 
+// Characters that need no shaping: Latin, Greek, Cyrillic and the common punctuation before
+// the combining marks, and the CJK blocks.
+bool IsSimpleCharacter(char16_t c)
+{
+    return (c >= 0x20 && c < 0x0300) || (c >= 0x0370 && c < 0x0590) ||
+           (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 } // namespace
+
+QImageCanvas::CachedFont::CachedFont(const QFont& f, const QPaintDevice* device)
+    : font(f), metrics(f, device), raw(QRawFont::fromFont(f))
+{
+}
+
+bool QImageCanvas::layoutSimple(const CachedFont& font, const QString& text, double& width) const
+{
+    if (layoutFont_ == &font && layoutText_ == text) {
+        width = layoutWidth_;
+        return true;
+    }
+    layoutFont_ = nullptr;
+    glyphIndexes_.resize(text.size());
+    glyphPositions_.resize(text.size());
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!IsSimpleCharacter(c) || !font.raw.isValid())
+            return false;
+        auto it = font.glyphs.constFind(c);
+        if (it == font.glyphs.constEnd()) {
+            const QList<quint32> index = font.raw.glyphIndexesForString(QString(QChar(c)));
+            Glyph g;
+            g.index = index.size() == 1 ? index[0] : 0;
+            g.advance = font.metrics.horizontalAdvance(QChar(c));
+            it = font.glyphs.insert(c, g);
+        }
+        if (it->index == 0)
+            return false;  // not in this face: the shaper finds a fallback font
+        glyphIndexes_[i] = it->index;
+        glyphPositions_[i] = QPointF(x, 0);
+        x += it->advance;
+    }
+    width = x;
+    layoutFont_ = &font;
+    layoutText_ = text;
+    layoutWidth_ = x;
+    return true;
+}
+
+double QImageCanvas::textWidth(const CachedFont& font, const QString& text) const
+{
+    double width = 0;
+    return layoutSimple(font, text, width) ? width : font.metrics.horizontalAdvance(text);
+}
 
 void QImageCanvas::SetFont(const QString& name, double points)
 {
@@ -39,7 +97,7 @@ const QImageCanvas::CachedFont& QImageCanvas::canvasFont() const
         if (it == canvasFonts_.end()) {
             QFont font = LabelQFont(fontName_);
             font.setPointSizeF(std::max(fontPoints_, 0.1));
-            it = canvasFonts_.emplace(key, CachedFont{font, QFontMetricsF(font, &image_)}).first;
+            it = canvasFonts_.try_emplace(key, font, &image_).first;
         }
         canvasFont_ = &it->second;
     }
@@ -71,8 +129,7 @@ const QImageCanvas::CachedFont& QImageCanvas::deviceFont(const LogicalFont& reco
         if (actual > 0)
             font.setPixelSize(std::max(1, int(std::lround(cell * cell / actual))));
     }
-    return deviceFonts_.emplace(key, CachedFont{font, QFontMetricsF(font, &image_)})
-        .first->second;
+    return deviceFonts_.try_emplace(key, font, &image_).first->second;
 }
 
 void QImageCanvas::SetTextPosition(double x, double y)
@@ -83,7 +140,7 @@ void QImageCanvas::SetTextPosition(double x, double y)
 
 double QImageCanvas::TextWidth(const QString& text) const
 {
-    return canvasFont().metrics.horizontalAdvance(text);
+    return textWidth(canvasFont(), text);
 }
 
 double QImageCanvas::TextHeight(const QString&) const
@@ -96,23 +153,45 @@ void QImageCanvas::drawText(const CachedFont& font, double x, double y, double a
 {
     if (text.isEmpty() || !std::isfinite(x) || !std::isfinite(y))
         return;
-    // A string that cannot reach the picture is not laid out at all.
-    const double reach = font.metrics.horizontalAdvance(text) + font.metrics.height();
+    double width = 0;
+    const bool simple = layoutSimple(font, text, width);
+    if (!simple)
+        width = font.metrics.horizontalAdvance(text);
+    else if (glyphIndexes_.isEmpty())
+        return;
+    // A string that cannot reach the picture is not drawn at all.
+    const double reach = width + font.metrics.height();
     if (x + reach < 0 || y + reach < 0 || x - reach > image_.width() ||
         y - reach > image_.height())
         return;
     QPainter& p = painter();
-    p.setPen(ToQColor(foreColor_));
-    p.setFont(font.font);
-    // drawText places the baseline; the position names the top-left corner of the text.
-    if (angle == 0) {
-        p.drawText(QPointF(x, y + font.metrics.ascent()), text);
-        return;
+    // The outline pen of the same colour serves for text too, so that a label drawn right after
+    // its circle or line costs no pen change.
+    QPen pen = outlinePen(foreColor_);
+    if (pen.style() == Qt::NoPen)
+        pen.setStyle(Qt::SolidLine);
+    p.setPen(pen);
+    const bool turned = angle != 0;
+    if (turned) {
+        p.translate(x, y);
+        p.rotate(-angle);  // counter-clockwise on the screen
+        x = 0;
+        y = 0;
     }
-    p.translate(x, y);
-    p.rotate(-angle);  // counter-clockwise on the screen
-    p.drawText(QPointF(0, font.metrics.ascent()), text);
-    p.resetTransform();
+    // Text is drawn from its baseline; the position names the top-left corner of the text.
+    const QPointF origin(x, y + font.metrics.ascent());
+    if (simple) {
+        QGlyphRun run;
+        run.setRawFont(font.raw);
+        run.setGlyphIndexes(glyphIndexes_);
+        run.setPositions(glyphPositions_);
+        p.drawGlyphRun(origin, run);
+    } else {
+        p.setFont(font.font);
+        p.drawText(origin, text);
+    }
+    if (turned)
+        p.resetTransform();
 }
 
 void QImageCanvas::Print(const QString& text)
@@ -123,7 +202,7 @@ void QImageCanvas::Print(const QString& text)
 QSizeF QImageCanvas::DeviceTextSize(const LogicalFont& font, const QString& text) const
 {
     const CachedFont& f = deviceFont(font);
-    return QSizeF(f.metrics.horizontalAdvance(text), f.metrics.height());
+    return QSizeF(textWidth(f, text), f.metrics.height());
 }
 
 void QImageCanvas::PrintWithFont(const LogicalFont& font, const QString& text)

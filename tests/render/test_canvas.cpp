@@ -222,6 +222,21 @@ private slots:
                 QVERIFY(At(c, x, y) == kBlue || At(c, x, y) == kWhite);  // transparent ground
     }
 
+    void quickLayoutMeasuresLikeTheShaper()
+    {
+        QImageCanvas c(10, 10);
+        c.SetFont(QStringLiteral("宋体"), 12);
+        QFont f(QStringLiteral("宋体"));
+        f.setPointSizeF(12);
+        f.setKerning(false);
+        f.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetricsF m(f, &c.image());
+        for (const QString& s : {QStringLiteral("N12345"), QStringLiteral("250.5 km"),
+                                 QStringLiteral("节点A"), QStringLiteral("AVAWAY"),
+                                 QStringLiteral("e\u0301"), QStringLiteral("😀x")})
+            QVERIFY2(qAbs(c.TextWidth(s) - m.horizontalAdvance(s)) < 0.01, qPrintable(s));
+    }
+
     void rotatedTextRunsUp()
     {
         QImageCanvas c(100, 100);
