@@ -3,6 +3,7 @@
 #include "edit/Shell.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class PicCanvas;
