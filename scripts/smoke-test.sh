@@ -19,11 +19,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   fail() { echo "smoke: $*" >&2; import -window root "$SMOKE_SHOT" 2>/dev/null || true; kill "$pid" 2>/dev/null; exit 1; }
   sleep 2
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its splash was closed"
-  if xdotool search --name "^Vectrana$" >/dev/null 2>&1; then
+  if xdotool search --onlyvisible --name "^Vectrana$" >/dev/null 2>&1; then
     fail "the main window appeared before the splash was closed"
   fi
   xdotool key space
-  wid=$(timeout 20 xdotool search --sync --name "^Vectrana$" | head -1) || fail "no main window titled Vectrana"
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vectrana$" | head -1) || fail "no main window titled Vectrana"
   sleep 1
   import -window root "$SMOKE_SHOT"
   # Quit from the menu: open the File menu, the last item is Quit.

@@ -1,18 +1,31 @@
 #include "app/Frmpic.h"
+#include "app/PicCanvas.h"
+#include "app/ProgramFolder.h"
 #include "app/QtPrompts.h"
 #include "app/Startup.h"
+#include "model/DocumentCommands.h"
 #include "render/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
 
 // Starts the program in its own folder (templates and new drawings live there), shows the
 // splash until it is dismissed, then the main window.
 int Main(QApplication& app)
 {
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    // A drawing given by the desktop (a double click on a .xy file), resolved before the
+    // current folder changes.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString givenDrawing =
+        arguments.size() > 1 ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
+
+    const QString programFolder = ResolveProgramFolder(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir::setCurrent(programFolder);
     InstallFontSubstitutions();
 
@@ -25,6 +38,10 @@ int Main(QApplication& app)
     QtPrompts prompts;
     const std::unique_ptr<Frmpic> window = ShowStartWindows(prompts, programFolder);
     prompts.setParentWidget(window.get());
+    if (!givenDrawing.isEmpty()) {
+        OpenDrawingPath(window->workspace(), givenDrawing);
+        window->picCanvas()->update();
+    }
     return app.exec();
 }
 

@@ -165,6 +165,11 @@ void mnuOpen(Workspace& ws)
     const QString path = ws.prompts.AskOpenFile(kDrawingFilter, ws.programFolder);
     if (path.isEmpty())
         return;
+    OpenDrawingPath(ws, path);
+}
+
+void OpenDrawingPath(Workspace& ws, const QString& path)
+{
     // Read into copies (the reader keeps the highest line number issued before), so a refused
     // file leaves the drawing in memory exactly as it was.
     GraphModel model = ws.model;

@@ -15,6 +15,9 @@ inline const QString kDrawingFilter = QStringLiteral("xy图形文件(*.xy)|*.xy"
 void mnuNew(Workspace& ws);
 void mnuOpen(Workspace& ws);
 void mnuSave(Workspace& ws);
+// Open's work after its dialog: also used for a drawing handed to the program by the desktop
+// (a double click on a .xy file).
+void OpenDrawingPath(Workspace& ws, const QString& path);
 void mnuSaveAs(Workspace& ws);
 
 // Copies the template templateFile (a file name in the program's folder) to curFile, replacing
