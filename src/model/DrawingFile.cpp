@@ -59,37 +59,21 @@ FileResult readFileBytes(const QString& path, QByteArray& bytes)
     return readAllBytes(file, path, bytes);
 }
 
-// The first record text that is not valid GB18030, for the message of a refused file.
-qsizetype firstUndecodableLine(const FileLines& lines, const RecordStarts& starts)
-{
-    qsizetype first = 0;
-    const auto check = [&](qsizetype lineNo) {
-        if ((first == 0 || lineNo < first) && !FileTextCodec::isDecodable(lines.line(lineNo)))
-            first = lineNo;
-    };
-    for (const uint32_t start : starts.nodes)
-        for (int k = 9; k <= 13; ++k)
-            check(start + k);
-    for (const uint32_t start : starts.lines)
-        check(start + 8);
-    return first;
-}
-
 // Node numbers become positions; line ends follow the node that bore their number in the
 // file, or become 0 when no node did. The tables are 1-based.
 bool renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines,
-              const RecordStarts& starts, ParseFailure& failure)
+              const std::vector<uint32_t>& nodeMarkers, ParseFailure& failure)
 {
     std::vector<int16_t> position(65536, 0);
     const auto slot = [](int16_t num) { return size_t(int(num) + 32768); };
     for (size_t k = 1; k < nodes.size(); ++k) {
         int16_t& seen = position[slot(nodes[k].Num)];
         if (seen != 0) {
-            failure = {qsizetype(starts.nodes[k - 1]) + 1,
+            failure = {qsizetype(nodeMarkers[k - 1]) + 1,
                        QStringLiteral("node number %1 is already borne by the node at line %2, "
                                       "so the lines that name it are ambiguous")
                            .arg(nodes[k].Num)
-                           .arg(starts.nodes[size_t(seen - 1)] + 1)};
+                           .arg(nodeMarkers[size_t(seen - 1)] + 1)};
             return false;
         }
         seen = int16_t(k);
@@ -109,24 +93,20 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
     const FileLines lines = ReadFileLines(std::move(bytes));
     ParseFailure failure;
     DrawingRange newRange;
-    RecordStarts starts;
     FileTextCodec codec;
     GraphModel loaded;  // fresh tables, swapped in only when the whole file was read
-    int16_t highestLine = model.gLMaxNum;
-    if (!mGetDrawingRange(lines, newRange, failure) || !ScanRecords(lines, starts, failure)
-        || !ReadNodeRecords(lines, starts.nodes, codec, loaded.gNArray, failure)
-        || !ReadLineRecords(lines, starts.lines, codec, loaded.gLArray, highestLine, failure))
+    RecordTables tables{loaded.gNArray, loaded.gLArray, {}, {}, model.gLMaxNum};
+    if (!mGetDrawingRange(lines, newRange, failure) || !ReadRecords(lines, codec, tables, failure))
         return openFailure(name, failure);
     if (codec.hasError())
-        return openFailure(name, {firstUndecodableLine(lines, starts),
-                                  QStringLiteral("the text is not valid GB18030")});
-    if (!renumber(loaded.gNArray, loaded.gLArray, starts, failure))
+        return openFailure(name, {FirstUndecodableText(lines), QStringLiteral("the text is not valid GB18030")});
+    if (!renumber(loaded.gNArray, loaded.gLArray, tables.nodeMarkers, failure))
         return openFailure(name, failure);
 
     loaded.gNCount = loaded.gNMaxNum = int16_t(loaded.gNArray.size() - 1);
     loaded.gLCount = int16_t(loaded.gLArray.size() - 1);
     // Never below the count, so that a new line's number stays above every loaded position.
-    loaded.gLMaxNum = std::max(highestLine, loaded.gLCount);
+    loaded.gLMaxNum = std::max(tables.highestLineNum, loaded.gLCount);
 
     model = std::move(loaded);
     range = newRange;

@@ -56,12 +56,10 @@ std::optional<int64_t> plainInteger(QByteArrayView s)
     return negative ? -value : value;
 }
 
-bool readNumber(const FileLines& lines, qsizetype lineNo, const NumberField& field, int32_t& out,
+bool readNumber(QByteArrayView text, qsizetype lineNo, const NumberField& field, int32_t& out,
                 ParseFailure& failure)
 {
-    const QByteArrayView text = lines.line(lineNo);
-    std::optional<int32_t> value;
-    if (const std::optional<int64_t> plain = plainInteger(text)) {
+    std::optional<int32_t> value;    if (const std::optional<int64_t> plain = plainInteger(text)) {
         if (*plain >= field.lo && *plain <= field.hi)
             value = int32_t(*plain);
     } else {
@@ -112,47 +110,40 @@ bool isMarker(QByteArrayView line, const char (&upper)[6])
     return codec.decode(line).left(5).toUpper() == QLatin1String(upper) && !codec.hasError();
 }
 
-}  // namespace
-
-bool ScanRecords(const FileLines& lines, RecordStarts& starts, ParseFailure& failure)
+// Reads the next fieldCount lines after a marker; false when the file ends first.
+bool takeFields(LineCursor& cursor, QByteArrayView* fields, int fieldCount, const char* kind,
+                ParseFailure& failure)
 {
-    const qsizetype count = lines.gFileLineCount();
-    qsizetype i = 1;
-    while (i <= count) {
-        const QByteArrayView text = lines.line(i);
-        const bool node = isMarker(text, "*NODE");
-        const bool line = !node && isMarker(text, "*LINE");
-        if (!node && !line) {
-            ++i;
-            continue;
-        }
-        const int fields = node ? kNodeFieldLines : kLineFieldLines;
-        const char* kind = node ? "node" : "line";
-        std::vector<uint32_t>& list = node ? starts.nodes : starts.lines;
-        if (i + fields > count) {
-            failure = {i, QStringLiteral("the %1 record that starts here is cut short by the end "
-                                         "of the file (it needs %2 more lines, the file has %3)")
-                              .arg(QLatin1String(kind))
-                              .arg(fields)
-                              .arg(count - i)};
+    const qsizetype marker = cursor.lineNumber();
+    for (int k = 0; k < fieldCount; ++k) {
+        if (!cursor.next(fields[k])) {
+            failure = {marker, QStringLiteral("the %1 record that starts here is cut short by the "
+                                              "end of the file (it needs %2 more lines, the file "
+                                              "has %3)")
+                                   .arg(QLatin1String(kind))
+                                   .arg(fieldCount)
+                                   .arg(k)};
             return false;
         }
-        if (list.size() >= size_t(kMaxEntries)) {
-            failure = {i, QStringLiteral("the drawing holds more than %1 %2 records")
-                              .arg(kMaxEntries)
-                              .arg(QLatin1String(kind))};
-            return false;
-        }
-        list.push_back(uint32_t(i));
-        i += fields + 1;
     }
     return true;
 }
 
-bool ReadNodeRecords(const FileLines& lines, const std::vector<uint32_t>& starts,
-                     FileTextCodec& codec, std::vector<NodeRecord>& nodes, ParseFailure& failure)
+bool readNumbers(const QByteArrayView* fields, qsizetype firstLine, const NumberField* specs,
+                 int count, int32_t* values, ParseFailure& failure)
 {
-    static const NumberField fields[] = {
+    for (int k = 0; k < count; ++k)
+        if (!readNumber(fields[k], firstLine + k, specs[k], values[k], failure))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
+                    ParseFailure& failure)
+{
+    static const NumberField specs[] = {
         {"node number", Conversion::Strict, kMin16, kMax16},
         {"x", Conversion::Leading, kMin16, kMax16},
         {"y", Conversion::Leading, kMin16, kMax16},
@@ -162,37 +153,33 @@ bool ReadNodeRecords(const FileLines& lines, const std::vector<uint32_t>& starts
         {"fill colour", Conversion::Leading, kMin32, kMax32},
         {"fill style", Conversion::Leading, kMin16, kMax16},
     };
-    nodes.reserve(nodes.size() + starts.size());
-    for (const uint32_t start : starts) {
-        int32_t v[8];
-        for (int k = 0; k < 8; ++k)
-            if (!readNumber(lines, start + 1 + k, fields[k], v[k], failure))
-                return false;
-        NodeRecord node;
-        node.Num = int16_t(v[0]);
-        node.X = int16_t(v[1]);
-        node.Y = int16_t(v[2]);
-        node.Radius = int16_t(v[3]);
-        node.Color = v[4];
-        node.DrawStyle = int16_t(v[5]);
-        node.FillColor = v[6];
-        node.FillStyle = int16_t(v[7]);
-        node.Label = codec.decode(lines.line(start + 9));
-        node.Extra1 = codec.decode(lines.line(start + 10));
-        node.Extra2 = codec.decode(lines.line(start + 11));
-        node.Extra3 = codec.decode(lines.line(start + 12));
-        node.Extra4 = codec.decode(lines.line(start + 13));
-        node.Deleted = kFalse16;
-        nodes.push_back(std::move(node));
-    }
+    const qsizetype marker = cursor.lineNumber();
+    QByteArrayView fields[kNodeFieldLines];
+    int32_t v[8];
+    if (!takeFields(cursor, fields, kNodeFieldLines, "node", failure)
+        || !readNumbers(fields, marker + 1, specs, 8, v, failure))
+        return false;
+    node.Num = int16_t(v[0]);
+    node.X = int16_t(v[1]);
+    node.Y = int16_t(v[2]);
+    node.Radius = int16_t(v[3]);
+    node.Color = v[4];
+    node.DrawStyle = int16_t(v[5]);
+    node.FillColor = v[6];
+    node.FillStyle = int16_t(v[7]);
+    node.Label = codec.decode(fields[8]);
+    node.Extra1 = codec.decode(fields[9]);
+    node.Extra2 = codec.decode(fields[10]);
+    node.Extra3 = codec.decode(fields[11]);
+    node.Extra4 = codec.decode(fields[12]);
+    node.Deleted = kFalse16;
     return true;
 }
 
-bool ReadLineRecords(const FileLines& lines, const std::vector<uint32_t>& starts,
-                     FileTextCodec& codec, std::vector<LineRecord>& records, int16_t& highestNum,
-                     ParseFailure& failure)
+bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
+                    ParseFailure& failure)
 {
-    static const NumberField fields[] = {
+    static const NumberField specs[] = {
         {"line number", Conversion::Strict, kMin16, kMax16},
         {"colour", Conversion::Strict, kMin32, kMax32},
         {"dash style", Conversion::Strict, kMin16, kMax16},
@@ -201,38 +188,71 @@ bool ReadLineRecords(const FileLines& lines, const std::vector<uint32_t>& starts
         {"end node number", Conversion::Leading, kMin16, kMax16},
         {"spare value", Conversion::Leading, kMin16, kMax16},
     };
-    records.reserve(records.size() + starts.size());
-    for (const uint32_t start : starts) {
-        int32_t v[7];
-        for (int k = 0; k < 7; ++k)
-            if (!readNumber(lines, start + 1 + k, fields[k], v[k], failure))
+    const qsizetype marker = cursor.lineNumber();
+    QByteArrayView fields[kLineFieldLines];
+    int32_t v[7];
+    if (!takeFields(cursor, fields, kLineFieldLines, "line", failure)
+        || !readNumbers(fields, marker + 1, specs, 7, v, failure))
+        return false;
+    line.Num = int16_t(v[0]);
+    line.Color = v[1];
+    line.DrawStyle = int16_t(v[2]);
+    line.Spare1 = int16_t(v[3]);
+    line.Fnode = int16_t(v[4]);
+    line.Snode = int16_t(v[5]);
+    line.Spare2 = int16_t(v[6]);
+    line.Label = codec.decode(fields[7]);
+    line.Deleted = kFalse16;
+    return true;
+}
+
+bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables,
+                 ParseFailure& failure)
+{
+    // Room for as many records as the file could hold (a record line takes at least a line
+    // end), so the tables are not copied while they grow; pages never written cost nothing.
+    const size_t size = size_t(lines.bytes.size());
+    tables.nodes.reserve(tables.nodes.size() + std::min<size_t>(kMaxEntries, size / (2 * (kNodeFieldLines + 1))));
+    tables.lines.reserve(tables.lines.size() + std::min<size_t>(kMaxEntries, size / (2 * (kLineFieldLines + 1))));
+    LineCursor cursor(lines);
+    QByteArrayView text;
+    while (cursor.next(text)) {
+        const bool node = isMarker(text, "*NODE");
+        if (!node && !isMarker(text, "*LINE"))
+            continue;
+        std::vector<uint32_t>& markers = node ? tables.nodeMarkers : tables.lineMarkers;
+        if (markers.size() >= size_t(kMaxEntries)) {
+            failure = {cursor.lineNumber(), QStringLiteral("the drawing holds more than %1 %2 records")
+                                                .arg(kMaxEntries)
+                                                .arg(QLatin1String(node ? "node" : "line"))};
+            return false;
+        }
+        markers.push_back(uint32_t(cursor.lineNumber()));
+        if (node) {
+            if (!ReadNodeRecord(cursor, codec, tables.nodes.emplace_back(), failure))
                 return false;
-        LineRecord line;
-        line.Num = int16_t(v[0]);
-        line.Color = v[1];
-        line.DrawStyle = int16_t(v[2]);
-        line.Spare1 = int16_t(v[3]);
-        line.Fnode = int16_t(v[4]);
-        line.Snode = int16_t(v[5]);
-        line.Spare2 = int16_t(v[6]);
-        line.Label = codec.decode(lines.line(start + 8));
-        line.Deleted = kFalse16;
-        highestNum = std::max(highestNum, line.Num);
-        records.push_back(std::move(line));
+        } else {
+            LineRecord& line = tables.lines.emplace_back();
+            if (!ReadLineRecord(cursor, codec, line, failure))
+                return false;
+            tables.highestLineNum = std::max(tables.highestLineNum, line.Num);
+        }
     }
     return true;
 }
 
 bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure& failure)
 {
-    if (lines.gFileLineCount() < 2) {
+    LineCursor cursor(lines);
+    QByteArrayView text;
+    if (!cursor.next(text) || !cursor.next(text)) {
+        const qsizetype count = cursor.lineNumber();
         failure = {2, QStringLiteral("the drawing range is missing (the file has %1 line%2, a "
                                      "drawing needs at least two)")
-                          .arg(lines.gFileLineCount())
-                          .arg(lines.gFileLineCount() == 1 ? "" : "s")};
+                          .arg(count)
+                          .arg(QLatin1String(count == 1 ? "" : "s"))};
         return false;
     }
-    const QByteArrayView text = lines.line(2);
     float values[4];
     qsizetype pos = 0;
     for (int k = 0; k < 4; ++k) {
@@ -258,4 +278,21 @@ bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure&
     }
     range = {values[0], values[1], values[2], values[3]};
     return true;
+}
+
+qsizetype FirstUndecodableText(const FileLines& lines)
+{
+    // Only reached for a file already known to hold such a text: read it again, slowly.
+    LineCursor cursor(lines);
+    QByteArrayView text;
+    while (cursor.next(text)) {
+        const bool node = isMarker(text, "*NODE");
+        if (!node && !isMarker(text, "*LINE"))
+            continue;
+        const int fields = node ? kNodeFieldLines : kLineFieldLines;
+        for (int k = 1; k <= fields && cursor.next(text); ++k)
+            if (k > fields - (node ? 5 : 1) && !FileTextCodec::isDecodable(text))
+                return cursor.lineNumber();
+    }
+    return 0;
 }

@@ -15,27 +15,32 @@ struct ParseFailure {
     QString reason;
 };
 
-// Where each record begins: the line numbers of its marker line, in file order.
-struct RecordStarts {
-    std::vector<uint32_t> nodes;
-    std::vector<uint32_t> lines;
+// The records of a file in file order, appended to 1-based tables (element 0 already there),
+// with the line number of each record's marker line.
+struct RecordTables {
+    std::vector<NodeRecord>& nodes;
+    std::vector<LineRecord>& lines;
+    std::vector<uint32_t> nodeMarkers;
+    std::vector<uint32_t> lineMarkers;
+    int16_t highestLineNum = 0;  // raised to the highest line number read
 };
 
 // One pass from the first line to the last: a line whose first five characters, upper-cased,
 // are "*NODE" or "*LINE" starts a record, and the 13 or 8 lines after it are that record's
 // fields whatever they hold, so a label that begins with a marker stays a label. Every other
-// line between records is skipped.
-bool ScanRecords(const FileLines& lines, RecordStarts& starts, ParseFailure& failure);
+// line between records is skipped. Texts go through codec; the caller checks codec.hasError().
+bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables,
+                 ParseFailure& failure);
 
-// Appends to nodes, in file order, the node records found by ScanRecords.
-bool ReadNodeRecords(const FileLines& lines, const std::vector<uint32_t>& starts,
-                     FileTextCodec& codec, std::vector<NodeRecord>& nodes, ParseFailure& failure);
-
-// Appends to records, in file order; highestNum is raised to the highest line number seen.
-bool ReadLineRecords(const FileLines& lines, const std::vector<uint32_t>& starts,
-                     FileTextCodec& codec, std::vector<LineRecord>& records, int16_t& highestNum,
-                     ParseFailure& failure);
+// One record whose marker the cursor has just passed: its fields from the following lines.
+bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
+                    ParseFailure& failure);
+bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
+                    ParseFailure& failure);
 
 // The drawing range from the second line, whatever the first holds: the leading numbers of its
 // first four comma-separated parts, unrounded, in single precision. Further parts are ignored.
 bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure& failure);
+
+// The line number of the first record text (label or spare text) that is not valid GB18030.
+qsizetype FirstUndecodableText(const FileLines& lines);

@@ -79,9 +79,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
         const FileLines read = ReadFileLines(bytes);
-        QCOMPARE(read.gFileLineCount(), lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            QCOMPARE(read.line(i + 1).toByteArray(), lines[i]);
+        LineCursor cursor(read);
+        QList<QByteArray> got;
+        QByteArrayView line;
+        while (cursor.next(line))
+            got << line.toByteArray();
+        QCOMPARE(got, lines);
+        QCOMPARE(cursor.lineNumber(), lines.size());
     }
 
     void conversions_data()
