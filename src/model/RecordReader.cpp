@@ -2,7 +2,7 @@
 
 #include "model/NumberText.h"
 
-#include <QList>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -59,7 +59,8 @@ std::optional<int64_t> plainInteger(QByteArrayView s)
 bool readNumber(QByteArrayView text, qsizetype lineNo, const NumberField& field, int32_t& out,
                 ParseFailure& failure)
 {
-    std::optional<int32_t> value;    if (const std::optional<int64_t> plain = plainInteger(text)) {
+    std::optional<int32_t> value;
+    if (const std::optional<int64_t> plain = plainInteger(text)) {
         if (*plain >= field.lo && *plain <= field.hi)
             value = int32_t(*plain);
     } else {
