@@ -27,6 +27,7 @@ set(CPACK_PACKAGE_CONTACT "Vectrana developers <vectrana@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Draw networks of nodes and lines and find shortest routes")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-arphic-uming, fonts-liberation2, libc6, libstdc++6")
