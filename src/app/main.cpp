@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
+#include <QWindow>
 
 // Starts the program in its own folder (templates and new drawings live there), shows the
 // splash until it is dismissed, then the main window.
@@ -39,6 +41,14 @@ int Main(QApplication& app)
     const std::unique_ptr<Frmpic> window = ShowStartWindows(prompts, programFolder);
     prompts.setParentWidget(window.get());
     if (!givenDrawing.isEmpty()) {
+        // The drawing is fitted to the canvas when it opens, so wait until the window manager
+        // has shown the window at its maximised size.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+               waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
         OpenDrawingPath(window->workspace(), givenDrawing);
         window->picCanvas()->update();
     }
