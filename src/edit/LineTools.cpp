@@ -29,18 +29,11 @@ void DrawLineClick(Workspace& ws, float x, float y)
 {
     ToolState& t = ws.tool;
     if (t.mStep == 0) {
-        const int16_t n = NodeUnder(ws, x, y);
-        if (n == 0)
-            return;
-        t.mFromNode = n;
-        t.mStep = 1;
-        StartRubber(ws, RoundToLong(x), RoundToLong(y));
+        TakeFirstNode(ws, x, y);
         return;
     }
-    if (!IsLiveNode(ws, t.mFromNode)) {
-        CancelPendingTool(ws);
+    if (!FromNodeStillLive(ws))
         return;
-    }
     const int16_t n = NodeUnder(ws, x, y);
     if (n == 0)
         return;

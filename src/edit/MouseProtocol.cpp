@@ -1,5 +1,6 @@
 #include "edit/MouseProtocol.h"
 
+#include "edit/ToolCommands.h"
 #include "edit/Workspace.h"
 #include "model/NumberText.h"
 
@@ -127,4 +128,22 @@ int16_t NodeUnder(const Workspace& ws, float x, float y)
 bool IsLiveNode(const Workspace& ws, int n)
 {
     return ws.model.isNodePosition(n) && !ws.model.gNArray[n].isDeleted();
+}
+
+void TakeFirstNode(Workspace& ws, float x, float y)
+{
+    const int16_t n = NodeUnder(ws, x, y);
+    if (n == 0)
+        return;
+    ws.tool.mFromNode = n;
+    ws.tool.mStep = 1;
+    StartRubber(ws, RoundToLong(x), RoundToLong(y));
+}
+
+bool FromNodeStillLive(Workspace& ws)
+{
+    if (IsLiveNode(ws, ws.tool.mFromNode))
+        return true;
+    CancelPendingTool(ws);
+    return false;
 }

@@ -130,11 +130,11 @@ bool takeFields(LineCursor& cursor, QByteArrayView* fields, int fieldCount, cons
     return true;
 }
 
-bool readNumbers(const QByteArrayView* fields, qsizetype firstLine, const NumberField* specs,
+bool readNumbers(const QByteArrayView* fields, qsizetype firstLine, const NumberField* numberFields,
                  int count, int32_t* values, ParseFailure& failure)
 {
     for (int k = 0; k < count; ++k)
-        if (!readNumber(fields[k], firstLine + k, specs[k], values[k], failure))
+        if (!readNumber(fields[k], firstLine + k, numberFields[k], values[k], failure))
             return false;
     return true;
 }
@@ -144,7 +144,7 @@ bool readNumbers(const QByteArrayView* fields, qsizetype firstLine, const Number
 bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
                     ParseFailure& failure)
 {
-    static const NumberField specs[] = {
+    static const NumberField numberFields[] = {
         {"node number", Conversion::Strict, kMin16, kMax16},
         {"x", Conversion::Leading, kMin16, kMax16},
         {"y", Conversion::Leading, kMin16, kMax16},
@@ -158,7 +158,7 @@ bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
     QByteArrayView fields[kNodeFieldLines];
     int32_t v[8];
     if (!takeFields(cursor, fields, kNodeFieldLines, "node", failure)
-        || !readNumbers(fields, marker + 1, specs, 8, v, failure))
+        || !readNumbers(fields, marker + 1, numberFields, 8, v, failure))
         return false;
     node.Num = int16_t(v[0]);
     node.X = int16_t(v[1]);
@@ -180,7 +180,7 @@ bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
 bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
                     ParseFailure& failure)
 {
-    static const NumberField specs[] = {
+    static const NumberField numberFields[] = {
         {"line number", Conversion::Strict, kMin16, kMax16},
         {"colour", Conversion::Strict, kMin32, kMax32},
         {"dash style", Conversion::Strict, kMin16, kMax16},
@@ -193,7 +193,7 @@ bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
     QByteArrayView fields[kLineFieldLines];
     int32_t v[7];
     if (!takeFields(cursor, fields, kLineFieldLines, "line", failure)
-        || !readNumbers(fields, marker + 1, specs, 7, v, failure))
+        || !readNumbers(fields, marker + 1, numberFields, 7, v, failure))
         return false;
     line.Num = int16_t(v[0]);
     line.Color = v[1];
