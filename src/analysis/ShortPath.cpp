@@ -20,87 +20,39 @@ namespace {
 // A line of 1e9 or more means no connection, like a missing one.
 inline bool usable(float w) { return w < kNoConnection; }
 
-// The unsettled nodes with a tentative distance below 1e9, ordered by (distance, index): a
-// 4-ary heap of node indices with their positions, so an improvement moves its node up
-// instead of adding a second entry.
-class NodeHeap {
-public:
-    NodeHeap(const double* dist, int n) : dist_(dist), pos_(n + 1, -1) { heap_.reserve(64); }
-    bool empty() const { return heap_.empty(); }
-    void pushOrImprove(int v)
-    {
-        if (pos_[v] < 0) {
-            heap_.push_back(v);
-            siftUp(heap_.size() - 1);
-        } else {
-            siftUp(size_t(pos_[v]));
-        }
-    }
-    int popMin()
-    {
-        const int top = heap_[0];
-        pos_[top] = -1;
-        const int last = heap_.back();
-        heap_.pop_back();
-        if (!heap_.empty()) {
-            heap_[0] = last;
-            siftDown(0);
-        }
-        return top;
-    }
-
-private:
-    bool before(int a, int b) const
-    {
-        const double da = dist_[a], db = dist_[b];
-        return da < db || (da == db && a < b);
-    }
-    void place(size_t k, int v)
-    {
-        heap_[k] = v;
-        pos_[v] = int32_t(k);
-    }
-    void siftUp(size_t k)
-    {
-        const int v = heap_[k];
-        while (k > 0) {
-            const size_t parent = (k - 1) / 4;
-            if (!before(v, heap_[parent]))
-                break;
-            place(k, heap_[parent]);
-            k = parent;
-        }
-        place(k, v);
-    }
-    void siftDown(size_t k)
-    {
-        const int v = heap_[k];
-        const size_t size = heap_.size();
-        for (;;) {
-            const size_t first = 4 * k + 1;
-            if (first >= size)
-                break;
-            size_t best = first;
-            const size_t end = std::min(first + 4, size);
-            for (size_t c = first + 1; c < end; ++c)
-                if (before(heap_[c], heap_[best]))
-                    best = c;
-            if (!before(heap_[best], v))
-                break;
-            place(k, heap_[best]);
-            k = best;
-        }
-        place(k, v);
-    }
-
-    const double* dist_;
-    std::vector<int32_t> pos_;
-    std::vector<int32_t> heap_;
+// The search's heap: the tentative distances below 1e9 of unsettled nodes, smallest
+// (distance, index) on top, with lazy deletion. An improvement adds a second, smaller entry for
+// its node, so the node leaves the heap by that one and its older entries are skipped once it
+// is settled; no position per node is kept, which spares each search a pass over all nodes.
+// Distances and nodes sit in parallel arrays kept in AnalysisState and move one scalar at a
+// time: an entry read back right after it was written then comes straight from the store,
+// where a padded 16-byte struct would wait for the cache. All of it lives in locals, so the
+// loop keeps it in registers.
+struct HeapArrays {
+    double* dist;
+    int32_t* node;
+    size_t capacity;
 };
 
+HeapArrays heapArrays(AnalysisState& state, size_t atLeast)
+{
+    if (state.heapDistance.size() < atLeast) {
+        state.heapDistance.resize(atLeast);
+        state.heapNode.resize(atLeast);
+    }
+    return {state.heapDistance.data(), state.heapNode.data(), state.heapDistance.size()};
+}
+
+inline bool before(double da, int32_t a, double db, int32_t b)
+{
+    return da < db || (da == db && a < b);
+}
+
 // Non-negative lengths: taking the heap's minimum settles the nodes in the same order as
-// scanning every unsettled node for the smallest distance, lowest index first.
-void searchNonNegative(AnalysisState& state, int s, std::vector<int16_t>& parentArray)
+// scanning every unsettled node for the smallest distance, lowest index first. The predecessors
+// are written in their final form as the search goes (j for a node reached straight from the
+// start); the nodes it never reaches keep the -j and 1e9 they start with.
+void searchNonNegative(AnalysisState& state, int s)
 {
     const DisMatrix& m = state.gDisMatrix;
     // Plain pointers: the stores into the 16-bit arrays would otherwise make the compiler
@@ -110,32 +62,71 @@ void searchNonNegative(AnalysisState& state, int s, std::vector<int16_t>& parent
     const float* __restrict weight = m.weight.data();
     double* __restrict dist = state.gDisArray.data();
     int16_t* __restrict visit = state.gVisitArray.data();
-    int16_t* __restrict parent = parentArray.data();
-    NodeHeap heap(dist, m.n);
+    int16_t* __restrict pre = state.gPreArray.data();
+    HeapArrays h = heapArrays(state, 64);
+    double* __restrict heapDist = h.dist;
+    int32_t* __restrict heapNode = h.node;
+    size_t size = 1;
+    heapDist[0] = 0.0;
+    heapNode[0] = s;
 
-    const auto relax = [&](int u) {
-        const double du = dist[u];
+    while (size > 0) {
+        // Take the top entry and sift the last one down from the top.
+        const double du = heapDist[0];
+        const int u = heapNode[0];
+        {
+            const size_t last = --size;
+            const double d = heapDist[last];
+            const int32_t v = heapNode[last];
+            size_t hole = 0;
+            for (;;) {
+                size_t child = 2 * hole + 1;
+                if (child >= last)
+                    break;
+                if (child + 1 < last
+                    && before(heapDist[child + 1], heapNode[child + 1], heapDist[child], heapNode[child]))
+                    ++child;
+                if (!before(heapDist[child], heapNode[child], d, v))
+                    break;
+                heapDist[hole] = heapDist[child];
+                heapNode[hole] = heapNode[child];
+                hole = child;
+            }
+            heapDist[hole] = d;
+            heapNode[hole] = v;
+        }
+        if (visit[u])
+            continue;
+        visit[u] = 1;
+        const int16_t via = u == s ? int16_t(0) : int16_t(u);
+        // A settled node j is never improved: dist[j] <= du and no length is negative, so no
+        // test of visit[j] is needed. Every improvement is below the 1e9 a node starts with.
         const int end = rowStart[u + 1];
         for (int k = rowStart[u]; k < end; ++k) {
             const int j = column[k];
             const float w = weight[k];
-            if (visit[j] || !usable(w))
-                continue;
             const double t = du + double(w);
-            if (dist[j] > t) {
-                dist[j] = t;
-                parent[j] = int16_t(u);
-                if (t < kNoConnection)
-                    heap.pushOrImprove(j);
+            if (!usable(w) || !(dist[j] > t))
+                continue;
+            dist[j] = t;
+            pre[j] = via ? via : int16_t(j);
+            if (size == h.capacity) {
+                h = heapArrays(state, 2 * h.capacity);
+                heapDist = h.dist;
+                heapNode = h.node;
             }
+            size_t hole = size++;
+            while (hole > 0) {
+                const size_t parent = (hole - 1) / 2;
+                if (!before(t, j, heapDist[parent], heapNode[parent]))
+                    break;
+                heapDist[hole] = heapDist[parent];
+                heapNode[hole] = heapNode[parent];
+                hole = parent;
+            }
+            heapDist[hole] = t;
+            heapNode[hole] = j;
         }
-    };
-    visit[s] = 1;
-    relax(s);
-    while (!heap.empty()) {
-        const int u = heap.popMin();
-        visit[u] = 1;
-        relax(u);
     }
 }
 
@@ -215,20 +206,30 @@ void searchWithNegative(AnalysisState& state, int s, std::vector<int16_t>& paren
 void CalShortPath(AnalysisState& state, int16_t s)
 {
     const int n = state.gNLiveCount;
+    // assign() keeps the buffers of an earlier search of the same size.
     state.gVisitArray.assign(n + 1, 0);
     state.gDisArray.assign(n + 1, double(kNoConnection));
-    state.gPreArray.assign(n + 1, 0);
-    if (s < 1 || s > n || state.gDisMatrix.n != n)
+    if (s < 1 || s > n || state.gDisMatrix.n != n) {
+        state.gPreArray.assign(n + 1, 0);
         return;
+    }
     state.gDisArray[s] = 0;
+    if (!state.gDisMatrix.hasNegative) {
+        state.gPreArray.resize(n + 1);
+        int16_t* pre = state.gPreArray.data();
+        pre[0] = 0;
+        for (int j = 1; j <= n; ++j)
+            pre[j] = int16_t(-j);
+        pre[s] = s;
+        searchNonNegative(state, s);
+        return;
+    }
+
     // parent[j]: the node before j on its best route, -1 while j has none, 0 when undefined.
+    state.gPreArray.assign(n + 1, 0);
     std::vector<int16_t> parent(n + 1, -1);
     parent[s] = int16_t(s);
-    if (state.gDisMatrix.hasNegative)
-        searchWithNegative(state, s, parent);
-    else
-        searchNonNegative(state, s, parent);
-
+    searchWithNegative(state, s, parent);
     for (int j = 1; j <= n; ++j) {
         const double d = state.gDisArray[j];
         const bool reachable = parent[j] > 0 && std::isfinite(d) && d < double(kNoConnection);
