@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <utility>
 
 int16_t FindNodeByLabel(const AnalysisState& state, const QString& text)
 {
@@ -21,13 +22,15 @@ namespace {
 inline bool usable(float w) { return w < kNoConnection; }
 
 // The search's heap: the tentative distances below 1e9 of unsettled nodes, smallest
-// (distance, index) on top, with lazy deletion. An improvement adds a second, smaller entry for
+// (distance, index) first, with lazy deletion. An improvement adds a second, smaller entry for
 // its node, so the node leaves the heap by that one and its older entries are skipped once it
 // is settled; no position per node is kept, which spares each search a pass over all nodes.
-// Distances and nodes sit in parallel arrays kept in AnalysisState and move one scalar at a
-// time: an entry read back right after it was written then comes straight from the store,
-// where a padded 16-byte struct would wait for the cache. All of it lives in locals, so the
-// loop keeps it in registers.
+//
+// The smallest entry is held apart in locals and the rest form a binary heap in parallel
+// arrays kept in AnalysisState. Where a settled node improves a single neighbour, as along the
+// chains of a drawn network, that neighbour is settled next without touching memory; the
+// arrays move one scalar at a time, so an entry read back right after it was written comes
+// straight from the store, where a padded 16-byte struct would wait for the cache.
 struct HeapArrays {
     double* dist;
     int32_t* node;
@@ -48,6 +51,45 @@ inline bool before(double da, int32_t a, double db, int32_t b)
     return da < db || (da == db && a < b);
 }
 
+inline void siftUp(double* __restrict dist, int32_t* __restrict node, size_t hole, double d, int32_t v)
+{
+    while (hole > 0) {
+        const size_t parent = (hole - 1) / 2;
+        if (!before(d, v, dist[parent], node[parent]))
+            break;
+        dist[hole] = dist[parent];
+        node[hole] = node[parent];
+        hole = parent;
+    }
+    dist[hole] = d;
+    node[hole] = v;
+}
+
+// Moves the smallest of the size entries to the caller and refills the root from the last.
+inline void popRoot(double* __restrict dist, int32_t* __restrict node, size_t size, double& d0, int32_t& v0)
+{
+    d0 = dist[0];
+    v0 = node[0];
+    const size_t last = size - 1;
+    const double d = dist[last];
+    const int32_t v = node[last];
+    size_t hole = 0;
+    for (;;) {
+        size_t child = 2 * hole + 1;
+        if (child >= last)
+            break;
+        if (child + 1 < last && before(dist[child + 1], node[child + 1], dist[child], node[child]))
+            ++child;
+        if (!before(dist[child], node[child], d, v))
+            break;
+        dist[hole] = dist[child];
+        node[hole] = node[child];
+        hole = child;
+    }
+    dist[hole] = d;
+    node[hole] = v;
+}
+
 // Non-negative lengths: taking the heap's minimum settles the nodes in the same order as
 // scanning every unsettled node for the smallest distance, lowest index first. The predecessors
 // are written in their final form as the search goes (j for a node reached straight from the
@@ -64,37 +106,17 @@ void searchNonNegative(AnalysisState& state, int s)
     int16_t* __restrict visit = state.gVisitArray.data();
     int16_t* __restrict pre = state.gPreArray.data();
     HeapArrays h = heapArrays(state, 64);
-    double* __restrict heapDist = h.dist;
-    int32_t* __restrict heapNode = h.node;
-    size_t size = 1;
-    heapDist[0] = 0.0;
-    heapNode[0] = s;
+    size_t size = 0;  // entries in the arrays, all after the held one
+    bool held = true;
+    double heldDist = 0.0;
+    int32_t heldNode = s;
 
-    while (size > 0) {
-        // Take the top entry and sift the last one down from the top.
-        const double du = heapDist[0];
-        const int u = heapNode[0];
-        {
-            const size_t last = --size;
-            const double d = heapDist[last];
-            const int32_t v = heapNode[last];
-            size_t hole = 0;
-            for (;;) {
-                size_t child = 2 * hole + 1;
-                if (child >= last)
-                    break;
-                if (child + 1 < last
-                    && before(heapDist[child + 1], heapNode[child + 1], heapDist[child], heapNode[child]))
-                    ++child;
-                if (!before(heapDist[child], heapNode[child], d, v))
-                    break;
-                heapDist[hole] = heapDist[child];
-                heapNode[hole] = heapNode[child];
-                hole = child;
-            }
-            heapDist[hole] = d;
-            heapNode[hole] = v;
-        }
+    while (held) {
+        const double du = heldDist;
+        const int u = heldNode;
+        held = size > 0;
+        if (held)
+            popRoot(h.dist, h.node, size--, heldDist, heldNode);
         if (visit[u])
             continue;
         visit[u] = 1;
@@ -105,27 +127,25 @@ void searchNonNegative(AnalysisState& state, int s)
         for (int k = rowStart[u]; k < end; ++k) {
             const int j = column[k];
             const float w = weight[k];
-            const double t = du + double(w);
+            double t = du + double(w);
             if (!usable(w) || !(dist[j] > t))
                 continue;
             dist[j] = t;
             pre[j] = via ? via : int16_t(j);
-            if (size == h.capacity) {
+            int32_t v = j;
+            if (!held) {
+                held = true;
+                heldDist = t;
+                heldNode = v;
+                continue;
+            }
+            if (before(t, v, heldDist, heldNode)) {
+                std::swap(t, heldDist);
+                std::swap(v, heldNode);
+            }
+            if (size == h.capacity)
                 h = heapArrays(state, 2 * h.capacity);
-                heapDist = h.dist;
-                heapNode = h.node;
-            }
-            size_t hole = size++;
-            while (hole > 0) {
-                const size_t parent = (hole - 1) / 2;
-                if (!before(t, j, heapDist[parent], heapNode[parent]))
-                    break;
-                heapDist[hole] = heapDist[parent];
-                heapNode[hole] = heapNode[parent];
-                hole = parent;
-            }
-            heapDist[hole] = t;
-            heapNode[hole] = j;
+            siftUp(h.dist, h.node, size++, t, v);
         }
     }
 }
@@ -201,6 +221,20 @@ void searchWithNegative(AnalysisState& state, int s, std::vector<int16_t>& paren
     }
 }
 
+// out[j] = value(j) for j in [0, count), in blocks of a fixed length that the compiler turns
+// into wide stores: these fills are a good part of a search over a large sparse drawing.
+template <typename T, typename Value>
+void fillBlocks(T* __restrict out, int count, Value value)
+{
+    constexpr int kBlock = 32 / int(sizeof(T));
+    int j = 0;
+    for (; j + kBlock <= count; j += kBlock)
+        for (int q = 0; q < kBlock; ++q)
+            out[j + q] = value(j + q);
+    for (; j < count; ++j)
+        out[j] = value(j);
+}
+
 }  // namespace
 
 void CalShortPath(AnalysisState& state, int16_t s)
@@ -208,7 +242,8 @@ void CalShortPath(AnalysisState& state, int16_t s)
     const int n = state.gNLiveCount;
     // assign() keeps the buffers of an earlier search of the same size.
     state.gVisitArray.assign(n + 1, 0);
-    state.gDisArray.assign(n + 1, double(kNoConnection));
+    state.gDisArray.resize(n + 1);
+    fillBlocks(state.gDisArray.data(), n + 1, [](int) { return double(kNoConnection); });
     if (s < 1 || s > n || state.gDisMatrix.n != n) {
         state.gPreArray.assign(n + 1, 0);
         return;
@@ -217,9 +252,7 @@ void CalShortPath(AnalysisState& state, int16_t s)
     if (!state.gDisMatrix.hasNegative) {
         state.gPreArray.resize(n + 1);
         int16_t* pre = state.gPreArray.data();
-        pre[0] = 0;
-        for (int j = 1; j <= n; ++j)
-            pre[j] = int16_t(-j);
+        fillBlocks(pre, n + 1, [](int j) { return int16_t(-j); });
         pre[s] = s;
         searchNonNegative(state, s);
         return;
