@@ -328,6 +328,28 @@ private slots:
         expectUnchanged(before);
     }
 
+    // A drawing opened through a symbolic link: Save replaces the file the link points to and
+    // the link stays a link, so the drawing is not silently split into two files.
+    void saveThroughSymbolicLink()
+    {
+        QVERIFY(QDir().mkdir(at(QStringLiteral("real"))));
+        const QString target = at(QStringLiteral("real/d.xy"));
+        const QString link = at(QStringLiteral("link.xy"));
+        GraphModel sample = SampleDrawing();
+        DrawingRange range;
+        QVERIFY(WriteDrawingFile(target, sample, range));
+        QVERIFY(QFile::link(target, link));
+        prompts_->openFiles = {link};
+        mnuOpen(ws());
+        QVERIFY(AddNodeIntoArrayOfModel(ws().model, 500, 500, {}));
+        mnuSave(ws());
+        QVERIFY2(prompts_->messages.isEmpty(), qPrintable(prompts_->messages.value(0).text));
+        QVERIFY(QFileInfo(link).isSymLink());
+        GraphModel reread;
+        QVERIFY(OpenDrawing(target, reread, range));
+        QCOMPARE(int(reread.gNCount), 4);
+    }
+
     // New's two file operations refused: its template gone, or its copy not allowed.
     void newRefused_data()
     {

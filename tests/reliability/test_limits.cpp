@@ -212,6 +212,29 @@ private slots:
         QCOMPARE(ws_->document.gCurFile, curFile);
     }
 
+    // A file larger than any drawing can be is refused before a byte of it is read. The file
+    // is sparse, so it costs no disk.
+    void fileTooLargeIsRefusedUnread()
+    {
+        const QString huge = dir_.filePath(QStringLiteral("huge.xy"));
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!file.resize(qint64(UINT32_MAX) + 16))
+                QSKIP("the temporary folder's file system cannot hold a sparse file of 4 GB");
+        }
+        const GraphModel before = ws_->model;
+        QElapsedTimer timer;
+        timer.start();
+        prompts_.openFiles = {huge};
+        mnuOpen(*ws_);
+        phase(timer, "refused Open of a 4 GB file");
+        expectOnlyMessage(QStringLiteral("too large"), MessageIcon::Critical);
+        expectModelUnchanged(before);
+        QVERIFY(PeakMemoryKb() < 1024 * 1024);
+        QFile::remove(huge);
+    }
+
     // The tools cannot grow a full table: a node on free ground and a line between two nodes
     // that no line joins yet are both refused and nothing changes.
     void fullTablesRefuseNewEntries()
