@@ -50,6 +50,24 @@ void BM_FullRedrawWithLabels(benchmark::State& st)
     st.counters["scale"] = view.mScale;
 }
 
+// The first redraw on a new canvas: every font, glyph mask and layout is made on the way.
+void BM_FirstRedrawWithLabels(benchmark::State& st)
+{
+    ViewState view;
+    SceneState state;
+    {
+        QImageCanvas fit(kWidth, kHeight);
+        Scene scene{fit, view, Drawing(), state};
+        ShowAll(scene);
+    }
+    for (auto _ : st) {
+        QImageCanvas canvas(kWidth, kHeight);
+        Scene scene{canvas, view, Drawing(), state};
+        RedrawView(scene);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
 // The same redraw with every label emptied: what the scene costs without any text.
 void BM_FullRedrawNoLabels(benchmark::State& st)
 {
@@ -115,6 +133,7 @@ void BM_FloorQPainterNoLabels(benchmark::State& st)
 BENCHMARK(BM_FloorQPainterNoLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawNoLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawWithLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRedrawWithLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -127,6 +127,8 @@ QPainter& QImageCanvas::painter()
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        pen_ = PenKey();
+        brush_ = BrushKey();
         applyMode();
     }
     return *painter_;
@@ -170,16 +172,24 @@ void QImageCanvas::Clear()
     applyMode();
 }
 
-QPen QImageCanvas::outlinePen(Rgb color) const
+void QImageCanvas::usePen(QPainter& p, Rgb color, int16_t style)
 {
-    QPen pen(ToQColor(color), drawWidth_, DashPattern(drawStyle_), Qt::FlatCap, Qt::MiterJoin);
-    return pen;
+    const Qt::PenStyle dashes = DashPattern(style);
+    const PenKey key{color, drawWidth_, int16_t(dashes)};
+    if (key == pen_)
+        return;
+    p.setPen(QPen(ToQColor(color), drawWidth_, dashes, Qt::FlatCap, Qt::MiterJoin));
+    pen_ = key;
 }
 
-QBrush QImageCanvas::fillBrush() const
+void QImageCanvas::useBrush(QPainter& p, int16_t style)
 {
-    const Qt::BrushStyle style = HatchPattern(fillStyle_);
-    return style == Qt::NoBrush ? QBrush() : QBrush(ToQColor(fillColor_), style);
+    const Qt::BrushStyle hatch = HatchPattern(style);
+    const BrushKey key{hatch == Qt::NoBrush ? 0 : fillColor_, int16_t(hatch)};
+    if (key == brush_)
+        return;
+    p.setBrush(hatch == Qt::NoBrush ? QBrush() : QBrush(ToQColor(fillColor_), hatch));
+    brush_ = key;
 }
 
 void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
@@ -187,7 +197,7 @@ void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colo
     if (drawStyle_ == 5)
         return;
     QPainter& p = painter();
-    p.setPen(outlinePen(color));
+    usePen(p, color, drawStyle_);
     const double m = kClipMargin + drawWidth_;
     const double lox = -m, loy = -m, hix = image_.width() + m, hiy = image_.height() + m;
     const auto inside = [&](int64_t x, int64_t y) {
@@ -225,12 +235,11 @@ void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
     if (reach > 1e6)
         return;  // covers the picture many times over; its outline is far outside
     QPainter& p = painter();
-    QPen pen = outlinePen(outline);
     double r = radius;
     if (drawStyle_ == 6 && drawWidth_ > 1)
         r = std::max(0.0, radius - drawWidth_ / 2.0);  // the outline stays inside the circle
-    p.setPen(pen);
-    p.setBrush(fillBrush());
+    usePen(p, outline, drawStyle_);
+    useBrush(p, fillStyle_);
     p.drawEllipse(QPointF(cx, cy), r, r);
 }
 
@@ -248,8 +257,8 @@ void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color
     const int l = clampX(std::min(x1, x2)), r = clampX(std::max(x1, x2));
     const int t = clampY(std::min(y1, y2)), b = clampY(std::max(y1, y2));
     QPainter& p = painter();
-    p.setPen(outlinePen(color));
-    p.setBrush(Qt::NoBrush);
+    usePen(p, color, drawStyle_);
+    useBrush(p, 1);
     p.drawRect(QRect(l, t, r - l, b - t));
 }
 
@@ -261,6 +270,7 @@ void QImageCanvas::Dot(int64_t x, int64_t y, Rgb color)
     QPainter& p = painter();
     if (drawWidth_ <= 1) {
         p.setPen(QPen(ToQColor(color), 1));
+        pen_ = PenKey();  // not an outline pen
         p.drawPoint(int(x), int(y));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/Canvas.h"
+#include "render/LogicalFont.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 class QPainter;
 
@@ -69,34 +71,65 @@ public:
     QSizeF DeviceTextSize(const LogicalFont& font, const QString& text) const override;
     void PrintWithFont(const LogicalFont& font, const QString& text) override;
 
+    // Text in copy mode is put together from glyph masks that QPainter drew once per font,
+    // angle and glyph; off, every string goes through QPainter. Both give the same pixels.
+    void SetGlyphMasks(bool on) { glyphMasksOn_ = on; }
+
 private:
     struct Glyph {
         quint32 index = 0;
         double advance = 0;
     };
+    struct GlyphMask;
+    struct GlyphMaskTable;
     struct CachedFont {
         CachedFont(const QFont& f, const QPaintDevice* device);
+        ~CachedFont();
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw;
+        double ascent = 0;
+        double height = 0;
         mutable QHash<char16_t, Glyph> glyphs;
+        std::unique_ptr<GlyphMaskTable> masks;
+    };
+    // The pen and brush last handed to the painter, so that unchanged ones are not set again.
+    struct PenKey {
+        Rgb color = 0;
+        int width = 0;
+        int16_t style = -1;
+        bool operator==(const PenKey&) const = default;
+    };
+    struct BrushKey {
+        Rgb color = 0;
+        int16_t style = -1;
+        bool operator==(const BrushKey&) const = default;
     };
 
     QPainter& painter();
     void endPainting() const;
     void applyMode();
-    QPen outlinePen(Rgb color) const;
-    QBrush fillBrush() const;
+    // Sets the outline pen (dash style 5 as given) and the fill brush unless already set.
+    void usePen(QPainter& p, Rgb color, int16_t style);
+    void useBrush(QPainter& p, int16_t style);
     const CachedFont& canvasFont() const;
     const CachedFont& deviceFont(const LogicalFont& font) const;
+    const CachedFont& findDeviceFont(const LogicalFont& font) const;
     void drawText(const CachedFont& font, double x, double y, double angle, const QString& text);
     // Lays out a string of simple characters straight from the font's glyph table, skipping
     // the general shaper; false for anything that needs shaping or a fallback font.
     bool layoutSimple(const CachedFont& font, const QString& text, double& width) const;
     double textWidth(const CachedFont& font, const QString& text) const;
+    // Puts the laid-out glyphs into the picture from their masks; false (nothing drawn) when
+    // one of them cannot be drawn that way.
+    bool blitGlyphs(const CachedFont& font, double x, double y, double angle);
+    const GlyphMask& glyphMask(const CachedFont& font, quint32 glyph, double angle) const;
 
     mutable QImage image_;
     mutable std::unique_ptr<QPainter> painter_;
+    PenKey pen_;
+    BrushKey brush_;
+    bool glyphMasksOn_ = true;
 
     Rgb foreColor_ = kBlack;
     int16_t drawStyle_ = 0;
@@ -115,6 +148,12 @@ private:
     // thousands of times in a redraw. The angle is a painter rotation, not a font property.
     mutable std::map<std::pair<QString, double>, CachedFont> canvasFonts_;
     mutable std::map<std::tuple<QByteArray, int, int, int>, CachedFont> deviceFonts_;
+    // The record last asked for (escapement aside) and its font: labels ask for one record
+    // after another that differ only in their angle.
+    mutable LogicalFont lastRecord_;
+    mutable const CachedFont* lastDeviceFont_ = nullptr;
+    mutable std::vector<const GlyphMask*> runMasks_;
+    mutable QImage glyphScratch_;
     mutable QList<quint32> glyphIndexes_;
     mutable QList<QPointF> glyphPositions_;
     // The last simple layout, reused when a label is measured and then printed.

@@ -6,7 +6,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -32,11 +35,191 @@ bool IsSimpleCharacter(char16_t c)
            (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Records are compared byte for byte: the layout has no padding.
+static_assert(sizeof(LogicalFont) == 60);
+
+// Glyphs larger than this are left to QPainter, which may outline them instead of using
+// glyph bitmaps.
+constexpr double kMaxMaskPixels = 48;
+// Masks kept per font before the table starts afresh (each one is a few dozen bytes).
+constexpr size_t kMaxMasksPerFont = 100000;
+
+// The pixel a glyph bitmap hangs from, exactly as the raster engine places cached glyphs:
+// the position in 26.6 fixed point (truncated), the column floored, the row rounded.
+inline int AnchorColumn(double x)
+{
+    return int(x * 64) >> 6;
+}
+
+inline int AnchorRow(double y)
+{
+    return (int(y * 64) + 32) >> 6;
+}
+
 } // namespace
 
+// A glyph as QPainter draws it at one angle: runs of covered pixels around its anchor.
+struct QImageCanvas::GlyphMask {
+    struct Span {
+        int dy;
+        int dx;
+        int length;
+    };
+    std::vector<Span> spans;
+    // False when the glyph came out with partial coverage or too large to capture whole.
+    bool usable = true;
+};
+
+struct QImageCanvas::GlyphMaskTable {
+    struct Key {
+        uint64_t angle;
+        quint32 glyph;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return size_t((k.angle * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.glyph) << 1));
+        }
+    };
+    std::unordered_map<Key, GlyphMask, KeyHash> masks;
+};
+
 QImageCanvas::CachedFont::CachedFont(const QFont& f, const QPaintDevice* device)
-    : font(f), metrics(f, device), raw(QRawFont::fromFont(f))
+    : font(f), metrics(f, device), raw(QRawFont::fromFont(f)), ascent(metrics.ascent()),
+      height(metrics.height()), masks(std::make_unique<GlyphMaskTable>())
 {
+}
+
+QImageCanvas::CachedFont::~CachedFont() = default;
+
+namespace {
+
+// Lets QPainter draw the one glyph with its anchor on a whole pixel of a transparent scratch
+// picture and keeps what it covered. The scratch picture is reused from glyph to glyph.
+template <typename Mask>
+Mask CaptureGlyph(QImage& scratch, const QRawFont& raw, quint32 glyph, double angle)
+{
+    Mask mask;
+    const double px = raw.pixelSize();
+    if (!(px > 0) || px > kMaxMaskPixels) {
+        mask.usable = false;
+        return mask;
+    }
+    const int half = int(std::ceil(2 * px)) + 8;
+    const int side = 2 * half + 1;
+    if (scratch.width() < side)
+        scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y)
+        std::memset(scratch.scanLine(y), 0, size_t(side) * sizeof(QRgb));
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        // The same painter calls as the canvas makes, so the glyph gets the same transform.
+        if (angle != 0) {
+            p.translate(half, half);
+            p.rotate(-angle);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        } else {
+            p.drawGlyphRun(QPointF(half, half), run);
+        }
+    }
+    // Anything reaching the scratch picture's border may have been cut off: left to QPainter.
+    const int last = side - 1;
+    static const std::vector<QRgb> blank(size_t(2 * (std::ceil(2 * kMaxMaskPixels) + 8) + 1), 0);
+    for (int y = 0; y < side; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        if (std::memcmp(row, blank.data(), size_t(side) * sizeof(QRgb)) == 0)
+            continue;
+        if (y == 0 || y == last || row[0] != 0 || row[last] != 0) {
+            mask.usable = false;
+            return mask;
+        }
+        for (int x = 1; x < last;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (qAlpha(row[x]) == 255)
+                ++x;
+            if (row[x] != 0) {
+                mask.usable = false;  // partial coverage
+                return mask;
+            }
+            mask.spans.push_back({y - half, start - half, x - start});
+        }
+    }
+    return mask;
+}
+
+} // namespace
+
+const QImageCanvas::GlyphMask& QImageCanvas::glyphMask(const CachedFont& font, quint32 glyph,
+                                                       double angle) const
+{
+    auto& masks = font.masks->masks;
+    const GlyphMaskTable::Key key{std::bit_cast<uint64_t>(angle == 0 ? 0.0 : angle), glyph};
+    auto it = masks.find(key);
+    if (it != masks.end())
+        return it->second;
+    if (masks.size() >= kMaxMasksPerFont)
+        masks.clear();
+    return masks.emplace(key, CaptureGlyph<GlyphMask>(glyphScratch_, font.raw, glyph, angle)).first->second;
+}
+
+bool QImageCanvas::blitGlyphs(const CachedFont& font, double x, double y, double angle)
+{
+    const qsizetype n = glyphIndexes_.size();
+    runMasks_.resize(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const GlyphMask& m = glyphMask(font, glyphIndexes_[i], angle);
+        if (!m.usable)
+            return false;
+        runMasks_[size_t(i)] = &m;
+    }
+    // Glyph positions go through the same transform the painter would have.
+    const bool turned = angle != 0;
+    QTransform t;
+    QPointF origin(x, y + font.ascent);
+    if (turned) {
+        t.translate(x, y);
+        t.rotate(-angle);
+        origin = QPointF(0, 0 + font.ascent);
+    }
+    const int w = image_.width();
+    const int h = image_.height();
+    uchar* bits = image_.bits();
+    const qsizetype bpl = image_.bytesPerLine();
+    const QRgb value = ToQColor(foreColor_).rgba();
+    for (qsizetype i = 0; i < n; ++i) {
+        const GlyphMask& m = *runMasks_[size_t(i)];
+        if (m.spans.empty())
+            continue;
+        QPointF at = origin + glyphPositions_[i];
+        if (turned)
+            at = t.map(at);
+        const int ax = AnchorColumn(at.x());
+        const int ay = AnchorRow(at.y());
+        for (const GlyphMask::Span& s : m.spans) {
+            const int row = ay + s.dy;
+            if (row < 0 || row >= h)
+                continue;
+            const int x0 = std::max(ax + s.dx, 0);
+            const int x1 = std::min(ax + s.dx + s.length, w);
+            if (x0 >= x1)
+                continue;
+            QRgb* line = reinterpret_cast<QRgb*>(bits + row * bpl);
+            std::fill(line + x0, line + x1, value);
+        }
+    }
+    return true;
 }
 
 bool QImageCanvas::layoutSimple(const CachedFont& font, const QString& text, double& width) const
@@ -104,7 +287,19 @@ const QImageCanvas::CachedFont& QImageCanvas::canvasFont() const
     return *canvasFont_;
 }
 
-const QImageCanvas::CachedFont& QImageCanvas::deviceFont(const LogicalFont& record) const
+const QImageCanvas::CachedFont& QImageCanvas::deviceFont(const LogicalFont& asked) const
+{
+    // The angle is not part of the font: it turns the painter.
+    LogicalFont record = asked;
+    record.escapement = 0;
+    if (lastDeviceFont_ && std::memcmp(&record, &lastRecord_, sizeof record) == 0)
+        return *lastDeviceFont_;
+    lastRecord_ = record;
+    lastDeviceFont_ = &findDeviceFont(record);
+    return *lastDeviceFont_;
+}
+
+const QImageCanvas::CachedFont& QImageCanvas::findDeviceFont(const LogicalFont& record) const
 {
     const QByteArray face(record.faceName, int(qstrnlen(record.faceName, sizeof record.faceName)));
     const int weight = record.weight <= 0 ? 400 : std::clamp(int(record.weight), 1, 1000);
@@ -145,7 +340,7 @@ double QImageCanvas::TextWidth(const QString& text) const
 
 double QImageCanvas::TextHeight(const QString&) const
 {
-    return canvasFont().metrics.height();
+    return canvasFont().height;
 }
 
 void QImageCanvas::drawText(const CachedFont& font, double x, double y, double angle,
@@ -160,17 +355,16 @@ void QImageCanvas::drawText(const CachedFont& font, double x, double y, double a
     else if (glyphIndexes_.isEmpty())
         return;
     // A string that cannot reach the picture is not drawn at all.
-    const double reach = width + font.metrics.height();
+    const double reach = width + font.height;
     if (x + reach < 0 || y + reach < 0 || x - reach > image_.width() ||
         y - reach > image_.height())
+        return;
+    if (simple && glyphMasksOn_ && mode_ == DrawMode::CopyPen && blitGlyphs(font, x, y, angle))
         return;
     QPainter& p = painter();
     // The outline pen of the same colour serves for text too, so that a label drawn right after
     // its circle or line costs no pen change.
-    QPen pen = outlinePen(foreColor_);
-    if (pen.style() == Qt::NoPen)
-        pen.setStyle(Qt::SolidLine);
-    p.setPen(pen);
+    usePen(p, foreColor_, drawStyle_ == 5 ? int16_t(0) : drawStyle_);
     const bool turned = angle != 0;
     if (turned) {
         p.translate(x, y);
@@ -179,7 +373,7 @@ void QImageCanvas::drawText(const CachedFont& font, double x, double y, double a
         y = 0;
     }
     // Text is drawn from its baseline; the position names the top-left corner of the text.
-    const QPointF origin(x, y + font.metrics.ascent());
+    const QPointF origin(x, y + font.ascent);
     if (simple) {
         QGlyphRun run;
         run.setRawFont(font.raw);
