@@ -114,15 +114,28 @@ void BM_MatrixFileFloor_PlainWrite(benchmark::State& st)
     st.SetBytesProcessed(st.iterations() * total);
 }
 
+// Each search below works as the shortest-path command does: on the graph that the check built
+// once, from node 1, all distances and predecessors, then the route to the last node, which
+// lies at the far end of the drawing's chain. The Boost searches walk their predecessor map
+// for the same route.
+constexpr int kSearchStart = 1;
+
 void BM_Search_Heap(benchmark::State& st)
 {
     Prepared& p = prepared(kMaxEntries);
+    p.state.gStartIndex = kSearchStart;
+    p.state.gEndIndex = p.state.gNLiveCount;
+    size_t routeLength = 0;
     for (auto _ : st) {
-        CalShortPath(p.state, 1);
+        CalShortPath(p.state, p.state.gStartIndex);
+        const std::vector<int16_t> route = ShortRoute(p.state);
+        routeLength = route.size();
         benchmark::DoNotOptimize(p.state.gDisArray.data());
+        benchmark::DoNotOptimize(route.data());
     }
     st.counters["nodes"] = p.state.gNLiveCount;
     st.counters["lines"] = p.state.gLLiveCount;
+    st.counters["route"] = double(routeLength);
 }
 
 // The dense array method: n passes, each scanning every node to select and to relax.
@@ -174,19 +187,40 @@ void BM_Search_DenseArrayMethod(benchmark::State& st)
     st.counters["nodes"] = n;
 }
 
+// The route from the start to e read from a Boost predecessor map, start first, the way the
+// program reads its own: written from the back of a buffer as the map is followed, then copied.
+template <typename Vertex>
+std::vector<int16_t> boostRoute(const std::vector<Vertex>& pred, int e)
+{
+    const size_t room = pred.size() + 1;
+    const std::unique_ptr<int16_t[]> buffer(new int16_t[room]);
+    size_t k = room - 1;
+    buffer[k] = int16_t(e);
+    for (Vertex v = Vertex(e); pred[v] != v;) {
+        v = pred[v];
+        buffer[--k] = int16_t(v);
+    }
+    return {buffer.get() + k, buffer.get() + room};
+}
+
 template <typename Graph>
 void runBoost(benchmark::State& st, const Graph& g, int n)
 {
     std::vector<double> dist(n + 1);
     std::vector<typename boost::graph_traits<Graph>::vertex_descriptor> pred(n + 1);
+    size_t routeLength = 0;
     for (auto _ : st) {
         boost::dijkstra_shortest_paths(
-            g, 1,
+            g, kSearchStart,
             boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), boost::get(boost::vertex_index, g)))
                 .distance_map(boost::make_iterator_property_map(dist.begin(), boost::get(boost::vertex_index, g))));
+        const std::vector<int16_t> route = boostRoute(pred, n);
+        routeLength = route.size();
         benchmark::DoNotOptimize(dist.data());
+        benchmark::DoNotOptimize(route.data());
     }
     st.counters["nodes"] = n;
+    st.counters["route"] = double(routeLength);
 }
 
 std::vector<std::pair<int, int>> usableEdges(const DisMatrix& m, std::vector<double>& weights)
@@ -226,17 +260,23 @@ void BM_Search_BoostCompressedSparseRow(benchmark::State& st)
         props.push_back({w});
     const Graph g(boost::edges_are_sorted, edges.begin(), edges.end(), props.begin(),
                   size_t(p.state.gNLiveCount + 1));
-    std::vector<double> dist(p.state.gNLiveCount + 1);
-    std::vector<size_t> pred(p.state.gNLiveCount + 1);
+    const int n = p.state.gNLiveCount;
+    std::vector<double> dist(n + 1);
+    std::vector<size_t> pred(n + 1);
+    size_t routeLength = 0;
     for (auto _ : st) {
         const auto index = boost::get(boost::vertex_index, g);
-        boost::dijkstra_shortest_paths(g, 1,
+        boost::dijkstra_shortest_paths(g, kSearchStart,
                                        boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
                                            .distance_map(boost::make_iterator_property_map(dist.begin(), index))
                                            .weight_map(boost::get(&Edge::weight, g)));
+        const std::vector<int16_t> route = boostRoute(pred, n);
+        routeLength = route.size();
         benchmark::DoNotOptimize(dist.data());
+        benchmark::DoNotOptimize(route.data());
     }
-    st.counters["nodes"] = p.state.gNLiveCount;
+    st.counters["nodes"] = n;
+    st.counters["route"] = double(routeLength);
 }
 
 // The analysis' own data at the limit: the snapshot, its matrix and one search.

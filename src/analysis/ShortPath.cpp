@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 int16_t FindNodeByLabel(const AnalysisState& state, const QString& text)
@@ -286,17 +287,24 @@ std::vector<int16_t> ShortRoute(const AnalysisState& state)
     if (s < 1 || s > n || e < 1 || e > n || int(state.gPreArray.size()) <= n
         || state.gPreArray[e] == -e)
         return {};
-    std::vector<int16_t> route{int16_t(e)};
+    const int16_t* pre = state.gPreArray.data();
+    // The nodes are met from the end backwards, so they are written from the back of a buffer
+    // with room for every node and the start, then copied out in one piece. A chain that
+    // leaves the nodes or runs longer than there are nodes is no route.
+    const int room = n + 2;
+    const std::unique_ptr<int16_t[]> buffer(new int16_t[size_t(room)]);
+    int k = room - 1;
+    buffer[k] = int16_t(e);
     int b = e;
-    while (state.gPreArray[b] != b) {
-        b = state.gPreArray[b];
-        if (b < 1 || b > n || int(route.size()) > n)
+    while (pre[b] != b) {
+        b = pre[b];
+        if (b < 1 || b > n || room - k > n)
             return {};
-        route.push_back(int16_t(b));
+        buffer[--k] = int16_t(b);
     }
     if (b != s)
-        route.push_back(int16_t(s));
-    return {route.rbegin(), route.rend()};
+        buffer[--k] = int16_t(s);
+    return {buffer.get() + k, buffer.get() + room};
 }
 
 QString ShortPathStatusText(double length)
