@@ -470,19 +470,24 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, expected);
-        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool");
+        // A copy of the tool in a folder that everyone may enter, wherever the build lies.
+        QTemporaryDir toolFolder;
+        const QString tool = toolFolder.filePath(QStringLiteral("vectrana-tool"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"), tool));
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther;
+        QFile::setPermissions(toolFolder.path(), everyone);
+        QFile::setPermissions(tool, everyone);
         const QStringList asNobody = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                       QStringLiteral("--clear-groups")};
         QProcess probe;
         probe.start(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), tool});
         if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-            QSKIP("needs root, setpriv and a tool that the user nobody may run");
+            QSKIP("needs root and setpriv to run the tool as the user nobody");
 
         // The folder is root's: nobody may enter and read it, but not write into it.
-        QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                                | QFileDevice::ExeGroup);
+        QFile::setPermissions(dir_->path(), everyone);
         const QString drawing = at(QStringLiteral("d.xy"));
         GraphModel sample = SampleDrawing();
         DrawingRange range;

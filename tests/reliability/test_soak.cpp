@@ -25,11 +25,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultOperations = 2000;  // a sanitizer build runs about ten times slower
-#else
+// About 15 s here, and twice that under the sanitizers: most of the time goes to painting.
 constexpr int kDefaultOperations = 6000;
-#endif
 constexpr uint32_t kDefaultSeed = 20240607;
 
 int EnvironmentNumber(const char* name, int fallback)
