@@ -11,6 +11,7 @@
 #include <QList>
 #include <QRawFont>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -79,6 +80,7 @@ private:
     struct Glyph {
         quint32 index = 0;
         double advance = 0;
+        bool known = false;
     };
     struct GlyphMask;
     struct GlyphMaskTable;
@@ -90,6 +92,9 @@ private:
         QRawFont raw;
         double ascent = 0;
         double height = 0;
+        // Glyph index (0: not in this face) and advance of a character, looked up once.
+        const Glyph& glyph(char16_t c) const;
+        mutable std::array<Glyph, 128> ascii;
         mutable QHash<char16_t, Glyph> glyphs;
         std::unique_ptr<GlyphMaskTable> masks;
     };

@@ -93,6 +93,24 @@ QImageCanvas::CachedFont::CachedFont(const QFont& f, const QPaintDevice* device)
 
 QImageCanvas::CachedFont::~CachedFont() = default;
 
+const QImageCanvas::Glyph& QImageCanvas::CachedFont::glyph(char16_t c) const
+{
+    if (c < ascii.size() && ascii[c].known)
+        return ascii[c];
+    auto it = glyphs.constFind(c);
+    if (it == glyphs.constEnd()) {
+        const QList<quint32> index = raw.glyphIndexesForString(QString(QChar(c)));
+        Glyph g;
+        g.index = index.size() == 1 ? index[0] : 0;
+        g.advance = metrics.horizontalAdvance(QChar(c));
+        g.known = true;
+        if (c < ascii.size())
+            return ascii[c] = g;
+        it = glyphs.insert(c, g);
+    }
+    return *it;
+}
+
 namespace {
 
 // Lets QPainter draw the one glyph with its anchor on a whole pixel of a transparent scratch
@@ -169,14 +187,16 @@ const QImageCanvas::GlyphMask& QImageCanvas::glyphMask(const CachedFont& font, q
     auto it = masks.find(key);
     if (it != masks.end())
         return it->second;
-    if (masks.size() >= kMaxMasksPerFont)
-        masks.clear();
-    return masks.emplace(key, CaptureGlyph<GlyphMask>(glyphScratch_, font.raw, glyph, angle)).first->second;
+    return masks.emplace(key, CaptureGlyph<GlyphMask>(glyphScratch_, font.raw, glyph, angle))
+        .first->second;
 }
 
 bool QImageCanvas::blitGlyphs(const CachedFont& font, double x, double y, double angle)
 {
     const qsizetype n = glyphIndexes_.size();
+    // Starting afresh only between strings keeps the masks of this one in place.
+    if (font.masks->masks.size() + size_t(n) > kMaxMasksPerFont)
+        font.masks->masks.clear();
     runMasks_.resize(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const GlyphMask& m = glyphMask(font, glyphIndexes_[i], angle);
@@ -231,24 +251,19 @@ bool QImageCanvas::layoutSimple(const CachedFont& font, const QString& text, dou
     layoutFont_ = nullptr;
     glyphIndexes_.resize(text.size());
     glyphPositions_.resize(text.size());
+    if (!font.raw.isValid())
+        return false;
     double x = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (!IsSimpleCharacter(c) || !font.raw.isValid())
+        if (!IsSimpleCharacter(c))
             return false;
-        auto it = font.glyphs.constFind(c);
-        if (it == font.glyphs.constEnd()) {
-            const QList<quint32> index = font.raw.glyphIndexesForString(QString(QChar(c)));
-            Glyph g;
-            g.index = index.size() == 1 ? index[0] : 0;
-            g.advance = font.metrics.horizontalAdvance(QChar(c));
-            it = font.glyphs.insert(c, g);
-        }
-        if (it->index == 0)
+        const Glyph& g = font.glyph(c);
+        if (g.index == 0)
             return false;  // not in this face: the shaper finds a fallback font
-        glyphIndexes_[i] = it->index;
+        glyphIndexes_[i] = g.index;
         glyphPositions_[i] = QPointF(x, 0);
-        x += it->advance;
+        x += g.advance;
     }
     width = x;
     layoutFont_ = &font;
