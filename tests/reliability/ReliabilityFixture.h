@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <unistd.h>
+
 inline QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
@@ -45,24 +47,35 @@ public:
         return m;
     }
     // The folder mounted read-only over itself: files already open stay open, nothing can be
-    // created, replaced or removed in it, not even by root.
+    // created, replaced or removed in it, not even by root. A user who may not mount gets a
+    // folder without write permission instead, which protects against everyone but root.
     static TestMount ReadOnly(const QString& folder)
     {
         TestMount m;
+        if (geteuid() != 0) {
+            m.ok = QFile::setPermissions(folder, kReadOnlyFolder);
+            m.unprotect = folder;
+            return m;
+        }
         if (m.run({QStringLiteral("--bind"), folder, folder}, folder))
             m.run({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), folder}, QString());
         return m;
     }
 
-    TestMount(TestMount&& other) noexcept : ok(other.ok), why(other.why), point(other.point)
+    TestMount(TestMount&& other) noexcept
+        : ok(other.ok), why(other.why), point(other.point), unprotect(other.unprotect)
     {
         other.point.clear();
+        other.unprotect.clear();
     }
     TestMount& operator=(TestMount&&) = delete;
     ~TestMount() { release(); }
 
     void release()
     {
+        if (!unprotect.isEmpty())
+            QFile::setPermissions(unprotect, kReadOnlyFolder | QFileDevice::WriteOwner);
+        unprotect.clear();
         if (point.isEmpty())
             return;
         if (!exec(QStringLiteral("umount"), {point}))
@@ -98,7 +111,12 @@ private:
         return true;
     }
 
+    static constexpr QFileDevice::Permissions kReadOnlyFolder{
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther};
+
     QString point;
+    QString unprotect;  // a folder whose write permission comes back at the end
 };
 
 // Writes filler into the folder until its file system refuses more.

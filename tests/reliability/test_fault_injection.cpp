@@ -19,7 +19,8 @@ namespace {
 
 const QByteArray kTemplate = "*range\r\n0,0,1000,700\r\n";
 // How a refusal of a read-only folder reads: a new file cannot be created, an old one replaced.
-const QString kReadOnly = QStringLiteral("Read-only file system|Existing file .* is not writable");
+const QString kReadOnly =
+    QStringLiteral("Read-only file system|Existing file .* is not writable|Permission denied");
 
 // Three nodes in a chain with labels that exercise the codec; passes the graph check.
 GraphModel SampleDrawing()
