@@ -110,7 +110,7 @@ FileResult WriteMatrixFile(const QString& path, const DisMatrix& matrix, const Q
 {
     const QString shown = QFileInfo(path).absoluteFilePath();
     const auto failure = [&](const QString& reason) {
-        return FileResult{false, QStringLiteral("Cannot write the matrix file %1: %2").arg(shown, reason)};
+        return FileResult{false, QStringLiteral("Cannot write the matrix file \"%1\": %2.").arg(shown, reason)};
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

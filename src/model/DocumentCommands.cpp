@@ -70,17 +70,17 @@ FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& temp
 
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("Cannot read the template %1: %2")
+        return Failure(QStringLiteral("Cannot read the template \"%1\": %2.")
                            .arg(from, source.errorString()));
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        return Failure(QStringLiteral("Cannot read the template %1: %2")
+        return Failure(QStringLiteral("Cannot read the template \"%1\": %2.")
                            .arg(from, source.errorString()));
 
     // Written beside the target and renamed over it, so a failure leaves no partial file.
     QSaveFile target(to);
     const auto cannotWrite = [&](const QString& reason) {
-        return Failure(QStringLiteral("Cannot create the drawing %1: %2").arg(to, reason));
+        return Failure(QStringLiteral("Cannot create the drawing \"%1\": %2.").arg(to, reason));
     };
     if (!target.open(QIODevice::WriteOnly))
         return cannotWrite(target.errorString());

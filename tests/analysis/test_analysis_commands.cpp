@@ -1,7 +1,7 @@
 // The graph check and shortest-path commands through scripted prompts, a fake shell and a
 // recording canvas.
 
-#include "FakePrompts.h"
+#include "common/FakePrompts.h"
 #include "ModelBuilder.h"
 #include "RecordingCanvas.h"
 #include "analysis/AnalysisCommands.h"

@@ -1,59 +1,11 @@
 #pragma once
 
-#include "edit/Prompts.h"
-#include "edit/Shell.h"
+#include "common/FakePrompts.h"
 #include "edit/ToolCommands.h"
 #include "edit/Workspace.h"
 #include "render/QImageCanvas.h"
 
 #include <QImage>
-#include <QList>
-#include <QMap>
-#include <deque>
-
-// Records every message and answers the label dialogs from a script.
-class FakePrompts : public Prompts {
-public:
-    struct Message {
-        QString text;
-        MessageIcon icon;
-        QString title;
-    };
-    QList<Message> messages;
-    QStringList labelsAsked;                       // the text each label dialog started with
-    std::deque<std::optional<QString>> answers;    // nullopt: closed by the frame
-
-    void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override
-    {
-        messages.append({text, icon, title});
-    }
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> AskNodeLabel(const QString& current) override { return answer(current); }
-    std::optional<QString> AskLineLabel(const QString& current) override { return answer(current); }
-    QString AskOpenFile(const QString&, const QString&) override { return {}; }
-    QString AskSaveFile(const QString&, const QString&) override { return {}; }
-    bool RunNewDialog(const QStringList&, const NewDialogOk&) override { return false; }
-    bool RunShortPathDialog(const ShortPathOk&) override { return false; }
-
-private:
-    std::optional<QString> answer(const QString& current)
-    {
-        labelsAsked.append(current);
-        if (answers.empty())
-            return std::nullopt;
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
-
-class FakeShell : public Shell {
-public:
-    QMap<int, QString> status;
-    void SetCaption(const QString&) override {}
-    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
-    void SetMenuEnabled(MenuItem, bool) override {}
-};
 
 constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 constexpr QRgb kWhitePixel = 0xFFFFFFFF;

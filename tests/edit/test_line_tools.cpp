@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(f.invariants(), QString());
         ChooseTool(f.ws, kToolLineLabel);
         f.click(200, 150);
-        QVERIFY(f.prompts.labelsAsked.isEmpty());  // a deleted line is never picked
+        QVERIFY(f.prompts.labelCurrents.isEmpty());  // a deleted line is never picked
     }
 
     void labelLineStoresTheTextAsTypedAndKeepsItWhenClosed()
@@ -313,7 +313,7 @@ private slots:
         f.node(300, 150);
         f.line(1, 2);
         f.ws.model.gLArray[1].Label = QStringLiteral("12");
-        f.prompts.answers = {std::nullopt, QStringLiteral(" 7.5 km ")};
+        f.prompts.labelAnswers = {std::nullopt, QStringLiteral(" 7.5 km ")};
         ChooseTool(f.ws, kToolLineLabel);
         f.canvas.Line(0, 0, 20, 0, kBlack);
         f.click(200, 150);
@@ -322,7 +322,7 @@ private slots:
         f.click(200, 150);
         QCOMPARE(f.ws.model.gLArray[1].Label, QStringLiteral(" 7.5 km "));
         QCOMPARE(f.pixel(10, 0), kWhitePixel);
-        QCOMPARE(f.prompts.labelsAsked, (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
+        QCOMPARE(f.prompts.labelCurrents, (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
         QCOMPARE(f.invariants(), QString());
     }
 };

@@ -167,7 +167,7 @@ private slots:
         f.node(300, 150);
         f.node(100, 50);
         f.line(1, 2);
-        f.prompts.answers = {QStringLiteral("x")};
+        f.prompts.labelAnswers = {QStringLiteral("x")};
         ChooseTool(f.ws, mode);
         switch (mode) {
         case kToolNode:

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(f.prompts.messages.size(), 1);
         ChooseTool(f.ws, kToolNodeLabel);
         f.clickWorld(100, 100);
-        QVERIFY(f.prompts.labelsAsked.isEmpty());
+        QVERIFY(f.prompts.labelCurrents.isEmpty());
         ChooseTool(f.ws, kToolMoveNode);
         f.clickWorld(100, 100);
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
@@ -246,7 +246,7 @@ private slots:
         f.node(100, 100);
         f.ws.model.gNArray[1].Label = QStringLiteral("old");
         ChooseTool(f.ws, kToolNodeLabel);
-        f.prompts.answers = {std::nullopt, QStringLiteral("  A 节点 "), QString()};
+        f.prompts.labelAnswers = {std::nullopt, QStringLiteral("  A 节点 "), QString()};
         f.canvas.Line(0, 0, 20, 0, kBlack);
         f.clickWorld(100, 100);
         QCOMPARE(f.ws.model.gNArray[1].Label, QStringLiteral("old"));
@@ -256,10 +256,10 @@ private slots:
         QCOMPARE(f.pixel(10, 0), kWhitePixel);  // a full redraw
         f.clickWorld(100, 100);
         QCOMPARE(f.ws.model.gNArray[1].Label, QString());
-        QCOMPARE(f.prompts.labelsAsked,
+        QCOMPARE(f.prompts.labelCurrents,
                  (QStringList{QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("  A 节点 ")}));
         f.clickWorld(300, 100);  // no node: no dialog
-        QCOMPARE(f.prompts.labelsAsked.size(), 3);
+        QCOMPARE(f.prompts.labelCurrents.size(), 3);
         QCOMPARE(f.invariants(), QString());
     }
 
