@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <boost/property_map/property_map.hpp>
@@ -110,6 +111,23 @@ void BM_MatrixFileFloor_PlainWrite(benchmark::State& st)
         for (qint64 left = total; left > 0; left -= chunk.size())
             f.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
         f.close();
+    }
+    st.SetBytesProcessed(st.iterations() * total);
+}
+
+// The same bytes written the way the matrix file must be written: to a new file beside the old
+// one, renamed over it at the end. On a disk file system this replacement is the larger cost.
+void BM_MatrixFileFloor_AtomicPlainWrite(benchmark::State& st)
+{
+    const QString path = scratch().filePath(QStringLiteral("plain-atomic.bin"));
+    const qint64 total = gMatrixBytes > 0 ? gMatrixBytes : 7LL * kMatrixNodes * kMatrixNodes;
+    const QByteArray chunk(1 << 20, ' ');
+    for (auto _ : st) {
+        QSaveFile f(path);
+        f.open(QIODevice::WriteOnly);
+        for (qint64 left = total; left > 0; left -= chunk.size())
+            f.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+        f.commit();
     }
     st.SetBytesProcessed(st.iterations() * total);
 }
@@ -303,6 +321,7 @@ void BM_AnalysisMemory(benchmark::State& st)
 
 BENCHMARK(BM_MatrixFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatrixFileFloor_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MatrixFileFloor_AtomicPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Search_Heap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_BoostAdjacencyList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_BoostCompressedSparseRow)->Unit(benchmark::kMicrosecond);
