@@ -99,17 +99,25 @@ void BM_MatrixFile(benchmark::State& st)
     st.SetBytesProcessed(st.iterations() * gMatrixBytes);
 }
 
-// The floor: the same number of bytes, ready in memory, written with plain buffered writes.
+// The floors write as many bytes as the matrix file holds, ready in memory, in 1 MB chunks.
+qint64 FloorBytes() { return gMatrixBytes > 0 ? gMatrixBytes : 7LL * kMatrixNodes * kMatrixNodes; }
+
+void WriteFloorBytes(QIODevice& device, qint64 total)
+{
+    static const QByteArray chunk(1 << 20, ' ');
+    for (qint64 left = total; left > 0; left -= chunk.size())
+        device.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+}
+
+// The floor: plain buffered writes over the same file.
 void BM_MatrixFileFloor_PlainWrite(benchmark::State& st)
 {
     const QString path = scratch().filePath(QStringLiteral("plain.bin"));
-    const qint64 total = gMatrixBytes > 0 ? gMatrixBytes : 7LL * kMatrixNodes * kMatrixNodes;
-    const QByteArray chunk(1 << 20, ' ');
+    const qint64 total = FloorBytes();
     for (auto _ : st) {
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        for (qint64 left = total; left > 0; left -= chunk.size())
-            f.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+        WriteFloorBytes(f, total);
         f.close();
     }
     st.SetBytesProcessed(st.iterations() * total);
@@ -120,13 +128,11 @@ void BM_MatrixFileFloor_PlainWrite(benchmark::State& st)
 void BM_MatrixFileFloor_AtomicPlainWrite(benchmark::State& st)
 {
     const QString path = scratch().filePath(QStringLiteral("plain-atomic.bin"));
-    const qint64 total = gMatrixBytes > 0 ? gMatrixBytes : 7LL * kMatrixNodes * kMatrixNodes;
-    const QByteArray chunk(1 << 20, ' ');
+    const qint64 total = FloorBytes();
     for (auto _ : st) {
         QSaveFile f(path);
         f.open(QIODevice::WriteOnly);
-        for (qint64 left = total; left > 0; left -= chunk.size())
-            f.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+        WriteFloorBytes(f, total);
         f.commit();
     }
     st.SetBytesProcessed(st.iterations() * total);

@@ -41,6 +41,14 @@ struct EditFixture {
         AddLineIntogLArrayInModel(ws.model, f, s, {});
         return ws.model.gLCount;
     }
+    // Node 1 at (100, 150), node 2 at (300, 150) and line 1 from 1 to 2: a horizontal line
+    // across pixels 100..300 of row 150.
+    void joinedPair()
+    {
+        node(100, 150);
+        node(300, 150);
+        line(1, 2);
+    }
     // A press and release at a world point (pixel = world with y flipped).
     void clickWorld(float wx, float wy, int button = kLeft) { click(wx, 300 - wy, button); }
     void click(float x, float y, int button = kLeft)

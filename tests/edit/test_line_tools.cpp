@@ -193,9 +193,7 @@ private slots:
     void repeatedLinesAreRefusedInEitherDirection()
     {
         EditFixture f;
-        f.node(100, 150);
-        f.node(300, 150);
-        f.line(1, 2);
+        f.joinedPair();
         ChooseTool(f.ws, kToolLine);
         f.click(300, 150);
         f.click(100, 150);
@@ -287,9 +285,7 @@ private slots:
     void deleteLineLeavesItsNodes()
     {
         EditFixture f;
-        f.node(100, 150);
-        f.node(300, 150);
-        f.line(1, 2);
+        f.joinedPair();
         f.show(0, 0, 600, 300);
         QCOMPARE(f.pixel(200, 150), kBlackPixel);
         ChooseTool(f.ws, kToolDelLine);
@@ -309,9 +305,7 @@ private slots:
     void labelLineStoresTheTextAsTypedAndKeepsItWhenClosed()
     {
         EditFixture f;
-        f.node(100, 150);
-        f.node(300, 150);
-        f.line(1, 2);
+        f.joinedPair();
         f.ws.model.gLArray[1].Label = QStringLiteral("12");
         f.prompts.labelAnswers = {std::nullopt, QStringLiteral(" 7.5 km ")};
         ChooseTool(f.ws, kToolLineLabel);

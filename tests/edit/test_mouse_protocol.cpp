@@ -124,9 +124,7 @@ private slots:
     {
         QFETCH(int, mode);
         EditFixture f;
-        f.node(100, 150);
-        f.node(300, 150);
-        f.line(1, 2);
+        f.joinedPair();
         f.show(0, 0, 600, 300);
         ChooseTool(f.ws, mode);
         f.click(102, 150);  // on node 1, or near the from-end of the line
@@ -245,9 +243,7 @@ private slots:
     void pendingOperationNeverReachesAMissingNumber()
     {
         EditFixture f;
-        f.node(100, 150);
-        f.node(300, 150);
-        f.line(1, 2);
+        f.joinedPair();
         ChooseTool(f.ws, kToolLine);
         f.click(300, 150);
         QCOMPARE(f.ws.tool.mFromNode, int16_t(2));
@@ -259,9 +255,7 @@ private slots:
         QCOMPARE(f.ws.model.gLCount, int16_t(0));
 
         f.ws.model.reset();
-        f.node(100, 150);
-        f.node(300, 150);
-        f.line(1, 2);
+        f.joinedPair();
         ChooseTool(f.ws, kToolMoveLine);
         f.click(200, 150);
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
