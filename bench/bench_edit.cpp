@@ -3,11 +3,11 @@
 // same table entries, the least any search of the whole table can cost.
 #include "LargeDrawing.h"
 
-#include "edit/Picking.h"
-#include "edit/Prompts.h"
-#include "edit/Shell.h"
-#include "edit/ToolCommands.h"
-#include "edit/Workspace.h"
+#include "tools/Picking.h"
+#include "workspace/Prompts.h"
+#include "workspace/Shell.h"
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
 #include "render/QImageCanvas.h"
 
 #include <QGuiApplication>

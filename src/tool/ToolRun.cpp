@@ -2,7 +2,7 @@
 
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
-#include "analysis/RouteDrawing.h"
+#include "render/RouteDrawing.h"
 #include "analysis/ShortPath.h"
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"

@@ -3,7 +3,7 @@
 // Helpers shared by the fault, soak and limit tests: file bytes, file systems mounted for one
 // test, and field-by-field comparison of the drawing in memory.
 
-#include "common/FakePrompts.h"
+#include "support/FakePrompts.h"
 #include "model/GraphModel.h"
 
 #include <QDir>

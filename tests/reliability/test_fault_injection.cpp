@@ -4,10 +4,10 @@
 // drawing in memory, its path, title and menus exactly as they were.
 
 #include "ReliabilityFixture.h"
-#include "analysis/AnalysisCommands.h"
-#include "app/Frmpic.h"
-#include "edit/Workspace.h"
-#include "model/DocumentCommands.h"
+#include "commands/AnalysisCommands.h"
+#include "window/Frmpic.h"
+#include "workspace/Workspace.h"
+#include "commands/DocumentCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>

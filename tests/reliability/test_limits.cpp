@@ -6,9 +6,9 @@
 #include "LargeDrawing.h"
 #include "ReliabilityFixture.h"
 #include "analysis/GraphCheck.h"
-#include "edit/ToolCommands.h"
-#include "edit/Workspace.h"
-#include "model/DocumentCommands.h"
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
+#include "commands/DocumentCommands.h"
 #include "render/QImageCanvas.h"
 
 #include <QCoreApplication>

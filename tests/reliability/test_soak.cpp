@@ -6,12 +6,12 @@
 // names the seed and the operation, so that it can be replayed.
 
 #include "ReliabilityFixture.h"
-#include "analysis/AnalysisCommands.h"
+#include "commands/AnalysisCommands.h"
 #include "analysis/MatrixFile.h"
-#include "edit/ToolCommands.h"
-#include "edit/Workspace.h"
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
 #include "analysis/ShortPath.h"
-#include "model/DocumentCommands.h"
+#include "commands/DocumentCommands.h"
 #include "model/NumberText.h"
 #include "render/QImageCanvas.h"
 

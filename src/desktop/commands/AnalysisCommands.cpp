@@ -1,0 +1,74 @@
+#include "commands/AnalysisCommands.h"
+
+#include "analysis/GraphCheck.h"
+#include "analysis/MatrixFile.h"
+#include "render/RouteDrawing.h"
+#include "analysis/ShortPath.h"
+#include "workspace/Workspace.h"
+
+#include <QDir>
+
+void mnuCal(Workspace& ws)
+{
+    AnalysisState& a = ws.analysis;
+    // Whatever this check finds, the search must not run on a mix of its copies and an older
+    // matrix: the shortest path stays off until the check has gone all the way through.
+    const CheckFinding finding = RunGraphCheck(ws.model, a);
+    if (finding == CheckFinding::IsolatedNode) {
+        ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
+        ws.prompts.ShowMessage(kIsolatedNodeMessage, MessageIcon::Critical);
+        return;
+    }
+    ws.shell.SetStatusText(2, CheckStatusText(a));
+    if (finding == CheckFinding::RepeatedLabel) {
+        ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
+        ws.prompts.ShowMessage(kRepeatedLabelMessage, MessageIcon::None);
+        return;
+    }
+    const QString path = QDir(ws.programFolder).filePath(MatrixFileName(ws.document.gCurFile));
+    const FileResult written = WriteMatrixFile(path, a.gDisMatrix);
+    if (!written) {
+        // A check whose export failed has not passed.
+        a.snapshotComplete = false;
+        ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
+        ws.prompts.ShowMessage(written.message, MessageIcon::Critical);
+        return;
+    }
+    ws.shell.SetMenuEnabled(MenuItem::CalDis, true);
+}
+
+void mnuCalDis(Workspace& ws)
+{
+    AnalysisState& a = ws.analysis;
+    if (!a.snapshotComplete)
+        return;
+    const int n = a.gNLiveCount;
+    a.gPreArray.assign(n + 1, 0);
+    a.gDisArray.assign(n + 1, 0);
+    a.gPathAccepted = false;
+    const auto onOk = [&](const QString& start, const QString& end) {
+        a.gStartIndex = FindNodeByLabel(a, start);
+        a.gEndIndex = FindNodeByLabel(a, end);
+        a.gPathAccepted = false;
+        if (a.gStartIndex == 0) {
+            ws.prompts.ShowMessage(kNoStartMessage, MessageIcon::Critical, kLabelMessageTitle);
+            return false;
+        }
+        if (a.gEndIndex == 0) {
+            ws.prompts.ShowMessage(kNoEndMessage, MessageIcon::Critical, kLabelMessageTitle);
+            return false;
+        }
+        a.gPathAccepted = true;
+        return true;
+    };
+    const bool closedByOk = ws.prompts.RunShortPathDialog(onOk);
+    if (!closedByOk || !a.gPathAccepted)
+        return;
+    CalShortPath(a, a.gStartIndex);
+    if (a.gPreArray[a.gEndIndex] == -a.gEndIndex) {
+        ws.prompts.ShowMessage(kNoRouteMessage, MessageIcon::Critical, kNoRouteTitle);
+        return;
+    }
+    ws.shell.SetStatusText(2, ShortPathStatusText(a.gDisArray[a.gEndIndex]));
+    DrawShortRoute(ws.canvas, ws.view, a.gNLiveArray, ShortRoute(a));
+}

@@ -1,0 +1,211 @@
+#include "commands/DocumentCommands.h"
+
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
+#include "model/NumberText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kCaptionPrefix = QStringLiteral("Vectrana ----");
+
+FileResult Failure(const QString& message) { return FileResult{false, message}; }
+
+void ShowFailure(Workspace& ws, const FileResult& result)
+{
+    ws.prompts.ShowMessage(result.message, MessageIcon::Critical);
+}
+
+// A new drawing is on screen: the state every New and Open ends with.
+void ShowNewDrawing(Workspace& ws)
+{
+    ws.shell.SetCaption(kCaptionPrefix + ws.document.gCurFile);
+    Scene scene = ws.sceneRefs();
+    setPara(scene, ws.range);
+    ws.shell.SetMenuEnabled(MenuItem::Draw, true);
+    ws.shell.SetMenuEnabled(MenuItem::Zoom, true);
+    ws.shell.SetMenuEnabled(MenuItem::Operation, true);
+    ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
+}
+
+// Writes the model to path; the range takes the node extent only when the write succeeds.
+FileResult SaveTo(Workspace& ws, const QString& path)
+{
+    DrawingRange range = ws.range;
+    const FileResult result =
+        WriteDrawingFile(ResolveInProgramFolder(ws.programFolder, path), ws.model, range);
+    if (result)
+        ws.range = range;
+    return result;
+}
+
+// What the New dialog's OK button settled on.
+struct NewChoice {
+    QString curFile;
+    QString templateFile;
+};
+
+} // namespace
+
+QString ResolveInProgramFolder(const QString& programFolder, const QString& path)
+{
+    return QDir(programFolder).filePath(path);
+}
+
+QStringList ListTemplates(const QString& programFolder)
+{
+    return QDir(programFolder)
+        .entryList({QStringLiteral("*.xym")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+}
+
+FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
+                               const QString& curFile)
+{
+    const QString from = ResolveInProgramFolder(programFolder, templateFile);
+    const QString to = ResolveInProgramFolder(programFolder, curFile);
+
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("Cannot read the template \"%1\": %2.")
+                           .arg(from, source.errorString()));
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return Failure(QStringLiteral("Cannot read the template \"%1\": %2.")
+                           .arg(from, source.errorString()));
+
+    // Written beside the target and renamed over it, so a failure leaves no partial file.
+    QSaveFile target(to);
+    const auto cannotWrite = [&](const QString& reason) {
+        return Failure(QStringLiteral("Cannot create the drawing \"%1\": %2.").arg(to, reason));
+    };
+    if (!target.open(QIODevice::WriteOnly))
+        return cannotWrite(target.errorString());
+    if (target.write(bytes) != bytes.size()) {
+        const QString reason = target.errorString();
+        target.cancelWriting();
+        return cannotWrite(reason);
+    }
+    // A failure in the last flush is not reported by commit() itself: check it first.
+    if (!target.flush() || target.error() != QFileDevice::NoError) {
+        const QString reason = target.errorString();
+        target.cancelWriting();
+        return cannotWrite(reason);
+    }
+    if (!target.commit() || target.error() != QFileDevice::NoError)
+        return cannotWrite(target.errorString());
+    return {};
+}
+
+void mnuNew(Workspace& ws)
+{
+    const QStringList templates = ListTemplates(ws.programFolder);
+    std::optional<NewChoice> choice;
+
+    const auto onOk = [&](const QString& name, const QString& templateFile) {
+        if (templates.isEmpty()) {
+            ws.prompts.ShowMessage(
+                QStringLiteral("There is no template (*.xym) in the program's folder %1 "
+                               "to make a new drawing from.")
+                    .arg(QDir::toNativeSeparators(ws.programFolder)),
+                MessageIcon::Critical);
+            return true;
+        }
+        if (templateFile.isEmpty()) {
+            ws.prompts.ShowMessage(QStringLiteral("Choose a template for the new drawing."),
+                                   MessageIcon::None);
+            return false;
+        }
+        const QString trimmed = TrimSpaces(name);
+        // A blank name keeps the current drawing's path as the target.
+        const QString curFile =
+            trimmed.isEmpty() ? ws.document.gCurFile : trimmed + QStringLiteral(".xy");
+        if (!curFile.isEmpty() &&
+            QFileInfo::exists(ResolveInProgramFolder(ws.programFolder, curFile))) {
+            if (!ws.prompts.AskYesNo(QStringLiteral("File: ") + curFile +
+                                     QStringLiteral(" is existent,OverWrite?")))
+                return false;
+        }
+        choice = NewChoice{curFile, templateFile};
+        return true;
+    };
+
+    if (!ws.prompts.RunNewDialog(templates, onOk) || !choice || choice->curFile.isEmpty())
+        return;
+
+    // The range comes from the template before anything is written: a template whose range
+    // cannot be read creates no file at all. The copy holds the same bytes.
+    DrawingRange range;
+    const FileResult read =
+        ReadDrawingRange(ResolveInProgramFolder(ws.programFolder, choice->templateFile), range);
+    if (!read) {
+        ShowFailure(ws, read);
+        return;
+    }
+    const FileResult copied =
+        mFileCopy_MobanToXY(ws.programFolder, choice->templateFile, choice->curFile);
+    if (!copied) {
+        ShowFailure(ws, copied);
+        return;
+    }
+
+    CancelPendingTool(ws);
+    ws.document.gCurFile = choice->curFile;
+    ws.document.gTemplateFile = choice->templateFile;
+    ws.model.reset();
+    ws.range = range;
+    ShowNewDrawing(ws);
+}
+
+void mnuOpen(Workspace& ws)
+{
+    const QString path = ws.prompts.AskOpenFile(kDrawingFilter, ws.programFolder);
+    if (path.isEmpty())
+        return;
+    OpenDrawingPath(ws, path);
+}
+
+void OpenDrawingPath(Workspace& ws, const QString& path)
+{
+    // Read into copies (the reader keeps the highest line number issued before), so a refused
+    // file leaves the drawing in memory exactly as it was.
+    GraphModel model = ws.model;
+    DrawingRange range = ws.range;
+    const FileResult read =
+        OpenDrawing(ResolveInProgramFolder(ws.programFolder, path), model, range);
+    if (!read) {
+        ShowFailure(ws, read);
+        return;
+    }
+    CancelPendingTool(ws);
+    ws.model = std::move(model);
+    ws.range = range;
+    ws.document.gCurFile = path;
+    ShowNewDrawing(ws);
+}
+
+void mnuSave(Workspace& ws)
+{
+    if (ws.document.gCurFile.isEmpty())
+        return;
+    const FileResult written = SaveTo(ws, ws.document.gCurFile);
+    if (!written)
+        ShowFailure(ws, written);
+}
+
+void mnuSaveAs(Workspace& ws)
+{
+    const QString path = ws.prompts.AskSaveFile(kDrawingFilter, ws.programFolder);
+    if (path.isEmpty())
+        return;
+    const FileResult written = SaveTo(ws, path);
+    if (!written) {
+        ShowFailure(ws, written);
+        return;
+    }
+    ws.document.gCurFile = path;
+    ws.shell.SetCaption(kCaptionPrefix + path);
+}

@@ -1,0 +1,133 @@
+#include "tools/ToolCommands.h"
+
+#include "tools/LineTools.h"
+#include "tools/MouseProtocol.h"
+#include "tools/NodeTools.h"
+#include "tools/ViewCommands.h"
+#include "workspace/Workspace.h"
+#include "model/NumberText.h"
+
+namespace {
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+
+// Modes whose menu item ends a half-done two-click operation.
+bool ResetsStep(int32_t code)
+{
+    switch (code) {
+    case kToolLine:
+    case kToolNode:
+    case kToolMoveNode:
+    case kToolMoveLine:
+    case kToolDelNode:
+    case kToolDelLine:
+    case kToolPan:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTwoClickMode(int32_t mode)
+{
+    return mode == kToolLine || mode == kToolMoveNode || mode == kToolMoveLine;
+}
+
+QString WholeNumber(float v) { return FormatPlainNumber(RoundHalfEven(double(v)) + 0.0); }
+
+void ShowPosition(Workspace& ws, float x, float y)
+{
+    QString text;
+    if (ws.view.mScale != 0) {
+        float wx, wy;
+        EventToWorld(ws, x, y, wx, wy);
+        text = FormatPlainNumber(x) + QLatin1Char(':') + FormatPlainNumber(y) + QLatin1Char('<')
+               + WholeNumber(wx) + QLatin1Char(':') + WholeNumber(wy);
+    } else {
+        text = FormatPlainNumber(x) + QLatin1Char(';') + FormatPlainNumber(y);
+    }
+    ws.shell.SetStatusText(1, text);
+}
+
+}  // namespace
+
+void ChooseTool(Workspace& ws, int32_t code)
+{
+    ws.tool.gToolMode = code;
+    if (ResetsStep(code))
+        ws.tool.mStep = 0;
+    if (code == kToolZoomAll)
+        ZoomAll(ws);
+}
+
+void mnuNodeAutoLabel(Workspace& ws) { AutoLabelNodes(ws); }
+
+void CancelPendingTool(Workspace& ws)
+{
+    ToolState& t = ws.tool;
+    t.mStep = 0;
+    t.mFromNode = t.mToNode = 0;
+    t.mPickedLine = t.mPickedEnd = t.mFixedNode = 0;
+}
+
+void CanvasMouseDown(Workspace& ws, int button, float x, float y)
+{
+    const int32_t mode = ws.tool.gToolMode;
+    if (button == kRight && IsTwoClickMode(mode)) {
+        CancelTwoClickTool(ws);
+        return;
+    }
+    switch (mode) {
+    case kToolLine: DrawLineClick(ws, x, y); break;
+    case kToolNode: PlaceNodeClick(ws, x, y); break;
+    case kToolMoveNode: MoveNodeClick(ws, x, y); break;
+    case kToolMoveLine: MoveLineEndClick(ws, x, y); break;
+    case kToolDelNode: DeleteNodeClick(ws, x, y); break;
+    case kToolDelLine: DeleteLineClick(ws, x, y); break;
+    case kToolNodeLabel: LabelNodeClick(ws, x, y); break;
+    case kToolLineLabel: LabelLineClick(ws, x, y); break;
+    default: break;
+    }
+    if (button != kLeft)
+        return;
+    if (mode == kToolPan) {
+        ws.tool.mPressX = RoundToLong(x);
+        ws.tool.mPressY = RoundToLong(y);
+    } else if (mode == kToolZoomWin) {
+        ZoomWindowPress(ws, x, y);
+    }
+}
+
+void CanvasMouseMove(Workspace& ws, int /*button*/, float x, float y)
+{
+    ShowPosition(ws, x, y);
+    const int32_t mode = ws.tool.gToolMode;
+    if (IsTwoClickMode(mode) && ws.tool.mStep != 0)
+        MoveRubberSegment(ws, x, y);
+    else if (mode == kToolZoomWin && ws.tool.mStep == 1)
+        MoveRubberRectangle(ws, x, y);
+}
+
+void CanvasMouseUp(Workspace& ws, int button, float x, float y)
+{
+    if (button != kLeft)
+        return;
+    ToolState& t = ws.tool;
+    switch (t.gToolMode) {
+    case kToolPan:
+        if (float(t.mPressX) != x || float(t.mPressY) != y)
+            Pan(ws, RoundToInteger(float(t.mPressX)), RoundToInteger(float(t.mPressY)),
+                RoundToInteger(x), RoundToInteger(y));
+        break;
+    case kToolZoomIn: ZoomIn(ws); break;
+    case kToolZoomOut: ZoomOut(ws); break;
+    case kToolZoomWin:
+        if (t.mStep == 2) {
+            ZoomWindow(ws, RoundToInteger(float(t.mPressX)), RoundToInteger(float(t.mPressY)), x, y);
+            t.mStep = 0;
+        }
+        break;
+    default: break;
+    }
+}

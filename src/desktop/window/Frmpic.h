@@ -1,0 +1,45 @@
+#pragma once
+
+#include "workspace/Shell.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class PicCanvas;
+class Prompts;
+class QImageCanvas;
+class QLabel;
+struct Workspace;
+
+// The main window: menus wired to the commands, the canvas, the status bar. It owns the
+// workspace of the one drawing and is the shell the commands change.
+class Frmpic : public QMainWindow, public Shell {
+    Q_OBJECT
+
+public:
+    Frmpic(Prompts& prompts, const QString& programFolder, QWidget* parent = nullptr);
+    ~Frmpic() override;
+
+    Workspace& workspace() { return *ws_; }
+    QImageCanvas& imageCanvas() { return *canvas_; }
+    PicCanvas* picCanvas() const { return PicCanvas_; }
+    // A menu item, separator or top-level menu's action by its name ("mnuNew", "mnudraw").
+    QAction* menuAction(const QString& name) const;
+
+    void SetCaption(const QString& caption) override;
+    void SetStatusText(int panel, const QString& text) override;
+    void SetMenuEnabled(MenuItem item, bool enabled) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void wireMenus();
+    void onMenu(const char* name, std::function<void()> command);
+
+    std::unique_ptr<QImageCanvas> canvas_;
+    std::unique_ptr<Workspace> ws_;
+    PicCanvas* PicCanvas_ = nullptr;
+    QLabel* panels_[3] = {};
+};

@@ -1,0 +1,70 @@
+#include "window/PicCanvas.h"
+
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
+#include "render/QImageCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Buttons as the tools number them: 1 left, 2 right, 4 middle.
+int ButtonCode(Qt::MouseButtons buttons)
+{
+    int code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= 1;
+    if (buttons & Qt::RightButton)
+        code |= 2;
+    if (buttons & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
+
+} // namespace
+
+PicCanvas::PicCanvas(QImageCanvas& canvas, Workspace& ws, QWidget* parent)
+    : QWidget(parent), canvas_(canvas), ws_(ws)
+{
+    setObjectName(QStringLiteral("PicCanvas"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void PicCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QImage& image = canvas_.image();
+    painter.drawImage(event->rect().topLeft(), image, event->rect());
+    // Anything beyond the picture (only between a resize and the next paint) shows white.
+    const QRegion outside = QRegion(event->rect()) - QRegion(image.rect());
+    for (const QRect& r : outside)
+        painter.fillRect(r, Qt::white);
+}
+
+void PicCanvas::resizeEvent(QResizeEvent*)
+{
+    canvas_.Resize(qMax(1, width()), qMax(1, height()));
+}
+
+void PicCanvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    CanvasMouseDown(ws_, ButtonCode(event->button()), float(p.x()), float(p.y()));
+    update();
+}
+
+void PicCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    CanvasMouseMove(ws_, ButtonCode(event->buttons()), float(p.x()), float(p.y()));
+    update();
+}
+
+void PicCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    CanvasMouseUp(ws_, ButtonCode(event->button()), float(p.x()), float(p.y()));
+    update();
+}

@@ -1,0 +1,15 @@
+#include "window/Startup.h"
+
+#include "window/Frmpic.h"
+#include "dialogs/frmSplash.h"
+
+std::unique_ptr<Frmpic> ShowStartWindows(Prompts& prompts, const QString& programFolder)
+{
+    {
+        frmSplash splash;
+        splash.exec();
+    }
+    auto window = std::make_unique<Frmpic>(prompts, programFolder);
+    window->showMaximized();
+    return window;
+}

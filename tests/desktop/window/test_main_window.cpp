@@ -1,0 +1,375 @@
+#include "support/DocumentPrompts.h"
+#include "dialogs/Frmabout.h"
+#include "window/Frmpic.h"
+#include "window/PicCanvas.h"
+#include "window/QtPrompts.h"
+#include "window/Startup.h"
+#include "dialogs/frmSplash.h"
+#include "workspace/Workspace.h"
+#include "dialogs/FormNew.h"
+#include "render/QImageCanvas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Row {
+    const char* name;
+    const char* caption;  // "-": separator
+    bool enabled;
+};
+struct Menu {
+    Row menu;
+    QList<Row> items;
+};
+
+// The expected menu tree, written out independently of the window's own table.
+const QList<Menu> kTree = {
+    {{"mnuFile", "文件", true},
+     {{"mnuNew", "新建", true},
+      {"mnuOpen", "打开", true},
+      {"mnuSave", "保存", true},
+      {"mnuSaveAs", "另存为...", true},
+      {"mnu11", "-", true},
+      {"mnuPrint", "打印", false},
+      {"mnu12", "-", true},
+      {"mnuQuit", "退出", true}}},
+    {{"mnudraw", "绘图", false},
+     {{"mnuNode", "绘节点", true},
+      {"mnuLine", "绘直线", true},
+      {"mnud1", "-", true},
+      {"mnuMoveNode", "移动节点", true},
+      {"mnuMoveLine", "移动直线", true},
+      {"mnuDelNode", "删除节点", true},
+      {"mnuDelLine", "删除直线", true},
+      {"mnud2", "-", true},
+      {"mnuNodeLabel", "标注节点", true},
+      {"mnuNodeAutoLabel", "自动标注节点", true},
+      {"mnuLineLabel", "标注直线", true}}},
+    {{"mnuZoom", "缩放", false},
+     {{"mnuZoomIn", "放大", true},
+      {"mnuZoomOut", "缩小", true},
+      {"mnuZoomWin", "窗口", true},
+      {"mnuZoomAll", "全部", true},
+      {"mnupan", "平移", true}}},
+    {{"mnuOperation", "解算", false}, {{"mnuCal", "图形检查", true}, {"mnuCalDis", "最短路径", true}}},
+    {{"mnuHelp", "Help", true}, {{"mnuAbout", "About", true}}},
+};
+
+void CheckRow(const QAction* action, const Row& row)
+{
+    QVERIFY2(action, row.name);
+    QCOMPARE(action->objectName(), QString::fromUtf8(row.name));
+    if (QByteArray(row.caption) == "-")
+        QVERIFY2(action->isSeparator(), row.name);
+    else {
+        QVERIFY2(!action->isSeparator(), row.name);
+        QCOMPARE(action->text(), QString::fromUtf8(row.caption));
+    }
+    QVERIFY2(action->isEnabled() == row.enabled, row.name);
+    QVERIFY2(action->shortcuts().isEmpty(), row.name);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    void menuTreeWithCaptionsAndInitialStates()
+    {
+        FakePrompts prompts;
+        Frmpic window(prompts, dir_.path());
+        const QList<QAction*> top = window.menuBar()->actions();
+        QCOMPARE(top.size(), kTree.size());
+        for (int m = 0; m < kTree.size(); ++m) {
+            CheckRow(top[m], kTree[m].menu);
+            QMenu* menu = top[m]->menu();
+            QVERIFY(menu);
+            QCOMPARE(menu->objectName(), QString::fromUtf8(kTree[m].menu.name));
+            const QList<QAction*> items = menu->actions();
+            QCOMPARE(items.size(), kTree[m].items.size());
+            for (int i = 0; i < items.size(); ++i)
+                CheckRow(items[i], kTree[m].items[i]);
+        }
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vectrana"));
+    }
+
+    void toolItemsChooseTheirModes_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("code");
+        const QList<QPair<QString, int>> rows = {
+            {"mnuNode", kToolNode},         {"mnuLine", kToolLine},
+            {"mnuMoveNode", kToolMoveNode}, {"mnuMoveLine", kToolMoveLine},
+            {"mnuDelNode", kToolDelNode},   {"mnuDelLine", kToolDelLine},
+            {"mnuNodeLabel", kToolNodeLabel}, {"mnuLineLabel", kToolLineLabel},
+            {"mnuZoomIn", kToolZoomIn},     {"mnuZoomOut", kToolZoomOut},
+            {"mnuZoomWin", kToolZoomWin},   {"mnupan", kToolPan},
+        };
+        for (const auto& [item, code] : rows)
+            QTest::newRow(qPrintable(item)) << item << code;
+    }
+    void toolItemsChooseTheirModes()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, code);
+        FakePrompts prompts;
+        Frmpic window(prompts, dir_.path());
+        window.menuAction(item)->trigger();
+        QCOMPARE(window.workspace().tool.gToolMode, code);
+    }
+
+    void canvasFillsTheInnerAreaAboveTheStatusBar()
+    {
+        FakePrompts prompts;
+        Frmpic window(prompts, dir_.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QSize size : {QSize(428, 425), QSize(700, 500), QSize(300, 260)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.size(), size);
+            QCoreApplication::processEvents();
+            PicCanvas* canvas = window.picCanvas();
+            const QRect inner = window.centralWidget()->geometry();
+            QCOMPARE(canvas->geometry(), inner);
+            QCOMPARE(inner.left(), 0);
+            QCOMPARE(inner.width(), window.width());
+            QCOMPARE(inner.top(), window.menuBar()->geometry().bottom() + 1);
+            QCOMPARE(inner.bottom() + 1, window.statusBar()->geometry().top());
+            QVERIFY(window.statusBar()->isVisible());
+            // The picture follows the widget's size.
+            QCOMPARE(window.imageCanvas().image().size(), canvas->size());
+        }
+        QVERIFY(window.picCanvas()->testAttribute(Qt::WA_OpaquePaintEvent));
+        QVERIFY(window.picCanvas()->hasMouseTracking());
+    }
+
+    void canvasForwardsTheMouseToTheTools()
+    {
+        QTemporaryDir dir;
+        QFile blank(dir.filePath(QStringLiteral("blank.xym")));
+        QVERIFY(blank.open(QIODevice::WriteOnly));
+        blank.write("*range\r\n0,0,1000,700\r\n");
+        blank.close();
+        FakePrompts prompts;
+        prompts.newPresses.push_back({QStringLiteral("1 "), QStringLiteral("<first>")});
+        Frmpic window(prompts, dir.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.menuAction(QStringLiteral("mnuNew"))->trigger();
+        window.menuAction(QStringLiteral("mnuNode"))->trigger();
+
+        PicCanvas* canvas = window.picCanvas();
+        QTest::mouseMove(canvas, QPoint(120, 90));  // no button held: tracking delivers it
+        auto* coor = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+        QTRY_VERIFY(coor->text() != QStringLiteral("coor"));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(120, 90));
+        QCOMPARE(window.workspace().model.gNCount, int16_t(1));
+        // The new node is in the picture the widget shows.
+        const QImage& image = window.imageCanvas().image();
+        bool dark = false;
+        for (int x = 100; x < 140; ++x)
+            dark |= qGray(image.pixel(x, 90)) < 128;
+        QVERIFY(dark);
+    }
+
+    void statusBarHasThreePanels()
+    {
+        FakePrompts prompts;
+        Frmpic window(prompts, dir_.path());
+        QStatusBar* bar = window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+        QVERIFY(bar);
+        const QStringList expected = {QStringLiteral("coor"), QStringLiteral("infor"), QString()};
+        for (int i = 0; i < 3; ++i) {
+            auto* panel = bar->findChild<QLabel*>(QStringLiteral("Panel%1").arg(i + 1));
+            QVERIFY(panel);
+            QCOMPARE(panel->text(), expected[i]);
+        }
+        window.SetStatusText(2, QStringLiteral("Short Path:12."));
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("Panel2"))->text(),
+                 QStringLiteral("Short Path:12."));
+    }
+
+    void splashLayout()
+    {
+        frmSplash splash;
+        QCOMPARE(splash.size(), QSize(429, 211));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(splash.font().pointSize(), 18);
+        auto* l1 = splash.findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* l2 = splash.findChild<QLabel*>(QStringLiteral("Label2"));
+        QCOMPARE(l1->text(), QStringLiteral("Orvanel"));
+        QCOMPARE(l1->pos(), QPoint(18, 15));
+        QCOMPARE(l2->text(), QStringLiteral("Quillmarsh"));
+        QCOMPARE(l2->geometry(), QRect(42, 114, 329, 57));
+        QVERIFY(l2->alignment() & Qt::AlignHCenter);
+    }
+
+    void splashClosesOnKeyAndFreeAreaClickOnly()
+    {
+        {
+            frmSplash splash;
+            splash.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&splash));
+            QTest::keyClick(&splash, Qt::Key_A);
+            QVERIFY(!splash.isVisible());
+        }
+        frmSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        for (const char* label : {"Label1", "Label2"}) {
+            QTest::mouseClick(splash.findChild<QLabel*>(QLatin1String(label)), Qt::LeftButton,
+                              {}, QPoint(5, 5));
+            QVERIFY2(splash.isVisible(), label);
+        }
+        QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(400, 190));
+        QVERIFY(!splash.isVisible());
+    }
+
+    void splashComesBeforeTheMainWindow()
+    {
+        FakePrompts prompts;
+        bool sawSplashAlone = false;
+        QTimer::singleShot(100, [&] {
+            auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
+            bool mainWindowShown = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                mainWindowShown |= qobject_cast<Frmpic*>(w) != nullptr;
+            sawSplashAlone = splash && !mainWindowShown;
+            if (splash)
+                QTest::keyClick(splash, Qt::Key_Space);
+        });
+        const std::unique_ptr<Frmpic> window = ShowStartWindows(prompts, dir_.path());
+        QVERIFY(sawSplashAlone);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+    }
+
+    void aboutBoxClosesOnItsButton()
+    {
+        FakePrompts prompts;
+        Frmpic window(prompts, dir_.path());
+        QString caption;
+        QSize size;
+        QRect button;
+        QString buttonText, buttonFont;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<Frmabout*>(QApplication::activeModalWidget());
+            if (!about)
+                return;
+            caption = about->windowTitle();
+            size = about->size();
+            auto* ok = about->findChild<QPushButton*>(QStringLiteral("Command1"));
+            button = ok->geometry();
+            buttonText = ok->text();
+            buttonFont = ok->font().family() + QString::number(ok->font().pointSize());
+            QTest::mouseClick(ok, Qt::LeftButton);
+            closed = !about->isVisible();
+            if (!closed)
+                about->reject();
+        });
+        window.menuAction(QStringLiteral("mnuAbout"))->trigger();
+        QCOMPARE(caption, QStringLiteral("Vectrana"));
+        QCOMPARE(size, QSize(289, 183));
+        QCOMPARE(button, QRect(64, 144, 129, 25));
+        QCOMPARE(buttonText, QStringLiteral("O  K"));
+        QCOMPARE(buttonFont, QStringLiteral("Verdana9"));
+        QVERIFY(closed);
+    }
+
+    void newDialogLayoutAndButtons()
+    {
+        int calls = 0;
+        QString seenName, seenTemplate;
+        FormNew dialog({QStringLiteral("a.xym"), QStringLiteral("b.xym")},
+                       [&](const QString& name, const QString& templ) {
+                           ++calls;
+                           seenName = name;
+                           seenTemplate = templ;
+                           return calls > 1;  // the first press keeps the dialog open
+                       });
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("新建图形"));
+        QCOMPARE(dialog.size(), QSize(236, 171));
+        const auto at = [&](const char* name) {
+            return dialog.findChild<QWidget*>(QLatin1String(name));
+        };
+        QCOMPARE(at("Label1")->pos(), QPoint(3, 6));
+        QCOMPARE(qobject_cast<QLabel*>(at("Label1"))->text(), QStringLiteral("图形文件"));
+        QCOMPARE(at("Text1")->geometry(), QRect(6, 24, 220, 22));
+        QCOMPARE(qobject_cast<QLineEdit*>(at("Text1"))->text(), QStringLiteral("1 "));
+        QCOMPARE(at("Label2")->pos(), QPoint(9, 57));
+        QCOMPARE(qobject_cast<QLabel*>(at("Label2"))->text(), QStringLiteral("模板"));
+        QCOMPARE(at("File1")->geometry(), QRect(6, 75, 223, 54));
+        QCOMPARE(at("Command1")->geometry(), QRect(30, 138, 76, 25));
+        QCOMPARE(qobject_cast<QPushButton*>(at("Command1"))->text(), QStringLiteral("确定"));
+        QCOMPARE(at("Command2")->geometry(), QRect(132, 138, 76, 25));
+        QCOMPARE(qobject_cast<QPushButton*>(at("Command2"))->text(), QStringLiteral("放弃"));
+        QCOMPARE(dialog.selectedTemplate(), QStringLiteral("a.xym"));
+
+        dialog.show();
+        QTest::mouseClick(at("Command1"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        auto* name = qobject_cast<QLineEdit*>(at("Text1"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("1 x"));
+        QTest::mouseClick(at("Command1"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(seenName, QStringLiteral("1 x"));
+        QCOMPARE(seenTemplate, QStringLiteral("a.xym"));
+    }
+
+    void newDialogCancelAndFrameReturnFalse_data()
+    {
+        QTest::addColumn<bool>("byFrame");
+        QTest::newRow("放弃") << false;
+        QTest::newRow("frame") << true;
+    }
+    void newDialogCancelAndFrameReturnFalse()
+    {
+        QFETCH(bool, byFrame);
+        QtPrompts prompts;
+        bool okCalled = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            if (byFrame)
+                dialog->close();
+            else
+                QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("Command2")),
+                                  Qt::LeftButton);
+        });
+        const bool accepted = prompts.RunNewDialog(
+            {QStringLiteral("a.xym")}, [&](const QString&, const QString&) {
+                okCalled = true;
+                return true;
+            });
+        QVERIFY(!accepted);
+        QVERIFY(!okCalled);
+    }
+
+    void fileFilterForQt()
+    {
+        QCOMPARE(QtFileFilter(QStringLiteral("xy图形文件(*.xy)|*.xy")),
+                 QStringLiteral("xy图形文件(*.xy)"));
+        QCOMPARE(QtFileFilter(QStringLiteral("Drawings|*.xy|All|*.*")),
+                 QStringLiteral("Drawings (*.xy);;All (*.*)"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

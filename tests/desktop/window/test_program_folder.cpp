@@ -1,0 +1,96 @@
+#include "window/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes folder read-only for everyone, root included, while the guard lives.
+struct ReadOnlyMount {
+    QString folder;
+    bool active = false;
+    explicit ReadOnlyMount(const QString& f) : folder(f)
+    {
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), folder, folder}) != 0)
+            return;
+        active = QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), folder,
+                                    folder}) == 0;
+        if (!active)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    }
+    ~ReadOnlyMount()
+    {
+        if (active)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    }
+};
+
+}  // namespace
+
+class TestProgramFolder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writableFolderIsUsedAsIs()
+    {
+        QTemporaryDir exe, user;
+        writeFile(exe.filePath(QStringLiteral("blank.xym")), "*range\r\n0,0,10,10\r\n");
+        const QString userFolder = user.filePath(QStringLiteral("data"));
+        QCOMPARE(ResolveProgramFolder(exe.path(), userFolder), exe.path());
+        QVERIFY(!QFileInfo::exists(userFolder));
+        QVERIFY(QDir(exe.path()).entryList({QStringLiteral(".vectrana-probe*")},
+                                           QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void readOnlyFolderFallsBackToUserFolderSeededOnce()
+    {
+        QTemporaryDir exe, user;
+        writeFile(exe.filePath(QStringLiteral("blank.xym")), "*range\r\n0,0,10,10\r\n");
+        writeFile(exe.filePath(QStringLiteral("large.xym")), "*range\r\n0,0,99,99\r\n");
+        QVERIFY(QDir(exe.path()).mkdir(QStringLiteral("examples")));
+        writeFile(exe.filePath(QStringLiteral("examples/net.xy")), "*range\r\n1,1,2,2\r\n");
+        ReadOnlyMount readOnly(exe.path());
+        if (!readOnly.active)
+            QSKIP("a read-only bind mount needs root; permission bits do not stop root");
+        QVERIFY(!IsFolderWritable(exe.path()));
+
+        const QString userFolder = user.filePath(QStringLiteral("Vectrana"));
+        QCOMPARE(ResolveProgramFolder(exe.path(), userFolder), userFolder);
+        QCOMPARE(readFile(userFolder + QStringLiteral("/blank.xym")), QByteArray("*range\r\n0,0,10,10\r\n"));
+        QCOMPARE(readFile(userFolder + QStringLiteral("/examples/net.xy")), QByteArray("*range\r\n1,1,2,2\r\n"));
+
+        // The user's own changes survive the next start, and a template the user deleted stays gone.
+        writeFile(userFolder + QStringLiteral("/blank.xym"), "mine");
+        QVERIFY(QFile::remove(userFolder + QStringLiteral("/large.xym")));
+        QCOMPARE(ResolveProgramFolder(exe.path(), userFolder), userFolder);
+        QCOMPARE(readFile(userFolder + QStringLiteral("/blank.xym")), QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(userFolder + QStringLiteral("/large.xym")));
+    }
+
+    void missingFolderIsNotWritable()
+    {
+        QTemporaryDir dir;
+        QVERIFY(IsFolderWritable(dir.path()));
+        QVERIFY(!IsFolderWritable(dir.filePath(QStringLiteral("absent"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramFolder)
+#include "test_program_folder.moc"
