@@ -8,12 +8,49 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QWindow>
+
+namespace {
+
+// Opens a drawing the first time the main window is exposed, then removes itself.
+class OpenOnFirstExpose : public QObject {
+public:
+    OpenOnFirstExpose(Frmpic& window, QString path) : QObject(window.windowHandle()), window_(window), path_(std::move(path)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            OpenDrawingPath(window_.workspace(), path_);
+            window_.picCanvas()->update();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Frmpic& window_;
+    QString path_;
+};
+
+void OpenWhenExposed(Frmpic& window, const QString& path)
+{
+    QWindow* handle = window.windowHandle();
+    if (handle->isExposed()) {
+        OpenDrawingPath(window.workspace(), path);
+        window.picCanvas()->update();
+        return;
+    }
+    handle->installEventFilter(new OpenOnFirstExpose(window, path));
+}
+
+}  // namespace
 
 // Starts the program in its own folder (templates and new drawings live there), shows the
 // splash until it is dismissed, then the main window.
@@ -41,16 +78,10 @@ int Main(QApplication& app)
     const std::unique_ptr<Frmpic> window = ShowStartWindows(prompts, programFolder);
     prompts.setParentWidget(window.get());
     if (!givenDrawing.isEmpty()) {
-        // The drawing is fitted to the canvas when it opens, so wait until the window manager
-        // has shown the window at its maximised size.
-        QElapsedTimer waited;
-        waited.start();
-        while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
-               waited.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::processEvents();
-        OpenDrawingPath(window->workspace(), givenDrawing);
-        window->picCanvas()->update();
+        // The drawing is fitted to the canvas when it opens, so it opens when the window is
+        // first exposed at its maximised size, not before.
+        window->winId();
+        OpenWhenExposed(*window, givenDrawing);
     }
     return app.exec();
 }
