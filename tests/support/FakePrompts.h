@@ -74,9 +74,9 @@ private:
     {
         if (queue.empty())
             return fallback;
-        T value = queue.front();
+        fallback = std::move(queue.front());
         queue.pop_front();
-        return value;
+        return fallback;
     }
     template <typename Ok>
     static bool run(std::deque<Presses>& script, const Ok& onOk)

@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
-// Node labels: the canvas font "宋体" at this many points, centred on the node.
-int NodeLabelSize(double scale);
-// Line labels: a rotated "arial" of this size (the height in pixels comes from LabelFont).
-int LineLabelSize(double scale);
+// Labels grow with the zoom, six font units per unit of scale, from 1 up to a largest size:
+// node labels are the canvas font "宋体" at that many points, centred on the node; line labels a
+// rotated "arial" of that size (the height in pixels comes from LabelFont).
+inline constexpr int kNodeLabelLargest = 20;
+inline constexpr int kLineLabelLargest = 18;
+int LabelSize(double scale, int largest);
+inline int NodeLabelSize(double scale) { return LabelSize(scale, kNodeLabelLargest); }
+inline int LineLabelSize(double scale) { return LabelSize(scale, kLineLabelLargest); }
 // The logical font record of a line label of the given size and escapement.
 LogicalFont LabelFont(int size, int32_t escapement);
 

@@ -18,14 +18,10 @@ int64_t Rnd(double v)
 
 } // namespace
 
-int LineLabelSize(double scale)
-{
-    return int(std::clamp(RoundHalfEven(std::clamp(scale * 6, -1e6, 1e6)), 1.0, 18.0));
-}
-
 LogicalFont LabelFont(int size, int32_t escapement)
 {
-    // -18 x size / twips per pixel, with 15 twips per pixel at 96 dots per inch.
+    // A negative height asks for the character height without internal leading: 1.2 pixels per
+    // unit of label size.
     LogicalFont font;
     font.height = int32_t(RoundHalfEven(-18.0 * size / 15.0));
     font.escapement = escapement;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-int NodeLabelSize(double scale)
+int LabelSize(double scale, int largest)
 {
-    return int(std::clamp(RoundHalfEven(std::clamp(scale * 6, -1e6, 1e6)), 1.0, 20.0));
+    return int(std::clamp(RoundHalfEven(std::clamp(scale * 6, -1e6, 1e6)), 1.0, double(largest)));
 }
 
 void mDrawNodeLabel(Scene& scene, int16_t i)

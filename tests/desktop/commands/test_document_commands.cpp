@@ -255,7 +255,7 @@ private slots:
 
     void noTemplateShowsMessageAndChangesNothing()
     {
-        for (const QString& t : {"blank.xym", "records.xym"})
+        for (const char* t : {"blank.xym", "records.xym"})
             QVERIFY(QFile::remove(at(t)));
         const Snapshot before = snapshot();
         pressNew(QStringLiteral("1 "), QString());
