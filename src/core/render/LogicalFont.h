@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <cstdint>
 
-// A platform-neutral logical font record, laid out like the classic 60-byte one: what binds is
-// the text height, angle, weight, character set and face.
+// The font a rotated label asks for: every field a label sets is kept, but only the text
+// height, angle, weight, character set and face change what the canvas draws.
 struct LogicalFont {
     int32_t height = 0;       // negative: character height in pixels; positive: cell height
     int32_t width = 0;        // 0: the font's own aspect
