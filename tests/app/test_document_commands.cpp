@@ -256,8 +256,8 @@ private slots:
 
     void noTemplateShowsMessageAndChangesNothing()
     {
-        for (const QString& t : {"blank.xym", "records.xym", "UPPER.XYM"})
-            QVERIFY(QFile::remove(at(t)));
+        for (const char* t : {"blank.xym", "records.xym", "UPPER.XYM"})
+            QVERIFY(QFile::remove(at(QLatin1String(t))));
         const Snapshot before = snapshot();
         pressNew(QStringLiteral("1 "), QString());
         mnuNew(ws());

@@ -278,8 +278,8 @@ private slots:
         fixture(QStringLiteral("analysis_net.xy"));
         QFile::remove(dir.filePath("-platform"));
         QVERIFY(QFile::copy(dir.filePath("analysis_net.xy"), dir.filePath("-platform")));
-        for (const QString& name : {"x.png", "-reverse", "-style", "o.png"})
-            QFile::remove(dir.filePath(name));
+        for (const char* name : {"x.png", "-reverse", "-style", "o.png"})
+            QFile::remove(dir.filePath(QLatin1String(name)));
         const Run r = runTool(args, dir.path());
         QCOMPARE(r.exitCode, exitCode);
         if (!picture.isEmpty()) {
