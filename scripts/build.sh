@@ -19,7 +19,19 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      {
+        echo "Vectrana needs Debian packages that are not installed: ${missing[*]}"
+        echo "Installing them takes root, and sudo is not available here. Either run this"
+        echo "command again as root, which installs them, or have root install them with"
+        echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+        echo "and then run it again."
+      } >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

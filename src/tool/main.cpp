@@ -1,12 +1,16 @@
 #include "render/Fonts.h"
+#include "tool/OutputDevice.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,50 +26,88 @@ struct RenderArgs {
     QString png;
     QSize size{800, 600};
     std::optional<PathLabels> path;
+    QString wrong;  // why the arguments are wrong, when they are and it can be said
+    bool ok = false;
 };
 
-std::optional<QSize> parseSize(const QString& text)
+// The size of --size, or why the text is not one.
+std::optional<QSize> parseSize(const QString& text, QString& why)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
     const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    if (!match.hasMatch()) {
+        why = QStringLiteral("--size \"%1\" is not WxH, two whole numbers joined by an x "
+                             "(for instance 800x600)")
+                  .arg(text);
         return std::nullopt;
-    const int w = match.captured(1).toInt();
-    const int h = match.captured(2).toInt();
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+    }
+    bool wOk = false, hOk = false;
+    const int w = match.captured(1).toInt(&wOk);
+    const int h = match.captured(2).toInt(&hOk);
+    if (!wOk || !hOk || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+        why = QStringLiteral("--size \"%1\": the width and the height must each be from 1 to "
+                             "%2 pixels")
+                  .arg(text)
+                  .arg(kMaxSide);
         return std::nullopt;
+    }
     return QSize(w, h);
 }
 
-std::optional<RenderArgs> parseRender(const QStringList& args)
+RenderArgs parseRender(const QStringList& args)
 {
     RenderArgs parsed;
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--size")) {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            const std::optional<QSize> size = parseSize(args[++i]);
+            if (i + 1 >= args.size()) {
+                parsed.wrong = QStringLiteral("--size needs a value WxH (for instance 800x600)");
+                return parsed;
+            }
+            const std::optional<QSize> size = parseSize(args[++i], parsed.wrong);
             if (!size)
-                return std::nullopt;
+                return parsed;
             parsed.size = *size;
         } else if (a == QLatin1String("--path")) {
-            if (i + 2 >= args.size() || parsed.path)
-                return std::nullopt;
+            if (parsed.path) {
+                parsed.wrong = QStringLiteral("--path is given twice");
+                return parsed;
+            }
+            if (i + 2 >= args.size()) {
+                parsed.wrong = QStringLiteral("--path needs two labels, START and END");
+                return parsed;
+            }
             parsed.path = PathLabels{args[i + 1], args[i + 2]};
             i += 2;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return std::nullopt;
+            parsed.wrong = QStringLiteral("unknown option \"%1\"").arg(a);
+            return parsed;
         } else {
             positional << a;
         }
     }
     if (positional.size() != 2)
-        return std::nullopt;
+        return parsed;
     parsed.drawing = positional[0];
     parsed.png = positional[1];
+    if (parsed.png.isEmpty()) {
+        parsed.wrong = QStringLiteral("the output path is empty");
+        return parsed;
+    }
+    parsed.ok = true;
     return parsed;
+}
+
+// True when both paths name one existing file, however they are spelt: the same folder entry,
+// a hard link, or a symbolic link to it.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // stderr carries the system's messages, one per line, for scripts to read: Qt's own warnings
@@ -77,41 +119,81 @@ void toolMessageHandler(QtMsgType type, const QMessageLogContext&, const QString
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-int usage()
+int usage(QTextStream& err, const QString& why = {})
 {
-    std::fputs(kUsage, stderr);
+    if (!why.isEmpty())
+        err << "vectrana-tool: " << why << '\n';
+    err << kUsage;
+    err.flush();
     return kExitUsage;
+}
+
+int run(const QString& command, const QStringList& args, ToolOutput& io)
+{
+    if (command == QLatin1String("check") || command == QLatin1String("path") ||
+        command == QLatin1String("render")) {
+        if (!args.isEmpty() && args[0].isEmpty())
+            return usage(io.err, QStringLiteral("the drawing path is empty"));
+    }
+    if (command == QLatin1String("check") && args.size() == 1)
+        return RunCheck(args[0], io);
+    if (command == QLatin1String("path") && args.size() == 3)
+        return RunPath(args[0], PathLabels{args[1], args[2]}, io);
+    if (command == QLatin1String("render")) {
+        const RenderArgs r = parseRender(args);
+        if (!r.ok)
+            return usage(io.err, r.wrong);
+        if (sameFile(r.drawing, r.png)) {
+            io.err << QStringLiteral("Cannot write %1: it is the drawing %2 itself; nothing was "
+                                     "written.")
+                          .arg(r.png, r.drawing)
+                   << Qt::endl;
+            return kExitFileError;
+        }
+        return RunRender(r.drawing, r.png, r.size, r.path, io);
+    }
+    return usage(io.err);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardStreams();
     qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    // Qt takes the options it knows (-platform, -reverse, -style...) out of the argument list
+    // it is given. Every argument here is the tool's, so Qt sees the program name alone.
+    static char fallbackName[] = "vectrana-tool";
+    static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    static int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
     if (command == QLatin1String("render")) {
         // Pictures never need a display: draw offscreen unless told otherwise.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
         InstallFontSubstitutions();
     } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
     }
-    const QStringList args = QCoreApplication::arguments().mid(2);
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
 
-    QTextStream out(stdout);
+    OutputDevice stdoutDevice(STDOUT_FILENO);
+    QTextStream out(&stdoutDevice);
     QTextStream err(stderr);
     ToolOutput io{out, err};
-    if (command == QLatin1String("check") && args.size() == 1)
-        return RunCheck(args[0], io);
-    if (command == QLatin1String("path") && args.size() == 3)
-        return RunPath(args[0], PathLabels{args[1], args[2]}, io);
-    if (command == QLatin1String("render")) {
-        const std::optional<RenderArgs> r = parseRender(args);
-        if (r)
-            return RunRender(r->drawing, r->png, r->size, r->path, io);
+    const int exitCode = run(command, args, io);
+
+    // A result that never reached its reader is a failure, whatever the command found.
+    out.flush();
+    if (stdoutDevice.failed()) {
+        err << QStringLiteral("Cannot write the standard output: %1.").arg(stdoutDevice.failure())
+            << Qt::endl;
+        return kExitFileError;
     }
-    return usage();
+    return exitCode;
 }

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -16,9 +18,17 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList& args, const QString& workDir, const QString& locale = QStringLiteral("C.UTF-8"))
+// How the tool's standard output is connected.
+enum class Stdout { Pipe, Closed, Full };
+
+Run runTool(const QStringList& args, const QString& workDir,
+            const QString& locale = QStringLiteral("C.UTF-8"), Stdout stdoutTo = Stdout::Pipe)
 {
     QProcess process;
+    if (stdoutTo == Stdout::Full)
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    if (stdoutTo == Stdout::Closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"));
     process.setArguments(args);
     process.setWorkingDirectory(workDir);
@@ -166,23 +176,162 @@ private slots:
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("unknown") << QStringList{"draw", "a.xy"};
-        QTest::newRow("check without drawing") << QStringList{"check"};
-        QTest::newRow("path with one label") << QStringList{"path", "a.xy", "x"};
-        QTest::newRow("render without output") << QStringList{"render", "a.xy"};
-        QTest::newRow("bad size") << QStringList{"render", "a.xy", "o.png", "--size", "0x10"};
-        QTest::newRow("size text") << QStringList{"render", "a.xy", "o.png", "--size", "big"};
-        QTest::newRow("path half") << QStringList{"render", "a.xy", "o.png", "--path", "x"};
-        QTest::newRow("unknown option") << QStringList{"render", "a.xy", "o.png", "--zoom"};
+        QTest::addColumn<QString>("why");  // the line before the usage, if any
+        QTest::newRow("nothing") << QStringList{} << "";
+        QTest::newRow("unknown") << QStringList{"draw", "a.xy"} << "";
+        QTest::newRow("check without drawing") << QStringList{"check"} << "";
+        QTest::newRow("path with one label") << QStringList{"path", "a.xy", "x"} << "";
+        QTest::newRow("render without output") << QStringList{"render", "a.xy"} << "";
+        QTest::newRow("size zero") << QStringList{"render", "a.xy", "o.png", "--size", "0x10"}
+                                   << "--size \"0x10\": the width and the height must each be from 1 to 16384 pixels";
+        QTest::newRow("size too large") << QStringList{"render", "a.xy", "o.png", "--size", "16385x10"}
+                                        << "--size \"16385x10\": the width and the height must each be from 1 to 16384 pixels";
+        QTest::newRow("size past int") << QStringList{"render", "a.xy", "o.png", "--size", "99999999999x1"}
+                                       << "--size \"99999999999x1\": the width and the height must each be from 1 to 16384 pixels";
+        QTest::newRow("size text") << QStringList{"render", "a.xy", "o.png", "--size", "big"}
+                                   << "--size \"big\" is not WxH, two whole numbers joined by an x (for instance 800x600)";
+        QTest::newRow("size negative") << QStringList{"render", "a.xy", "o.png", "--size", "-5x5"}
+                                       << "--size \"-5x5\" is not WxH, two whole numbers joined by an x (for instance 800x600)";
+        QTest::newRow("size without value") << QStringList{"render", "a.xy", "o.png", "--size"}
+                                            << "--size needs a value WxH (for instance 800x600)";
+        QTest::newRow("path half") << QStringList{"render", "a.xy", "o.png", "--path", "x"}
+                                   << "--path needs two labels, START and END";
+        QTest::newRow("path twice") << QStringList{"render", "a.xy", "o.png", "--path", "x", "y", "--path", "x", "y"}
+                                    << "--path is given twice";
+        QTest::newRow("unknown option") << QStringList{"render", "a.xy", "o.png", "--zoom"}
+                                        << "unknown option \"--zoom\"";
+        QTest::newRow("empty output") << QStringList{"render", "a.xy", ""} << "the output path is empty";
+        QTest::newRow("empty drawing") << QStringList{"check", ""} << "the drawing path is empty";
+        QTest::newRow("empty drawing to render") << QStringList{"render", "", "o.png"}
+                                                 << "the drawing path is empty";
     }
     void usage()
     {
         QFETCH(QStringList, args);
+        QFETCH(QString, why);
         const Run r = runTool(args, dir.path());
         QCOMPARE(r.exitCode, 64);
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.startsWith("usage: vectrana-tool"), qPrintable(r.err));
+        const QString prefix = why.isEmpty() ? QString() : QStringLiteral("vectrana-tool: ") + why + '\n';
+        QVERIFY2(r.err.startsWith(prefix + QStringLiteral("usage: vectrana-tool")), qPrintable(r.err));
+        QVERIFY(QDir(dir.path()).entryList({"*.png"}).isEmpty());
+    }
+
+    // A result that cannot be printed is a failure; a command that prints nothing is not.
+    void standardOutputThatTakesNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("stdoutTo");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        const QString closed = QStringLiteral("Cannot write the standard output: it is closed.\n");
+        const QString full = QStringLiteral("Cannot write the standard output: No space left on device.\n");
+        const QStringList check{"check", "analysis_net.xy"};
+        const QStringList path{"path", "analysis_net.xy", "甲", "丙"};
+        QTest::newRow("check, closed") << check << int(Stdout::Closed) << 2 << closed;
+        QTest::newRow("check, full") << check << int(Stdout::Full) << 2 << full;
+        QTest::newRow("path, closed") << path << int(Stdout::Closed) << 2 << closed;
+        QTest::newRow("path, full") << path << int(Stdout::Full) << 2 << full;
+        QTest::newRow("repeat printed before refusal")
+            << QStringList{"check", "analysis_repeat.xy"} << int(Stdout::Full) << 2
+            << QStringLiteral("repeat\n") + full;
+        QTest::newRow("no route prints nothing")
+            << QStringList{"path", "analysis_net.xy", "甲", "戊"} << int(Stdout::Closed) << 1
+            << QStringLiteral("二结点之间没有最短路径！\n");
+        QTest::newRow("isolated prints nothing")
+            << QStringList{"check", "analysis_isolated.xy"} << int(Stdout::Full) << 1
+            << QStringLiteral("There have some Isolated Node \n");
+        QTest::newRow("render prints nothing")
+            << QStringList{"render", "analysis_net.xy", "out.png"} << int(Stdout::Closed) << 0 << QString();
+    }
+    void standardOutputThatTakesNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, stdoutTo);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        for (const char* name : {"analysis_net.xy", "analysis_isolated.xy", "analysis_repeat.xy"})
+            fixture(QString::fromLatin1(name));
+        const Run r = runTool(args, dir.path(), QStringLiteral("C.UTF-8"), Stdout(stdoutTo));
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.exitCode, exitCode);
+    }
+
+    // Every argument is the tool's: names that Qt would take as its own options are files.
+    void qtOptionNamesAreFileNames_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("-platform as the drawing") << QStringList{"render", "-platform", "x.png"} << 0 << "x.png";
+        QTest::newRow("-reverse as the output") << QStringList{"render", "analysis_net.xy", "-reverse"} << 0
+                                                << "-reverse";
+        QTest::newRow("-style as the output") << QStringList{"render", "-platform", "-style"} << 0 << "-style";
+        QTest::newRow("-session is no option")
+            << QStringList{"render", "analysis_net.xy", "o.png", "-session", "s"} << 64 << "";
+    }
+    void qtOptionNamesAreFileNames()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, picture);
+        fixture(QStringLiteral("analysis_net.xy"));
+        QFile::remove(dir.filePath("-platform"));
+        QVERIFY(QFile::copy(dir.filePath("analysis_net.xy"), dir.filePath("-platform")));
+        for (const char* name : {"x.png", "-reverse", "-style", "o.png"})
+            QFile::remove(dir.filePath(QLatin1String(name)));
+        const Run r = runTool(args, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        if (!picture.isEmpty()) {
+            QCOMPARE(r.err, QString());
+            QCOMPARE(QImage(dir.filePath(picture), "PNG").size(), QSize(800, 600));
+        }
+    }
+
+    // The output may not be the drawing, however the two are named; a copy is another file.
+    void outputThatIsTheDrawing_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same name") << "net.xy" << "net.xy" << true;
+        QTest::newRow("dot slash") << "net.xy" << "./net.xy" << true;
+        // <folder> stands for the name of the folder the tool runs in, <path> for its path.
+        QTest::newRow("through the parent") << "net.xy" << "../<folder>/net.xy" << true;
+        QTest::newRow("absolute") << "net.xy" << "<path>/net.xy" << true;
+        QTest::newRow("hard link") << "net.xy" << "hard.xy" << true;
+        QTest::newRow("symbolic link as output") << "net.xy" << "soft.xy" << true;
+        QTest::newRow("symbolic link as drawing") << "soft.xy" << "net.xy" << true;
+        QTest::newRow("folder link") << "net.xy" << "linked/net.xy" << true;
+        QTest::newRow("a copy") << "net.xy" << "copy.xy" << false;
+    }
+    void outputThatIsTheDrawing()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(QString, output);
+        QFETCH(bool, refused);
+        QTemporaryDir work;
+        const QString net = work.filePath("net.xy");
+        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_net.xy"), net));
+        QVERIFY(QFile::copy(net, work.filePath("copy.xy")));
+        QCOMPARE(::link(qPrintable(net), qPrintable(work.filePath("hard.xy"))), 0);
+        QVERIFY(QFile::link("net.xy", work.filePath("soft.xy")));
+        QVERIFY(QFile::link(".", work.filePath("linked")));
+        const QByteArray before = readAll(net);
+        const QStringList entries = QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+        output.replace("<folder>", QFileInfo(work.path()).fileName()).replace("<path>", work.path());
+
+        const Run r = runTool({"render", drawing, output}, work.path());
+        if (!refused) {
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(QImage(work.filePath(output), "PNG").size(), QSize(800, 600));
+            return;
+        }
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err, QStringLiteral("Cannot write %1: it is the drawing %2 itself; nothing was written.\n")
+                            .arg(output, drawing));
+        QCOMPARE(readAll(net), before);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), entries);
     }
 
     void renderWithAndWithoutRoute()

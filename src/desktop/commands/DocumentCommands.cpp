@@ -59,7 +59,7 @@ QString ResolveInProgramFolder(const QString& programFolder, const QString& path
 QStringList ListTemplates(const QString& programFolder)
 {
     return QDir(programFolder)
-        .entryList({QStringLiteral("*.xym")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        .entryList({QStringLiteral("*.xym")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
@@ -114,11 +114,10 @@ void mnuNew(Workspace& ws)
                 MessageIcon::Critical);
             return true;
         }
-        if (templateFile.isEmpty()) {
-            ws.prompts.ShowMessage(QStringLiteral("Choose a template for the new drawing."),
-                                   MessageIcon::None);
-            return false;
-        }
+        // No template selected (the list deselects on a ctrl-click): the dialog closes and
+        // New does nothing, before any question about the target, which stays as it was.
+        if (templateFile.isEmpty())
+            return true;
         const QString trimmed = TrimSpaces(name);
         // A blank name keeps the current drawing's path as the target.
         const QString curFile =

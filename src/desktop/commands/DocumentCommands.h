@@ -25,8 +25,8 @@ void mnuSaveAs(Workspace& ws);
 FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
                                const QString& curFile);
 
-// The templates New offers: every "*.xym" file of the folder (the pattern taken case-sensitively),
-// sorted by name.
+// The templates New offers: every file of the folder whose name matches "*.xym" in any case
+// ("A.XYM" too), sorted by name regardless of case.
 QStringList ListTemplates(const QString& programFolder);
 
 // A path as the user gave it, resolved against the program's folder when relative.

@@ -98,7 +98,7 @@ private slots:
         QVERIFY(dir_->isValid());
         WriteAll(at(QStringLiteral("blank.xym")), kBlank);
         WriteAll(at(QStringLiteral("records.xym")), kWithRecords);
-        WriteAll(at(QStringLiteral("UPPER.XYM")), kBlank);  // the pattern is case-sensitive
+        WriteAll(at(QStringLiteral("UPPER.XYM")), kBlank);  // matched whatever the case
         prompts_ = std::make_unique<FakePrompts>();
         window_ = std::make_unique<Frmpic>(*prompts_, folder());
     }
@@ -117,7 +117,8 @@ private slots:
         mnuNew(ws());
 
         QCOMPARE(prompts_->offeredTemplates,
-                 QList<QStringList>({{QStringLiteral("blank.xym"), QStringLiteral("records.xym")}}));
+                 QList<QStringList>({{QStringLiteral("blank.xym"), QStringLiteral("records.xym"),
+                                      QStringLiteral("UPPER.XYM")}}));
         QCOMPARE(ReadAll(at(QStringLiteral("1.xy"))), kBlank);
         QCOMPARE(window_->windowTitle(), QStringLiteral("Vectrana ----1.xy"));
         QCOMPARE(ws().document.gCurFile, QStringLiteral("1.xy"));
@@ -255,14 +256,41 @@ private slots:
 
     void noTemplateShowsMessageAndChangesNothing()
     {
-        for (const char* t : {"blank.xym", "records.xym"})
-            QVERIFY(QFile::remove(at(t)));
+        for (const char* t : {"blank.xym", "records.xym", "UPPER.XYM"})
+            QVERIFY(QFile::remove(at(QLatin1String(t))));
         const Snapshot before = snapshot();
         pressNew(QStringLiteral("1 "), QString());
         mnuNew(ws());
         QVERIFY(snapshot() == before);
         QCOMPARE(prompts_->messages.size(), 1);
         QVERIFY(prompts_->messages[0].text.contains(QStringLiteral("no template")));
+    }
+
+    // A ctrl-click leaves no template selected: OK closes the dialog and New does nothing, not
+    // even ask about an existing file, and the open drawing keeps its path.
+    void noTemplateSelectedClosesAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("existing file") << QStringLiteral("2");
+        QTest::newRow("new file") << QStringLiteral("3");
+        QTest::newRow("blank name") << QStringLiteral("  ");
+    }
+    void noTemplateSelectedClosesAndChangesNothing()
+    {
+        QFETCH(QString, name);
+        openDrawingWithOneNode();
+        WriteAll(at(QStringLiteral("2.xy")), "old");
+        const Snapshot before = snapshot();
+        pressNew(name, QString());
+        pressNew(QStringLiteral("4"));  // never pressed: the dialog is closed by then
+        mnuNew(ws());
+        QVERIFY(prompts_->newPresses.empty());
+        QVERIFY(snapshot() == before);
+        QCOMPARE(ReadAll(at(QStringLiteral("2.xy"))), QByteArray("old"));
+        QVERIFY(prompts_->questions.isEmpty());
+        checkNoMessagesOrUnexpectedCalls();
+        mnuSave(ws());
+        QVERIFY(ReadAll(at(QStringLiteral("1.xy"))).contains("*node"));
     }
 
     void refusedNamesShowTheFileAndChangeNothing_data()

@@ -6,6 +6,7 @@
 #include "window/Startup.h"
 #include "dialogs/frmSplash.h"
 #include "workspace/Workspace.h"
+#include "commands/DocumentCommands.h"
 #include "dialogs/FormNew.h"
 #include "render/QImageCanvas.h"
 
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -360,6 +362,68 @@ private slots:
             });
         QVERIFY(!accepted);
         QVERIFY(!okCalled);
+    }
+
+    // The real dialog and message boxes: the list offers a template named in capitals; with
+    // its only entry ctrl-clicked away, OK closes the dialog and the open drawing stays.
+    void newWithTheTemplateDeselectedKeepsTheDrawing()
+    {
+        QTemporaryDir dir;
+        const auto put = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        put(QStringLiteral("Blank.XYM"), "*range\r\n0,0,1000,700\r\n");
+        const QByteArray drawing = "*range\r\n0,0,50,50\r\n";
+        put(QStringLiteral("keep.xy"), drawing);
+        QtPrompts prompts;
+        Frmpic window(prompts, dir.path());
+        prompts.setParentWidget(&window);
+        OpenDrawingPath(window.workspace(), QStringLiteral("keep.xy"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vectrana ----keep.xy"));
+
+        QStringList offered, boxes;
+        bool deselected = false, closed = false;
+        // Any message box would block the click below: note it and close it.
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->reject();
+            }
+        });
+        guard.start(20);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<FormNew*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            if (list->count() > 0)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  list->visualItemRect(list->item(0)).center());
+            deselected = dialog->selectedTemplate().isEmpty();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+            name->setText(QStringLiteral("keep"));
+            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("Command1")), Qt::LeftButton);
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        window.menuAction(QStringLiteral("mnuNew"))->trigger();
+        guard.stop();
+
+        QCOMPARE(offered, QStringList{QStringLiteral("Blank.XYM")});
+        QVERIFY(deselected);
+        QVERIFY(closed);
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(window.workspace().document.gCurFile, QStringLiteral("keep.xy"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vectrana ----keep.xy"));
+        QFile kept(dir.filePath(QStringLiteral("keep.xy")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), drawing);
     }
 
     void fileFilterForQt()
