@@ -117,6 +117,8 @@ private:
     // Sets the outline pen (dash style 5 as given) and the fill brush unless already set.
     void usePen(QPainter& p, Rgb color, int16_t style);
     void useBrush(QPainter& p, int16_t style);
+    // A circle far larger than the picture: only what falls on the picture, row by row.
+    void drawLargeCircle(double cx, double cy, double radius, Rgb outline);
     const CachedFont& canvasFont() const;
     const CachedFont& deviceFont(const LogicalFont& font) const;
     const CachedFont& findDeviceFont(const LogicalFont& font) const;
