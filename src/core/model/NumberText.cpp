@@ -165,3 +165,14 @@ QString TrimSpaces(const QString& text)
         --end;
     return text.mid(begin, end - begin);
 }
+
+QString FormatPlainSingle(float value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[64];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (ec != std::errc())
+        return QString::number(value, 'g', 9);
+    return QString::fromLatin1(buffer, ptr - buffer);
+}

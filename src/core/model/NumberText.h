@@ -46,3 +46,7 @@ float LineWeightFromLabel(const QString& label);
 
 // Leading and trailing spaces removed (spaces only; tabs and other blanks stay).
 QString TrimSpaces(const QString& text);
+
+// Shortest plain decimal form that reads back as the same single-precision value: "137.6"
+// where the widened double would print as "137.60000610351562".
+QString FormatPlainSingle(float value);

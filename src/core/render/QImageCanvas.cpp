@@ -1,5 +1,6 @@
 #include "render/QImageCanvas.h"
 
+#include "render/LargeCircle.h"
 #include "render/LogicalFont.h"
 
 #include <QPainter>
@@ -14,6 +15,10 @@ constexpr int kDotsPerMetre = 3780;
 // How far outside the picture a clipped segment may still reach: far enough that nothing
 // visible changes, close enough that the rasteriser's fixed-point arithmetic never overflows.
 constexpr double kClipMargin = 4096;
+// Up to this radius QPainter's curves stay within about a pixel of the true circle; beyond it
+// they drift (a few thousandths of the radius) and at some ten thousand pixels outlines and
+// fills start to vanish, so larger circles are drawn row by row.
+constexpr double kLargeRadius = 4096;
 
 QImage MakePicture(int w, int h)
 {
@@ -232,15 +237,89 @@ void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
     if (cx + reach < 0 || cy + reach < 0 || cx - reach > image_.width() ||
         cy - reach > image_.height())
         return;
-    if (reach > 1e6)
-        return;  // covers the picture many times over; its outline is far outside
-    QPainter& p = painter();
     double r = radius;
     if (drawStyle_ == 6 && drawWidth_ > 1)
         r = std::max(0.0, radius - drawWidth_ / 2.0);  // the outline stays inside the circle
+    if (reach > kLargeRadius) {
+        drawLargeCircle(cx, cy, r, outline);
+        return;
+    }
+    QPainter& p = painter();
     usePen(p, outline, drawStyle_);
     useBrush(p, fillStyle_);
     p.drawEllipse(QPointF(cx, cy), r, r);
+}
+
+void QImageCanvas::drawLargeCircle(double cx, double cy, double radius, Rgb outline)
+{
+    QPainter& p = painter();
+    const LargeCircle circle(cx, cy, radius, image_.width(), image_.height());
+    const int rows = image_.height();
+    // The same fill and pen as for any circle: the hatch keeps its place on the picture, and
+    // the outline is painted over the fill.
+    const Qt::BrushStyle hatch = HatchPattern(fillStyle_);
+    if (hatch != Qt::NoBrush) {
+        const QBrush brush(ToQColor(fillColor_), hatch);
+        // Rows with the same span go as one rectangle: most of them cover the picture's width.
+        int runTop = 0, runFirst = 0, runLast = -1;
+        for (int y = 0; y <= rows; ++y) {
+            int first = 0, last = -1;
+            if (y < rows && !circle.Span(y, 0, first, last))
+                last = first - 1;
+            if (y < rows && first == runFirst && last == runLast)
+                continue;
+            if (runLast >= runFirst)
+                p.fillRect(QRect(runFirst, runTop, runLast - runFirst + 1, y - runTop), brush);
+            runTop = y;
+            runFirst = first;
+            runLast = last;
+        }
+    }
+    if (drawStyle_ == 5)
+        return;
+    // The outline: pixels whose centres lie within half the pen width of the circle, and of
+    // those only the ones on a dash when the style has dashes.
+    const QColor color = ToQColor(outline);
+    const double half = drawWidth_ / 2.0;
+    const std::vector<double> dashes = DashLengths(drawStyle_, drawWidth_);
+    double period = 0;
+    for (double length : dashes)
+        period += length;
+    const auto onDash = [&](int x, int y) {
+        double phase = circle.ArcPhase(x, y, period);
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (phase < dashes[i])
+                return i % 2 == 0;
+            phase -= dashes[i];
+        }
+        return false;
+    };
+    const auto paint = [&](int y, int from, int to) {
+        if (dashes.empty()) {
+            p.fillRect(QRect(from, y, to - from + 1, 1), color);
+            return;
+        }
+        for (int x = from; x <= to; ++x) {
+            const int start = x;
+            while (x <= to && onDash(x, y))
+                ++x;
+            if (x > start)
+                p.fillRect(QRect(start, y, x - start, 1), color);
+        }
+    };
+    for (int y = 0; y < rows; ++y) {
+        int outerFirst, outerLast, innerFirst, innerLast;
+        if (!circle.Span(y, half, outerFirst, outerLast))
+            continue;
+        if (!circle.Span(y, -half, innerFirst, innerLast)) {
+            paint(y, outerFirst, outerLast);
+            continue;
+        }
+        if (innerFirst > outerFirst)
+            paint(y, outerFirst, innerFirst - 1);
+        if (innerLast < outerLast)
+            paint(y, innerLast + 1, outerLast);
+    }
 }
 
 void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)

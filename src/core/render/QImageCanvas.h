@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/Canvas.h"
+#include "render/GlyphMasks.h"
 #include "render/LogicalFont.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <tuple>
-#include <vector>
 
 class QPainter;
 
@@ -82,11 +82,8 @@ private:
         double advance = 0;
         bool known = false;
     };
-    struct GlyphMask;
-    struct GlyphMaskTable;
     struct CachedFont {
-        CachedFont(const QFont& f, const QPaintDevice* device);
-        ~CachedFont();
+        CachedFont(const QFont& f, const QPaintDevice* device, int number);
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw;
@@ -96,7 +93,8 @@ private:
         const Glyph& glyph(char16_t c) const;
         mutable std::array<Glyph, 128> ascii;
         mutable QHash<char16_t, Glyph> glyphs;
-        std::unique_ptr<GlyphMaskTable> masks;
+        // The font's number in this canvas, under which the glyph masks keep its glyphs.
+        int id = 0;
     };
     // The pen and brush last handed to the painter, so that unchanged ones are not set again.
     struct PenKey {
@@ -117,6 +115,8 @@ private:
     // Sets the outline pen (dash style 5 as given) and the fill brush unless already set.
     void usePen(QPainter& p, Rgb color, int16_t style);
     void useBrush(QPainter& p, int16_t style);
+    // A circle far larger than the picture: only what falls on the picture, row by row.
+    void drawLargeCircle(double cx, double cy, double radius, Rgb outline);
     const CachedFont& canvasFont() const;
     const CachedFont& deviceFont(const LogicalFont& font) const;
     const CachedFont& findDeviceFont(const LogicalFont& font) const;
@@ -125,10 +125,6 @@ private:
     // the general shaper; false for anything that needs shaping or a fallback font.
     bool layoutSimple(const CachedFont& font, const QString& text, double& width) const;
     double textWidth(const CachedFont& font, const QString& text) const;
-    // Puts the laid-out glyphs into the picture from their masks; false (nothing drawn) when
-    // one of them cannot be drawn that way.
-    bool blitGlyphs(const CachedFont& font, double x, double y, double angle);
-    const GlyphMask& glyphMask(const CachedFont& font, quint32 glyph, double angle) const;
 
     mutable QImage image_;
     mutable std::unique_ptr<QPainter> painter_;
@@ -157,8 +153,8 @@ private:
     // after another that differ only in their angle.
     mutable LogicalFont lastRecord_;
     mutable const CachedFont* lastDeviceFont_ = nullptr;
-    mutable std::vector<const GlyphMask*> runMasks_;
-    mutable QImage glyphScratch_;
+    mutable int fontCount_ = 0;  // fonts made so far, each numbered in turn
+    GlyphMasks glyphMasks_;
     mutable QList<quint32> glyphIndexes_;
     mutable QList<QPointF> glyphPositions_;
     // The last simple layout, reused when a label is measured and then printed.

@@ -6,10 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -38,60 +36,13 @@ bool IsSimpleCharacter(char16_t c)
 // Records are compared byte for byte: the layout has no padding.
 static_assert(sizeof(LogicalFont) == 60);
 
-// Glyphs larger than this are left to QPainter, which may outline them instead of using
-// glyph bitmaps.
-constexpr double kMaxMaskPixels = 48;
-// Masks kept per font before the table starts afresh (each one is a few dozen bytes).
-constexpr size_t kMaxMasksPerFont = 100000;
-
-// The pixel a glyph bitmap hangs from, exactly as the raster engine places cached glyphs:
-// the position in 26.6 fixed point (truncated), the column floored, the row rounded.
-inline int AnchorColumn(double x)
-{
-    return int(x * 64) >> 6;
-}
-
-inline int AnchorRow(double y)
-{
-    return (int(y * 64) + 32) >> 6;
-}
-
 } // namespace
 
-// A glyph as QPainter draws it at one angle: runs of covered pixels around its anchor.
-struct QImageCanvas::GlyphMask {
-    struct Span {
-        int dy;
-        int dx;
-        int length;
-    };
-    std::vector<Span> spans;
-    // False when the glyph came out with partial coverage or too large to capture whole.
-    bool usable = true;
-};
-
-struct QImageCanvas::GlyphMaskTable {
-    struct Key {
-        uint64_t angle;
-        quint32 glyph;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return size_t((k.angle * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.glyph) << 1));
-        }
-    };
-    std::unordered_map<Key, GlyphMask, KeyHash> masks;
-};
-
-QImageCanvas::CachedFont::CachedFont(const QFont& f, const QPaintDevice* device)
+QImageCanvas::CachedFont::CachedFont(const QFont& f, const QPaintDevice* device, int number)
     : font(f), metrics(f, device), raw(QRawFont::fromFont(f)), ascent(metrics.ascent()),
-      height(metrics.height()), masks(std::make_unique<GlyphMaskTable>())
+      height(metrics.height()), id(number)
 {
 }
-
-QImageCanvas::CachedFont::~CachedFont() = default;
 
 const QImageCanvas::Glyph& QImageCanvas::CachedFont::glyph(char16_t c) const
 {
@@ -109,137 +60,6 @@ const QImageCanvas::Glyph& QImageCanvas::CachedFont::glyph(char16_t c) const
         it = glyphs.insert(c, g);
     }
     return *it;
-}
-
-namespace {
-
-// Lets QPainter draw the one glyph with its anchor on a whole pixel of a transparent scratch
-// picture and keeps what it covered. The scratch picture is reused from glyph to glyph.
-template <typename Mask>
-Mask CaptureGlyph(QImage& scratch, const QRawFont& raw, quint32 glyph, double angle)
-{
-    Mask mask;
-    const double px = raw.pixelSize();
-    if (!(px > 0) || px > kMaxMaskPixels) {
-        mask.usable = false;
-        return mask;
-    }
-    const int half = int(std::ceil(2 * px)) + 8;
-    const int side = 2 * half + 1;
-    if (scratch.width() < side)
-        scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < side; ++y)
-        std::memset(scratch.scanLine(y), 0, size_t(side) * sizeof(QRgb));
-    {
-        QPainter p(&scratch);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes({glyph});
-        run.setPositions({QPointF(0, 0)});
-        // The same painter calls as the canvas makes, so the glyph gets the same transform.
-        if (angle != 0) {
-            p.translate(half, half);
-            p.rotate(-angle);
-            p.drawGlyphRun(QPointF(0, 0), run);
-        } else {
-            p.drawGlyphRun(QPointF(half, half), run);
-        }
-    }
-    // Anything reaching the scratch picture's border may have been cut off: left to QPainter.
-    const int last = side - 1;
-    static const std::vector<QRgb> blank(size_t(2 * (std::ceil(2 * kMaxMaskPixels) + 8) + 1), 0);
-    for (int y = 0; y < side; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        if (std::memcmp(row, blank.data(), size_t(side) * sizeof(QRgb)) == 0)
-            continue;
-        if (y == 0 || y == last || row[0] != 0 || row[last] != 0) {
-            mask.usable = false;
-            return mask;
-        }
-        for (int x = 1; x < last;) {
-            if (row[x] == 0) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (qAlpha(row[x]) == 255)
-                ++x;
-            if (row[x] != 0) {
-                mask.usable = false;  // partial coverage
-                return mask;
-            }
-            mask.spans.push_back({y - half, start - half, x - start});
-        }
-    }
-    return mask;
-}
-
-} // namespace
-
-const QImageCanvas::GlyphMask& QImageCanvas::glyphMask(const CachedFont& font, quint32 glyph,
-                                                       double angle) const
-{
-    auto& masks = font.masks->masks;
-    const GlyphMaskTable::Key key{std::bit_cast<uint64_t>(angle == 0 ? 0.0 : angle), glyph};
-    auto it = masks.find(key);
-    if (it != masks.end())
-        return it->second;
-    return masks.emplace(key, CaptureGlyph<GlyphMask>(glyphScratch_, font.raw, glyph, angle))
-        .first->second;
-}
-
-bool QImageCanvas::blitGlyphs(const CachedFont& font, double x, double y, double angle)
-{
-    const qsizetype n = glyphIndexes_.size();
-    // Starting afresh only between strings keeps the masks of this one in place.
-    if (font.masks->masks.size() + size_t(n) > kMaxMasksPerFont)
-        font.masks->masks.clear();
-    runMasks_.resize(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const GlyphMask& m = glyphMask(font, glyphIndexes_[i], angle);
-        if (!m.usable)
-            return false;
-        runMasks_[size_t(i)] = &m;
-    }
-    // Glyph positions go through the same transform the painter would have.
-    const bool turned = angle != 0;
-    QTransform t;
-    QPointF origin(x, y + font.ascent);
-    if (turned) {
-        t.translate(x, y);
-        t.rotate(-angle);
-        origin = QPointF(0, 0 + font.ascent);
-    }
-    const int w = image_.width();
-    const int h = image_.height();
-    uchar* bits = image_.bits();
-    const qsizetype bpl = image_.bytesPerLine();
-    const QRgb value = ToQColor(foreColor_).rgba();
-    for (qsizetype i = 0; i < n; ++i) {
-        const GlyphMask& m = *runMasks_[size_t(i)];
-        if (m.spans.empty())
-            continue;
-        QPointF at = origin + glyphPositions_[i];
-        if (turned)
-            at = t.map(at);
-        const int ax = AnchorColumn(at.x());
-        const int ay = AnchorRow(at.y());
-        for (const GlyphMask::Span& s : m.spans) {
-            const int row = ay + s.dy;
-            if (row < 0 || row >= h)
-                continue;
-            const int x0 = std::max(ax + s.dx, 0);
-            const int x1 = std::min(ax + s.dx + s.length, w);
-            if (x0 >= x1)
-                continue;
-            QRgb* line = reinterpret_cast<QRgb*>(bits + row * bpl);
-            std::fill(line + x0, line + x1, value);
-        }
-    }
-    return true;
 }
 
 bool QImageCanvas::layoutSimple(const CachedFont& font, const QString& text, double& width) const
@@ -295,7 +115,7 @@ const QImageCanvas::CachedFont& QImageCanvas::canvasFont() const
         if (it == canvasFonts_.end()) {
             QFont font = LabelQFont(fontName_);
             font.setPointSizeF(std::max(fontPoints_, 0.1));
-            it = canvasFonts_.try_emplace(key, font, &image_).first;
+            it = canvasFonts_.try_emplace(key, font, &image_, fontCount_++).first;
         }
         canvasFont_ = &it->second;
     }
@@ -339,7 +159,7 @@ const QImageCanvas::CachedFont& QImageCanvas::findDeviceFont(const LogicalFont& 
         if (actual > 0)
             font.setPixelSize(std::max(1, int(std::lround(cell * cell / actual))));
     }
-    return deviceFonts_.try_emplace(key, font, &image_).first->second;
+    return deviceFonts_.try_emplace(key, font, &image_, fontCount_++).first->second;
 }
 
 void QImageCanvas::SetTextPosition(double x, double y)
@@ -374,7 +194,9 @@ void QImageCanvas::drawText(const CachedFont& font, double x, double y, double a
     if (x + reach < 0 || y + reach < 0 || x - reach > image_.width() ||
         y - reach > image_.height())
         return;
-    if (simple && glyphMasksOn_ && mode_ == DrawMode::CopyPen && blitGlyphs(font, x, y, angle))
+    if (simple && glyphMasksOn_ && mode_ == DrawMode::CopyPen &&
+        glyphMasks_.Draw(image_, font.id, font.raw, glyphIndexes_, glyphPositions_, x, y,
+                         font.ascent, angle, ToQColor(foreColor_).rgba()))
         return;
     QPainter& p = painter();
     // The outline pen of the same colour serves for text too, so that a label drawn right after

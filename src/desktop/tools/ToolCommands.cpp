@@ -42,10 +42,10 @@ void ShowPosition(Workspace& ws, float x, float y)
     if (ws.view.mScale != 0) {
         float wx, wy;
         EventToWorld(ws, x, y, wx, wy);
-        text = FormatPlainNumber(x) + QLatin1Char(':') + FormatPlainNumber(y) + QLatin1Char('<')
+        text = FormatPlainSingle(x) + QLatin1Char(':') + FormatPlainSingle(y) + QLatin1Char('<')
                + WholeNumber(wx) + QLatin1Char(':') + WholeNumber(wy);
     } else {
-        text = FormatPlainNumber(x) + QLatin1Char(';') + FormatPlainNumber(y);
+        text = FormatPlainSingle(x) + QLatin1Char(';') + FormatPlainSingle(y);
     }
     ws.shell.SetStatusText(1, text);
 }

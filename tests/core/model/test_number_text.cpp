@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(LineWeightFromLabel(QStringLiteral("-3")), -3.f);
         QCOMPARE(TrimSpaces(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
     }
+
+    void singlePrecisionPlainForms()
+    {
+        // The digits the float holds, not those of its widened double.
+        const std::pair<float, const char*> rows[] = {
+            {137.6f, "137.6"}, {-0.1f, "-0.1"},        {20.25f, "20.25"},  {310.f, "310"},
+            {0.001f, "0.001"}, {16777216.f, "16777216"}, {-0.f, "0"},      {1e-7f, "0.0000001"}};
+        for (auto [value, text] : rows)
+            QCOMPARE(FormatPlainSingle(value), QString::fromLatin1(text));
+        // Plain decimal even where the shortest form would use an exponent, and it reads back.
+        const QString big = FormatPlainSingle(3e38f);
+        QVERIFY(!big.contains(QLatin1Char('e')));
+        QCOMPARE(big.toFloat(), 3e38f);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestNumberText)

@@ -192,6 +192,24 @@ private slots:
                 inked += f.pixel(x, y) == kBlack;
         QVERIFY(inked >= 390);  // a line across the whole width, not wrapped or lost
     }
+
+    void strongZoomDrawsTheVisiblePartOfACircle()
+    {
+        SceneFixture f;
+        const int16_t n = f.node(200, 100);
+        f.model.gNArray[size_t(n)].FillColor = int32_t(kGreen);
+        f.model.gNArray[size_t(n)].FillStyle = 0;
+        // A window a fiftieth of a unit wide on the node's right rim: the circle is 125 times
+        // as wide as the canvas, its rim about the column 100.
+        f.setMap(204.99f, 99.99f, 205.01f, 100.01f);
+        QVERIFY(f.view.mScale > 9000);
+        QCOMPARE(f.state.gNViewCount, int16_t(1));
+        for (int y : {0, 100, 199}) {
+            QCOMPARE(f.pixel(10, y), kGreen);
+            QCOMPARE(f.pixel(190, y), kWhite);
+            QVERIFY(f.count(100, y, 3, kBlack) >= 1);
+        }
+    }
 };
 
 QTEST_MAIN(TestScene)

@@ -84,6 +84,7 @@ private slots:
         QTest::newRow("plain") << QPointF(215, 130) << QStringLiteral("215:130<105:37");
         QTest::newRow("negative, half to even") << QPointF(10.5, 20) << QStringLiteral("10.5:20<-100:147");
         QTest::newRow("half up to even") << QPointF(112.5, 300) << QStringLiteral("112.5:300<2:-133");
+        QTest::newRow("fraction of a float") << QPointF(137.6, 20.3) << QStringLiteral("137.6:20.3<28:147");
     }
     void readoutShowsPixelAndWorld()
     {
