@@ -35,6 +35,11 @@ public:
     std::deque<Presses> newDialogs, shortPathDialogs;
     int shortPathShowings = 0;
     int newDialogShowings = 0;
+    // Long work runs at once on the test's thread. For each run, the step at which the user
+    // presses Cancel (none scripted: it runs to its end); the labels it showed.
+    std::deque<std::optional<qint64>> cancelAt;
+    QStringList longWorkLabels;
+    int cancelPresses = 0;
 
     void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override
     {
@@ -66,6 +71,21 @@ public:
     {
         ++shortPathShowings;
         return run(shortPathDialogs, onOk);
+    }
+
+    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+                     const LongWork& work) override
+    {
+        longWorkLabels << label + QLatin1Char('\n') + steps.arg(0).arg(total);
+        const std::optional<qint64> at = take(cancelAt, std::optional<qint64>());
+        bool cancelled = false;
+        work([&](qint64 done) {
+            if (at && done >= *at && !cancelled) {
+                cancelled = true;
+                ++cancelPresses;
+            }
+            return !cancelled;
+        });
     }
 
 private:

@@ -120,7 +120,7 @@ private slots:
         DrawingRange range;
         const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
         QVERIFY(!result);
-        QVERIFY2(result.message.contains(QLatin1String("it is a folder")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QLatin1String(": It is a folder.")), qPrintable(result.message));
         QVERIFY(QFileInfo(path).isDir());
     }
 
@@ -146,7 +146,7 @@ private slots:
         if (!mount.ok)
             QSKIP(qPrintable(QStringLiteral("cannot make a read-only bind mount (%1)").arg(mount.why)));
         checkRefusedSave(mounted + QStringLiteral("/d.xy"), "old content", sampleDrawing(),
-                         QStringLiteral("not writable"));
+                         QStringLiteral("Read-only file system"));
     }
 
     void fullDisk_data()

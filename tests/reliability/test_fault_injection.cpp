@@ -19,8 +19,7 @@ namespace {
 
 const QByteArray kTemplate = "*range\r\n0,0,1000,700\r\n";
 // How a refusal of a read-only folder reads: a new file cannot be created, an old one replaced.
-const QString kReadOnly =
-    QStringLiteral("Read-only file system|Existing file .* is not writable|Permission denied");
+const QString kReadOnly = QStringLiteral("Read-only file system|Permission denied");
 
 // Three nodes in a chain with labels that exercise the codec; passes the graph check.
 GraphModel SampleDrawing()
@@ -447,7 +446,10 @@ private slots:
         before.menus[3] = false;
 
         mnuCal(ws());
-        expectReport(matrix, readOnly ? kReadOnly : QStringLiteral("No space left"));
+        // A full disk is known before a byte is written.
+        expectReport(matrix, readOnly ? kReadOnly
+                                      : QStringLiteral("it needs \\d+ bytes, but its file system has "
+                                                       "only \\d+ bytes free. Nothing was written."));
         QVERIFY(prompts_->messages[0].text.startsWith(QStringLiteral("Cannot write the matrix file")));
         QCOMPARE(FileBytes(matrix), oldMatrix);
         QCOMPARE(FolderEntries(folder), entries);
