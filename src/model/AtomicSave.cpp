@@ -91,6 +91,11 @@ QString FileErrorReason(int errorCode)
     }
 }
 
+QString FileReadErrorReason(int errorCode)
+{
+    return errorCode == ENOENT ? QStringLiteral("No such file") : FileErrorReason(errorCode);
+}
+
 QString ByteCountText(qint64 bytes)
 {
     static const QLocale grouped(QLocale::English, QLocale::UnitedStates);

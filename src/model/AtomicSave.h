@@ -16,6 +16,8 @@ QString QuotedPath(const QString& path);
 // "Permission denied", "No space left on device", "No such folder", "It is a folder",
 // "Read-only file system", ...
 QString FileErrorReason(int errorCode);
+// The same for a file being read, where a missing name is the file: "No such file".
+QString FileReadErrorReason(int errorCode);
 
 // A byte count as messages show it: "7.52 GB (7,516,192,768 bytes)".
 QString ByteCountText(qint64 bytes);

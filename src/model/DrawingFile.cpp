@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 QString quoted(const QString& name) { return QuotedPath(name); }
@@ -22,18 +24,29 @@ FileResult openFailure(const QString& name, const ParseFailure& failure)
     return openFailure(name, QStringLiteral("line %1: %2").arg(failure.line).arg(failure.reason));
 }
 
+// Qt's own text for a file is in the user's language; the error code gives it in English.
+QString reasonOf(const QIODevice& device, int code)
+{
+    if (qobject_cast<const QFileDevice*>(&device) || device.errorString().isEmpty())
+        return FileReadErrorReason(code);
+    return device.errorString();
+}
+
 FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& bytes)
 {
+    errno = 0;
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        return openFailure(name, device.errorString());
+        return openFailure(name, reasonOf(device, errno));
     if (!device.isReadable())
         return openFailure(name, QStringLiteral("it is not open for reading"));
     if (!device.isSequential() && device.size() > kMaxFileBytes)
         return openFailure(name, QStringLiteral("it is too large to be a drawing"));
+    errno = 0;
     bytes = device.readAll();
+    const int code = errno;
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (file && file->error() != QFileDevice::NoError)
-        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(file->errorString()));
+        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
     if (bytes.size() > kMaxFileBytes)
         return openFailure(name, QStringLiteral("it is too large to be a drawing"));
     return {};
@@ -44,8 +57,9 @@ FileResult readFileBytes(const QString& path, QByteArray& bytes)
     if (QFileInfo(path).isDir())
         return openFailure(path, QStringLiteral("it is a folder, not a drawing file"));
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        return openFailure(path, file.errorString());
+        return openFailure(path, FileReadErrorReason(errno));
     return readAllBytes(file, path, bytes);
 }
 
