@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -94,9 +95,10 @@ private:
     {
         if (queue.empty())
             return fallback;
-        T value = queue.front();
-        queue.pop_front();
-        return value;
+        // Moved straight into the result: a local copy makes GCC 12 warn, wrongly, that a queued
+        // optional text may be uninitialised.
+        const auto pop = qScopeGuard([&] { queue.pop_front(); });
+        return std::move(queue.front());
     }
     template <typename Ok>
     static bool run(std::deque<Presses>& script, const Ok& onOk)
