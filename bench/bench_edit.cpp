@@ -149,6 +149,10 @@ public:
     QString AskSaveFile(const QString&, const QString&) override { return {}; }
     bool RunNewDialog(const QStringList&, const NewDialogOk&) override { return false; }
     bool RunShortPathDialog(const ShortPathOk&) override { return false; }
+    void RunLongWork(const QString&, const QString&, qint64, const LongWork& work) override
+    {
+        work([](qint64) { return true; });
+    }
 };
 
 class SilentShell : public Shell {

@@ -8,9 +8,9 @@
 #include "model/NumberText.h"
 #include "render/QImageCanvas.h"
 #include "render/RenderImage.h"
+#include "tool/ProgressLine.h"
 
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -84,7 +84,16 @@ int RunCheck(const QString& drawing, ToolOutput& io)
     AnalysisState state;
     if (!check(loaded->model, state, io, true))
         return kExitRefused;
-    const FileResult written = WriteMatrixFile(MatrixFileName(drawing), state.gDisMatrix);
+    FileResult written;
+    {
+        ProgressLine line(io.err, QStringLiteral("Writing the matrix file"), state.gDisMatrix.n,
+                          StandardErrorIsTerminal());
+        written = WriteMatrixFile(MatrixFileName(drawing), state.gDisMatrix, QLocale::system(),
+                                  [&](int rows) {
+                                      line.update(rows);
+                                      return true;
+                                  });
+    }
     if (!written) {
         io.err << written.message << Qt::endl;
         return kExitFileError;
@@ -136,23 +145,9 @@ int RunRender(const QString& drawing, const QString& png, QSize size,
     } else {
         image = RenderDrawing(loaded->model, loaded->range, size);
     }
-    QSaveFile file(png);
-    const auto failure = [&](const QString& reason) {
-        io.err << QStringLiteral("Cannot write %1: %2").arg(png, reason) << Qt::endl;
+    if (const FileResult written = SavePng(image, png); !written) {
+        io.err << written.message << Qt::endl;
         return kExitFileError;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return failure(QStringLiteral("the picture could not be encoded"));
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit() || file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
     return kExitOk;
 }

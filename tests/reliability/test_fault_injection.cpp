@@ -8,19 +8,23 @@
 #include "window/Frmpic.h"
 #include "workspace/Workspace.h"
 #include "commands/DocumentCommands.h"
+#include "analysis/GraphCheck.h"
+#include "analysis/MatrixFile.h"
+#include "model/AtomicSave.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
 
 const QByteArray kTemplate = "*range\r\n0,0,1000,700\r\n";
 // How a refusal of a read-only folder reads: a new file cannot be created, an old one replaced.
-const QString kReadOnly =
-    QStringLiteral("Read-only file system|Existing file .* is not writable|Permission denied");
+const QString kReadOnly = QStringLiteral("Read-only file system|Permission denied");
 
 // Three nodes in a chain with labels that exercise the codec; passes the graph check.
 GraphModel SampleDrawing()
@@ -90,6 +94,7 @@ class TestFaultInjection : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<VanishingTemplatePrompts> prompts_;
+    QTranslator chinese_;
     std::unique_ptr<Frmpic> window_;
 
     QString at(const QString& name) const { return dir_->filePath(name); }
@@ -148,6 +153,9 @@ class TestFaultInjection : public QObject {
         qInfo().noquote() << "reported:" << shown.text;
         QCOMPARE(shown.icon, MessageIcon::Critical);
         QVERIFY2(shown.text.contains(QDir::toNativeSeparators(file)), qPrintable(shown.text));
+        // Qt speaks Chinese here, as in the program; the message stays one English sentence.
+        QVERIFY2(std::all_of(shown.text.begin(), shown.text.end(), [](QChar c) { return c.unicode() < 0x80; }),
+                 qPrintable(shown.text));
         if (!reason.isEmpty())
             QVERIFY2(shown.text.contains(QRegularExpression(reason)), qPrintable(shown.text));
     }
@@ -160,6 +168,12 @@ class TestFaultInjection : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(chinese_.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&chinese_);
+    }
+
     void init()
     {
         dir_ = std::make_unique<QTemporaryDir>();
@@ -447,7 +461,10 @@ private slots:
         before.menus[3] = false;
 
         mnuCal(ws());
-        expectReport(matrix, readOnly ? kReadOnly : QStringLiteral("No space left"));
+        // A full disk is known before a byte is written.
+        expectReport(matrix, readOnly ? kReadOnly
+                                      : QStringLiteral("it needs \\d+ bytes, but its file system has "
+                                                       "only \\d+ bytes free. Nothing was written."));
         QVERIFY(prompts_->messages[0].text.startsWith(QStringLiteral("Cannot write the matrix file")));
         QCOMPARE(FileBytes(matrix), oldMatrix);
         QCOMPARE(FolderEntries(folder), entries);
@@ -455,6 +472,64 @@ private slots:
         QVERIFY(!ws().analysis.snapshotComplete);
         mnuCalDis(ws());
         QCOMPARE(prompts_->shortPathShowings, 0);
+    }
+
+    // A matrix file larger than the free space is refused before a byte is written, by the
+    // desktop program and by the tool alike; an old matrix file stays as it was.
+    void matrixFileTooLarge_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::newRow("graph check") << false;
+        QTest::newRow("vectrana-tool check") << true;
+    }
+    void matrixFileTooLarge()
+    {
+        QFETCH(bool, tool);
+        const QString folder = at(QStringLiteral("vol"));
+        QVERIFY(QDir().mkdir(folder));
+        TestMount disk = TestMount::Tmpfs(folder);
+        if (!disk.ok)
+            QSKIP(qPrintable(QStringLiteral("a small file system needs a tmpfs: ") + disk.why));
+        // 130 nodes in a chain: a drawing of about 10 kB, a matrix of about 120 kB.
+        GraphModel chain;
+        for (int i = 0; i < 130; ++i) {
+            AddNodeIntoArrayOfModel(chain, int16_t(i % 20 * 20), int16_t(i / 20 * 20), {});
+            chain.gNArray[size_t(i) + 1].Label = QString::number(i + 1);
+            if (i > 0)
+                AddLineIntogLArrayInModel(chain, int16_t(i), int16_t(i + 1), {});
+        }
+        const QString drawing = folder + QStringLiteral("/d.xy");
+        const QString matrix = folder + QStringLiteral("/d.mat");
+        DrawingRange range;
+        QVERIFY(WriteDrawingFile(drawing, chain, range));
+        QVERIFY(PutFile(matrix, "old matrix"));
+        const QStringList entries = FolderEntries(folder);
+        AnalysisState checked;
+        QCOMPARE(int(RunGraphCheck(chain, checked)), int(CheckFinding::None));
+        const qint64 size = MatrixFileSize(checked.gDisMatrix);
+        QVERIFY(size > 64 * 1024);
+        const QString refusal = QStringLiteral("Cannot write the matrix file \"%1\": it needs %2, but "
+                                               "its file system has only ")
+                                    .arg(matrix, ByteCountText(size));
+        if (tool) {
+            QProcess run;
+            run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"),
+                      {QStringLiteral("check"), drawing});
+            QVERIFY(run.waitForFinished(60000));
+            QCOMPARE(run.exitCode(), 2);
+            const QString err = QString::fromUtf8(run.readAllStandardError());
+            QVERIFY2(err.startsWith(refusal) && err.endsWith(QStringLiteral(" free. Nothing was written.\n")),
+                     qPrintable(err));
+        } else {
+            prompts_->openFiles = {drawing};
+            mnuOpen(ws());
+            mnuCal(ws());
+            expectReport(matrix, QStringLiteral("^") + QRegularExpression::escape(refusal));
+            QVERIFY(!menuEnabled("mnuCalDis"));
+            QVERIFY(!ws().analysis.snapshotComplete);
+        }
+        QCOMPARE(FileBytes(matrix), QByteArray("old matrix"));
+        QCOMPARE(FolderEntries(folder), entries);
     }
 
     // As root no permission bits protect anything, so the command-line tool runs as nobody:

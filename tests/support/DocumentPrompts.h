@@ -75,6 +75,11 @@ public:
         ++unexpected;
         return false;
     }
+    // Long work runs at once, to its end.
+    void RunLongWork(const QString&, const QString&, qint64, const LongWork& work) override
+    {
+        work([](qint64) { return true; });
+    }
 
 private:
     template <class T> T pop(std::deque<T>& queue, T fallback)

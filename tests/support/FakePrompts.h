@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -35,6 +36,11 @@ public:
     std::deque<Presses> newDialogs, shortPathDialogs;
     int shortPathShowings = 0;
     int newDialogShowings = 0;
+    // Long work runs at once on the test's thread. For each run, the step at which the user
+    // presses Cancel (none scripted: it runs to its end); the labels it showed.
+    std::deque<std::optional<qint64>> cancelAt;
+    QStringList longWorkLabels;
+    int cancelPresses = 0;
 
     void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override
     {
@@ -68,15 +74,31 @@ public:
         return run(shortPathDialogs, onOk);
     }
 
+    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+                     const LongWork& work) override
+    {
+        longWorkLabels << label + QLatin1Char('\n') + steps.arg(0).arg(total);
+        const std::optional<qint64> at = take(cancelAt, std::optional<qint64>());
+        bool cancelled = false;
+        work([&](qint64 done) {
+            if (at && done >= *at && !cancelled) {
+                cancelled = true;
+                ++cancelPresses;
+            }
+            return !cancelled;
+        });
+    }
+
 private:
     template <typename T>
     static T take(std::deque<T>& queue, T fallback)
     {
         if (queue.empty())
             return fallback;
-        fallback = std::move(queue.front());
-        queue.pop_front();
-        return fallback;
+        // Moved straight into the result: a local copy makes GCC 12 warn, wrongly, that a queued
+        // optional text may be uninitialised.
+        const auto pop = qScopeGuard([&] { queue.pop_front(); });
+        return std::move(queue.front());
     }
     template <typename Ok>
     static bool run(std::deque<Presses>& script, const Ok& onOk)

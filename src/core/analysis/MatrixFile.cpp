@@ -1,9 +1,9 @@
 #include "analysis/MatrixFile.h"
 
+#include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QStringEncoder>
 #include <cstring>
 #include <unordered_map>
@@ -22,32 +22,74 @@ QByteArray printBytes(float value, const QLocale& locale)
     return encoder.encode(FormatSinglePrint(value, locale));
 }
 
+// The print forms the file is made of: the diagonal's 0, the 1E+09 of every pair without a
+// line, and each distinct weight, formatted once.
+class MatrixPrint {
+public:
+    explicit MatrixPrint(const QLocale& locale)
+        : zero(printBytes(0, locale)), none(printBytes(kNoConnection, locale)), locale_(locale)
+    {
+    }
+
+    const QByteArray zero;
+    const QByteArray none;
+
+    const QByteArray& weight(float w)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &w, sizeof bits);
+        auto it = printed_.find(bits);
+        if (it == printed_.end())
+            it = printed_.emplace(bits, printBytes(w, locale_)).first;
+        return it->second;
+    }
+
+private:
+    QLocale locale_;
+    std::unordered_map<uint32_t, QByteArray> printed_;
+};
+
 constexpr qsizetype kFlushSize = 1 << 20;
 constexpr qsizetype kDirectRun = 1 << 14;
 
+// A device other than a file says why in its own words.
+FileResult writeFailure(const QIODevice& device)
+{
+    const QString reason = device.errorString();
+    return Result::Failure(reason.isEmpty() ? QStringLiteral("the device refused the write") : reason);
+}
+
 }  // namespace
 
-FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLocale& locale)
+qint64 MatrixFileSize(const DisMatrix& matrix, const QLocale& locale)
+{
+    const qint64 n = matrix.n;
+    if (n == 0)
+        return 0;
+    MatrixPrint print(locale);
+    const qint64 listed = matrix.entryCount();
+    qint64 size = n * (print.zero.size() + 2) + (n * (n - 1) - listed) * print.none.size();
+    for (const float w : matrix.weight)
+        size += print.weight(w).size();
+    return size;
+}
+
+FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLocale& locale,
+                           const MatrixProgress& progress)
 {
     const int n = matrix.n;
     if (n == 0)
         return {};
-    const QByteArray zero = printBytes(0, locale);
-    const QByteArray none = printBytes(kNoConnection, locale);
+    if (progress && !progress(0))
+        return Result::Cancelled();
+    MatrixPrint print(locale);
+    const QByteArray& zero = print.zero;
+    const QByteArray& none = print.none;
 
     // Most of a row is "no connection": copy runs of it from one prepared block and format each
     // distinct weight once.
     const int runValues = std::min(n, 16384);
     const QByteArray noneRun = none.repeated(runValues);
-    std::unordered_map<uint32_t, QByteArray> printed;
-    const auto printedWeight = [&](float w) -> const QByteArray& {
-        uint32_t bits;
-        std::memcpy(&bits, &w, sizeof bits);
-        auto it = printed.find(bits);
-        if (it == printed.end())
-            it = printed.emplace(bits, printBytes(w, locale)).first;
-        return it->second;
-    };
 
     QByteArray buffer;
     buffer.reserve(kFlushSize + qsizetype(none.size()) * (runValues + 8));
@@ -91,7 +133,7 @@ FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLo
                 col = i + 1;
             } else {
                 ok = writeUpTo(nextListed);
-                buffer.append(printedWeight(matrix.weight[k]));
+                buffer.append(print.weight(matrix.weight[k]));
                 col = nextListed + 1;
                 ++k;
             }
@@ -99,30 +141,30 @@ FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLo
         ok = ok && writeUpTo(n + 1);
         buffer.append("\r\n", 2);
         if (!ok || (buffer.size() >= kFlushSize && !flush()))
-            return {false, device.errorString()};
+            return writeFailure(device);
+        if (progress && !progress(i))
+            return Result::Cancelled();
     }
     if (!flush())
-        return {false, device.errorString()};
+        return writeFailure(device);
     return {};
 }
 
-FileResult WriteMatrixFile(const QString& path, const DisMatrix& matrix, const QLocale& locale)
+FileResult WriteMatrixFile(const QString& path, const DisMatrix& matrix, const QLocale& locale,
+                           const MatrixProgress& progress)
 {
-    const QString shown = QFileInfo(path).absoluteFilePath();
-    const auto failure = [&](const QString& reason) {
-        return FileResult{false, QStringLiteral("Cannot write the matrix file \"%1\": %2.").arg(shown, reason)};
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    const FileResult written = WriteMatrixFile(file, matrix, locale);
-    // A failure that only shows in the last flush must not let commit() replace the file.
-    if (!written.ok || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = written.ok ? file.errorString() : written.message;
-        file.cancelWriting();
-        return failure(reason);
+    const QString phrase = QStringLiteral("Cannot write the matrix file");
+    if (FileResult room = CheckFreeSpace(path, MatrixFileSize(matrix, locale), phrase); !room)
+        return room;
+    AtomicSave save(path, phrase);
+    if (!save.open())
+        return save.failure();
+    const FileResult written = WriteMatrixFile(save.device(), matrix, locale, progress);
+    if (written.cancelled) {
+        save.cancel();
+        return written;
     }
-    if (!file.commit() || file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
-    return {};
+    if (!written)
+        return save.failure();
+    return save.commit();
 }

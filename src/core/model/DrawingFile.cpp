@@ -1,20 +1,18 @@
 #include "model/DrawingFile.h"
 
-#include "model/DrawingWriter.h"
+#include "model/AtomicSave.h"
 #include "model/FileLines.h"
 #include "model/RecordReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
-}
+QString quoted(const QString& name) { return QuotedPath(name); }
 
 FileResult openFailure(const QString& name, const QString& reason)
 {
@@ -26,24 +24,29 @@ FileResult openFailure(const QString& name, const ParseFailure& failure)
     return openFailure(name, QStringLiteral("line %1: %2").arg(failure.line).arg(failure.reason));
 }
 
-FileResult saveFailure(const QString& name, const QString& reason)
+// Qt's own text for a file is in the user's language; the error code gives it in English.
+QString reasonOf(const QIODevice& device, int code)
 {
-    return {false, QStringLiteral("Cannot save %1: %2. The file on disk was not changed.")
-                       .arg(quoted(name), reason)};
+    if (qobject_cast<const QFileDevice*>(&device) || device.errorString().isEmpty())
+        return FileReadErrorReason(code);
+    return device.errorString();
 }
 
 FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& bytes)
 {
+    errno = 0;
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        return openFailure(name, device.errorString());
+        return openFailure(name, reasonOf(device, errno));
     if (!device.isReadable())
         return openFailure(name, QStringLiteral("it is not open for reading"));
     if (!device.isSequential() && device.size() > kMaxFileBytes)
         return openFailure(name, QStringLiteral("it is too large to be a drawing"));
+    errno = 0;
     bytes = device.readAll();
+    const int code = errno;
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (file && file->error() != QFileDevice::NoError)
-        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(file->errorString()));
+        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
     if (bytes.size() > kMaxFileBytes)
         return openFailure(name, QStringLiteral("it is too large to be a drawing"));
     return {};
@@ -54,8 +57,9 @@ FileResult readFileBytes(const QString& path, QByteArray& bytes)
     if (QFileInfo(path).isDir())
         return openFailure(path, QStringLiteral("it is a folder, not a drawing file"));
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        return openFailure(path, file.errorString());
+        return openFailure(path, FileReadErrorReason(errno));
     return readAllBytes(file, path, bytes);
 }
 
@@ -113,17 +117,6 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
     return {};
 }
 
-FileResult writeBytes(QIODevice& device, const QByteArray& bytes)
-{
-    if (device.write(bytes) != bytes.size())
-        return {false, device.errorString()};
-    if (auto* file = qobject_cast<QFileDevice*>(&device)) {
-        if (!file->flush() || file->error() != QFileDevice::NoError)
-            return {false, file->errorString()};
-    }
-    return {};
-}
-
 }  // namespace
 
 FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range)
@@ -171,56 +164,4 @@ void GetNodeExtent(const GraphModel& model, float& xmin, float& ymin, float& xma
     ymin = minY - 10;
     xmax = maxX + 10;
     ymax = maxY + 10;
-}
-
-static DrawingRange rangeToStore(const GraphModel& model, const DrawingRange& current)
-{
-    // With no node entries the extent would come out inverted; the drawing keeps its range.
-    if (model.gNCount == 0)
-        return current;
-    DrawingRange extent;
-    GetNodeExtent(model, extent.gXmin, extent.gYmin, extent.gXmax, extent.gYmax);
-    return extent;
-}
-
-FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range)
-{
-    const DrawingRange stored = rangeToStore(model, range);
-    QByteArray bytes;
-    QString problem;
-    if (!EncodeDrawing(model, stored, bytes, problem))
-        return saveFailure(path, problem);
-    if (QFileInfo(path).isDir())
-        return saveFailure(path, QStringLiteral("it is a folder"));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return saveFailure(path, file.errorString());
-    // Qt 6.4.2 can report a commit as done when only its final flush failed, leaving an empty
-    // file: flush and check first, and never trust a commit that left an error behind.
-    if (FileResult written = writeBytes(file, bytes); !written) {
-        file.cancelWriting();
-        return saveFailure(path, written.message);
-    }
-    if (!file.commit() || file.error() != QFileDevice::NoError)
-        return {false, QStringLiteral("Cannot save %1: %2.").arg(quoted(path), file.errorString())};
-    if (QFileInfo(path).size() != bytes.size())
-        return {false, QStringLiteral("Cannot save %1: the file on disk is incomplete.").arg(quoted(path))};
-    range = stored;
-    return {};
-}
-
-FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range)
-{
-    const auto* file = qobject_cast<QFileDevice*>(&device);
-    const QString name = file ? file->fileName() : QStringLiteral("the drawing");
-    const DrawingRange stored = rangeToStore(model, range);
-    QByteArray bytes;
-    QString problem;
-    if (!EncodeDrawing(model, stored, bytes, problem))
-        return {false, QStringLiteral("Cannot save %1: %2.").arg(file ? quoted(name) : name, problem)};
-    if (FileResult written = writeBytes(device, bytes); !written)
-        return {false, QStringLiteral("Cannot save %1: %2.").arg(file ? quoted(name) : name, written.message)};
-    range = stored;
-    return {};
 }

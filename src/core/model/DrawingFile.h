@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/GraphModel.h"
+#include "model/Result.h"
 
 #include <QString>
 
@@ -15,13 +16,6 @@ struct DrawingRange {
     friend bool operator==(const DrawingRange&, const DrawingRange&) = default;
 };
 
-// Outcome of a read or a write: ok, or a message naming the file (and line) and the reason.
-struct FileResult {
-    bool ok = true;
-    QString message;
-    explicit operator bool() const { return ok; }
-};
-
 // Open: reads the whole drawing into fresh tables and swaps them in only on success, so a
 // refused file leaves model and range exactly as they were. After loading, node numbers equal
 // positions and line ends name the node that bore that number in the file (0 when none did).
@@ -32,8 +26,9 @@ FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model
 // New: only the range line of a template (or its copy) is read.
 FileResult ReadDrawingRange(const QString& path, DrawingRange& range);
 
-// Save: the range becomes the node extent (kept as it is for a drawing with no node entries),
-// then the file is replaced atomically. On failure the old file stays byte-identical.
+// Save (defined with the writer): the range becomes the node extent (kept as it is for a drawing
+// with no node entries), then the file is replaced atomically. On failure the old file stays
+// byte-identical and the range as it was.
 FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range);
 FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range);
 

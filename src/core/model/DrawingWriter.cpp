@@ -1,8 +1,12 @@
 #include "model/DrawingWriter.h"
 
+#include "model/AtomicSave.h"
 #include "model/TextCodec.h"
 
+#include <QFileDevice>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -169,4 +173,61 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
     });
     out.clear();
     return false;
+}
+
+namespace {
+
+const QString kSavePhrase = QStringLiteral("Cannot save");
+
+DrawingRange rangeToStore(const GraphModel& model, const DrawingRange& current)
+{
+    // With no node entries the extent would come out inverted; the drawing keeps its range.
+    if (model.gNCount == 0)
+        return current;
+    DrawingRange extent;
+    GetNodeExtent(model, extent.gXmin, extent.gYmin, extent.gXmax, extent.gYmax);
+    return extent;
+}
+
+}  // namespace
+
+FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range)
+{
+    const DrawingRange stored = rangeToStore(model, range);
+    QByteArray bytes;
+    QString problem;
+    AtomicSave save(path, kSavePhrase);
+    if (!EncodeDrawing(model, stored, bytes, problem))
+        return save.failure(problem);
+    if (!save.open() || !save.write(bytes))
+        return save.failure();
+    if (FileResult committed = save.commit(); !committed)
+        return committed;
+    range = stored;
+    return {};
+}
+
+FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const QString name = file ? QuotedPath(file->fileName()) : QStringLiteral("the drawing");
+    const auto failure = [&](const QString& reason) {
+        return Result::Failure(QStringLiteral("%1 %2: %3.").arg(kSavePhrase, name, reason));
+    };
+    const DrawingRange stored = rangeToStore(model, range);
+    QByteArray bytes;
+    QString problem;
+    if (!EncodeDrawing(model, stored, bytes, problem))
+        return failure(problem);
+    errno = 0;
+    const bool written = device.write(bytes) == bytes.size()
+                         && (!file || file->flush());
+    if (!written) {
+        // A file's error code says why; another device says it in its own words.
+        const int code = errno;
+        return failure(file || device.errorString().isEmpty() ? FileErrorReason(code)
+                                                              : device.errorString());
+    }
+    range = stored;
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Records.h"
+#include "model/Result.h"
 
 #include <QString>
 #include <cstdint>
@@ -35,13 +36,7 @@ struct GraphModel {
     void reset();
 };
 
-// Result of an append: ok, or the message the user is shown and nothing changed.
-struct AppendResult {
-    bool ok = true;
-    QString message;
-    explicit operator bool() const { return ok; }
-};
-
+// A refused append shows its message and changes nothing.
 AppendResult AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
                                      const CanvasAttributes& canvas);
 AppendResult AddLineIntogLArrayInModel(GraphModel& model, int16_t Fnode, int16_t Snode,

@@ -1,5 +1,6 @@
 #include "render/RenderImage.h"
 
+#include "model/AtomicSave.h"
 #include "render/QImageCanvas.h"
 
 QImage RenderDrawing(const GraphModel& model, const DrawingRange& range, QSize size,
@@ -15,4 +16,14 @@ QImage RenderDrawing(const GraphModel& model, const DrawingRange& range, QSize s
     if (viewOut)
         *viewOut = view;
     return canvas.image();
+}
+
+FileResult SavePng(const QImage& image, const QString& path)
+{
+    AtomicSave save(path, QStringLiteral("Cannot write the picture"));
+    if (!save.open())
+        return save.failure();
+    if (!image.save(&save.device(), "PNG"))
+        return save.failed() ? save.failure() : save.failure(QStringLiteral("the picture could not be encoded"));
+    return save.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "model/DrawingFile.h"
 #include "model/GraphModel.h"
+#include "model/Result.h"
 #include "render/Scene.h"
 #include "view/ViewState.h"
 
@@ -14,3 +15,7 @@
 // QGuiApplication for the fonts.
 QImage RenderDrawing(const GraphModel& model, const DrawingRange& range, QSize size,
                      SceneState* stateOut = nullptr, ViewState* viewOut = nullptr);
+
+// Writes the picture as a PNG file that replaces path atomically. A failure says why the file
+// could not be written, and blames the encoding only when the file system took every byte.
+FileResult SavePng(const QImage& image, const QString& path);

@@ -5,6 +5,7 @@
 #include "render/RouteDrawing.h"
 #include "analysis/ShortPath.h"
 #include "workspace/Workspace.h"
+#include "model/AtomicSave.h"
 
 #include <QDir>
 
@@ -25,15 +26,27 @@ void mnuCal(Workspace& ws)
         ws.prompts.ShowMessage(kRepeatedLabelMessage, MessageIcon::None);
         return;
     }
+    // The shortest path waits for the file: a check whose export failed or was cancelled has not
+    // passed.
+    a.snapshotComplete = false;
+    ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
     const QString path = QDir(ws.programFolder).filePath(MatrixFileName(ws.document.gCurFile));
-    const FileResult written = WriteMatrixFile(path, a.gDisMatrix);
+    const QLocale locale = QLocale::system();
+    FileResult written;
+    ws.prompts.RunLongWork(
+        QStringLiteral("Writing the matrix file %1").arg(QuotedPath(path)),
+        QStringLiteral("%1 of %2 rows written"), a.gDisMatrix.n,
+        [&](const Prompts::Progress& progress) {
+            written = WriteMatrixFile(path, a.gDisMatrix, locale,
+                                      [&](int rows) { return progress(rows); });
+        });
+    if (written.cancelled)
+        return;
     if (!written) {
-        // A check whose export failed has not passed.
-        a.snapshotComplete = false;
-        ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
         ws.prompts.ShowMessage(written.message, MessageIcon::Critical);
         return;
     }
+    a.snapshotComplete = true;
     ws.shell.SetMenuEnabled(MenuItem::CalDis, true);
 }
 

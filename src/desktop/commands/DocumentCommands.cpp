@@ -2,18 +2,19 @@
 
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
+#include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 
 namespace {
 
 const QString kCaptionPrefix = QStringLiteral("Vectrana ----");
 
-FileResult Failure(const QString& message) { return FileResult{false, message}; }
+FileResult Failure(const QString& message) { return Result::Failure(message); }
 
 void ShowFailure(Workspace& ws, const FileResult& result)
 {
@@ -69,35 +70,16 @@ FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& temp
     const QString to = ResolveInProgramFolder(programFolder, curFile);
 
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("Cannot read the template \"%1\": %2.")
-                           .arg(from, source.errorString()));
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return Failure(QStringLiteral("Cannot read the template \"%1\": %2.")
-                           .arg(from, source.errorString()));
-
-    // Written beside the target and renamed over it, so a failure leaves no partial file.
-    QSaveFile target(to);
-    const auto cannotWrite = [&](const QString& reason) {
-        return Failure(QStringLiteral("Cannot create the drawing \"%1\": %2.").arg(to, reason));
-    };
-    if (!target.open(QIODevice::WriteOnly))
-        return cannotWrite(target.errorString());
-    if (target.write(bytes) != bytes.size()) {
-        const QString reason = target.errorString();
-        target.cancelWriting();
-        return cannotWrite(reason);
+    errno = 0;
+    const bool opened = source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? source.readAll() : QByteArray();
+    if (!opened || source.error() != QFileDevice::NoError) {
+        const int code = errno;
+        return Failure(QStringLiteral("Cannot read the template %1: %2.")
+                           .arg(QuotedPath(from), code == ENOENT ? QStringLiteral("No such file")
+                                                                  : FileErrorReason(code)));
     }
-    // A failure in the last flush is not reported by commit() itself: check it first.
-    if (!target.flush() || target.error() != QFileDevice::NoError) {
-        const QString reason = target.errorString();
-        target.cancelWriting();
-        return cannotWrite(reason);
-    }
-    if (!target.commit() || target.error() != QFileDevice::NoError)
-        return cannotWrite(target.errorString());
-    return {};
+    return AtomicSave::WriteWhole(to, bytes, QStringLiteral("Cannot create the drawing"));
 }
 
 void mnuNew(Workspace& ws)

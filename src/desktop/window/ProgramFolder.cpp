@@ -1,8 +1,9 @@
 #include "window/ProgramFolder.h"
 
+#include "model/AtomicSave.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -25,13 +26,12 @@ QSet<QString> readSeeded(const QString& folder)
 
 void writeSeeded(const QString& folder, const QSet<QString>& names)
 {
-    QSaveFile file(QDir(folder).filePath(QLatin1String(kSeededList)));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     QStringList sorted(names.begin(), names.end());
     sorted.sort();
-    file.write(sorted.join(QLatin1Char('\n')).toUtf8() + '\n');
-    file.commit();
+    // Only a memory of what was copied before: a folder that refuses it is asked again next time.
+    AtomicSave::WriteWhole(QDir(folder).filePath(QLatin1String(kSeededList)),
+                           QByteArray(sorted.join(QLatin1Char('\n')).toUtf8() + '\n'),
+                           QStringLiteral("Cannot remember the copied files in"));
 }
 
 // Copies the files of from matching patterns into to, unless to has or once had them.

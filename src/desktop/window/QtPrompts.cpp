@@ -5,12 +5,22 @@
 #include "dialogs/frmLinelabel.h"
 #include "dialogs/FormNew.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
 const QString kAppTitle = QStringLiteral("Vectrana");
+
+// How long work runs before its progress dialog appears, and how often the dialog is updated.
+constexpr int kMomentMs = 400;
+constexpr int kPollMs = 50;
 
 QString TitleOr(const QString& title) { return title.isEmpty() ? kAppTitle : title; }
 
@@ -96,4 +106,61 @@ bool QtPrompts::RunShortPathDialog(const ShortPathOk& onOk)
 {
     FrmShortPath dialog(onOk, parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPrompts::RunLongWork(const QString& label, const QString& steps, qint64 total,
+                            const LongWork& work)
+{
+    const auto text = [&](qint64 now) {
+        return label + QLatin1Char('\n') + steps.arg(now).arg(total);
+    };
+    std::atomic<qint64> done{0};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+
+    // The dialog counts in int; a larger total is shown scaled.
+    const qint64 scale = total > INT_MAX ? total / INT_MAX + 1 : 1;
+    QProgressDialog dialog(parent_);
+    dialog.setWindowTitle(kAppTitle);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumWidth(420);
+    dialog.setRange(0, int(std::max<qint64>(total / scale, 1)));
+    dialog.setLabelText(text(0));
+    dialog.setMinimumDuration(kMomentMs);
+    dialog.setValue(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancelled = true; });
+
+    // Closing the main window while the work runs ends the work as a cancel.
+    const bool parentShown = parent_ && parent_->isVisible();
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const qint64 now = done.load();
+        dialog.setLabelText(text(now));
+        dialog.setValue(int(now / scale));
+        if (parentShown && !parent_->isVisible())
+            cancelled = true;
+    });
+    poll.start();
+
+    std::thread worker([&] {
+        work([&](qint64 steps) {
+            done = steps;
+            return !cancelled.load();
+        });
+        finished = true;
+        // Wakes the loop below at once.
+        QMetaObject::invokeMethod(&poll, [] {}, Qt::QueuedConnection);
+    });
+
+    // Until the modal dialog is up, the user's clicks and keys wait: no command may run against
+    // the half-written analysis. Painting and timers go on all the time.
+    while (!finished.load()) {
+        const QEventLoop::ProcessEventsFlags input =
+            dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
 }

@@ -23,6 +23,8 @@ public:
     QString AskSaveFile(const QString& filter, const QString& folder) override;
     bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) override;
     bool RunShortPathDialog(const ShortPathOk& onOk) override;
+    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+                     const LongWork& work) override;
 
 private:
     QWidget* parent_;

@@ -35,4 +35,15 @@ public:
     // The shortest-path dialog, both boxes empty; onOk as above with the two boxes' texts.
     using ShortPathOk = std::function<bool(const QString& start, const QString& end)>;
     virtual bool RunShortPathDialog(const ShortPathOk& onOk) = 0;
+
+    // Work that takes a while (writing a large file), run off the UI thread: the window keeps
+    // painting, and no command can start until it has ended. The work calls progress(done), done
+    // of total steps, now and then; progress returns false once the user has cancelled, and the
+    // work then stops soon. Once the work takes longer than a moment a progress dialog shows
+    // label, then steps with its %1 and %2 replaced by done and total ("%1 of %2 rows written"),
+    // and a Cancel button. Returns when the work has returned.
+    using Progress = std::function<bool(qint64 done)>;
+    using LongWork = std::function<void(const Progress& progress)>;
+    virtual void RunLongWork(const QString& label, const QString& steps, qint64 total,
+                             const LongWork& work) = 0;
 };

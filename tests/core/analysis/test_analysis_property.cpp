@@ -80,6 +80,7 @@ private slots:
             buffer.open(QIODevice::WriteOnly);
             QVERIFY(WriteMatrixFile(buffer, fast.gDisMatrix, locale).ok);
             QCOMPARE(buffer.data(), plain.matrixFileBytes(locale));
+            QCOMPARE(MatrixFileSize(fast.gDisMatrix, locale), buffer.size());
 
             for (int s = 1; s <= plain.n; ++s) {
                 const PlainSearch expected = PlainCalShortPath(plain, s);

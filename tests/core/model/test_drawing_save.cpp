@@ -71,6 +71,7 @@ void checkRefusedSave(const QString& path, const QByteArray& old, const GraphMod
     QVERIFY(!result);
     QVERIFY2(result.message.startsWith(QStringLiteral("Cannot save \"%1\": ").arg(path)), qPrintable(result.message));
     QVERIFY2(result.message.contains(reason, Qt::CaseInsensitive), qPrintable(result.message));
+    QVERIFY2(result.message.endsWith(QLatin1String(". The file on disk was not changed.")), qPrintable(result.message));
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
     // No half-written file is left beside it.
@@ -120,7 +121,7 @@ private slots:
         DrawingRange range;
         const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
         QVERIFY(!result);
-        QVERIFY2(result.message.contains(QLatin1String("it is a folder")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QLatin1String(": It is a folder.")), qPrintable(result.message));
         QVERIFY(QFileInfo(path).isDir());
     }
 
@@ -128,9 +129,10 @@ private slots:
     {
         QTemporaryDir dir;
         DrawingRange range;
-        const FileResult result = WriteDrawingFile(dir.filePath(QStringLiteral("no/such/d.xy")), sampleDrawing(), range);
-        QVERIFY(!result);
-        QVERIFY(result.message.contains(QLatin1String("no/such/d.xy")));
+        const QString path = dir.filePath(QStringLiteral("no/such/d.xy"));
+        const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
+        // No file stood there, so none can be said to be unchanged.
+        QCOMPARE(result.message, QStringLiteral("Cannot save \"%1\": No such folder.").arg(path));
     }
 
     void readOnlyFolder()
@@ -146,7 +148,7 @@ private slots:
         if (!mount.ok)
             QSKIP(qPrintable(QStringLiteral("cannot make a read-only bind mount (%1)").arg(mount.why)));
         checkRefusedSave(mounted + QStringLiteral("/d.xy"), "old content", sampleDrawing(),
-                         QStringLiteral("not writable"));
+                         QStringLiteral("Read-only file system"));
     }
 
     void fullDisk_data()

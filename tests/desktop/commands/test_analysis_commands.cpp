@@ -196,6 +196,49 @@ private slots:
         QCOMPARE(b.prompts.shortPathShowings, 0);
     }
 
+    // Cancel before the first row, part-way and after the last row: the old matrix file stays
+    // byte for byte, no new file is left beside it, and the check has not passed.
+    void cancelledMatrixFile_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::newRow("before the first row") << 0;
+        QTest::newRow("part-way") << 2;
+        QTest::newRow("after the last row") << 4;
+    }
+    void cancelledMatrixFile()
+    {
+        QFETCH(int, cancelAt);
+        Bench b;
+        b.nodes({"A", "B", "C", "D"});
+        b.line(1, 2, "5");
+        b.line(2, 3, "6");
+        b.line(3, 4, "7");
+        mnuCal(b.ws);
+        QVERIFY(b.calDis());
+        const QByteArray old = b.matrixBytes();
+        QCOMPARE(b.prompts.longWorkLabels,
+                 QStringList{QStringLiteral("Writing the matrix file \"%1\"\n0 of 4 rows written")
+                                 .arg(b.matrixPath())});
+        const QStringList entries = QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        b.ws.model.gLArray[1].Label = QStringLiteral("9");
+        b.prompts.cancelAt = {cancelAt};
+        mnuCal(b.ws);
+        QCOMPARE(b.prompts.cancelPresses, 1);
+        QVERIFY(b.prompts.messages.isEmpty());
+        QCOMPARE(b.matrixBytes(), old);
+        QCOMPARE(QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden), entries);
+        QVERIFY(!b.calDis());
+        QVERIFY(!b.ws.analysis.snapshotComplete);
+        mnuCalDis(b.ws);
+        QCOMPARE(b.prompts.shortPathShowings, 0);
+
+        // The next check that runs through writes the new matrix.
+        mnuCal(b.ws);
+        QVERIFY(b.calDis());
+        QVERIFY(b.matrixBytes().startsWith(" 0  9  1E+09"));
+    }
+
     void stoppedCheckDisablesShortPath()
     {
         Bench b;

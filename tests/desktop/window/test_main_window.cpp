@@ -16,10 +16,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -424,6 +428,60 @@ private slots:
         QFile kept(dir.filePath(QStringLiteral("keep.xy")));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), drawing);
+    }
+
+    // Long work runs off the UI thread: a timer of the UI thread keeps firing while it runs.
+    // The work waits for the timer, so a blocked UI thread shows as the deadline expiring.
+    void longWorkLeavesTheUiThreadRunning()
+    {
+        QtPrompts prompts;
+        std::atomic<int> ticks{0};
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(5);
+        bool otherThread = false;
+        int seen = 0;
+        const auto uiThread = std::this_thread::get_id();
+        prompts.RunLongWork(QStringLiteral("Working"), QStringLiteral("%1 of %2"), 10,
+                            [&](const Prompts::Progress& progress) {
+                                otherThread = std::this_thread::get_id() != uiThread;
+                                const QDeadlineTimer deadline(30000);
+                                while (ticks < 20 && !deadline.hasExpired() && progress(1))
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                seen = ticks;
+                            });
+        QVERIFY(otherThread);
+        QVERIFY2(seen >= 20, qPrintable(QString::number(seen)));
+    }
+
+    // Once the work takes longer than a moment its progress dialog is up, says how far the work
+    // has come, and its Cancel button stops the work.
+    void longWorkShowsProgressAndCancels()
+    {
+        QtPrompts prompts;
+        QString shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || !shown.isEmpty())
+                return;
+            shown = dialog->labelText();
+            if (auto* cancel = dialog->findChild<QPushButton*>())
+                cancel->click();
+        });
+        watch.start(20);
+        bool stopped = false;
+        prompts.RunLongWork(QStringLiteral("Writing the matrix file"), QStringLiteral("%1 of %2 rows written"),
+                            100, [&](const Prompts::Progress& progress) {
+                                const QDeadlineTimer deadline(30000);
+                                while (!deadline.hasExpired() && !stopped) {
+                                    stopped = !progress(42);
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                }
+                            });
+        QVERIFY(stopped);
+        QCOMPARE(shown, QStringLiteral("Writing the matrix file\n42 of 100 rows written"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void fileFilterForQt()

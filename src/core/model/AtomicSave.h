@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/Result.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+class ReasonedSaveFile;
+
+// A path as messages show it: in double quotes, with the platform's separators.
+QString QuotedPath(const QString& path);
+
+// The reason for a failed file operation, in English, from the system's error code:
+// "Permission denied", "No space left on device", "No such folder", "It is a folder",
+// "Read-only file system", ...
+QString FileErrorReason(int errorCode);
+// The same for a file being read, where a missing name is the file: "No such file".
+QString FileReadErrorReason(int errorCode);
+
+// A byte count as messages show it: "7.52 GB (7,516,192,768 bytes)".
+QString ByteCountText(qint64 bytes);
+
+// Refuses before anything is written when bytes do not fit into the free space of the file
+// system that would hold path. A path whose folder cannot be examined passes: the write then
+// reports what is wrong with it.
+FileResult CheckFreeSpace(const QString& path, qint64 bytes, const QString& failurePhrase);
+
+// Replaces the file at path atomically. The bytes go to a new file beside it, which replaces it
+// only once everything is written, flushed and synced to disk; after the rename the folder is
+// synced too, so that the new file survives a power cut and not only a crash. Until then the old
+// file stays byte-identical, and a failure or a cancel leaves no new file behind.
+//
+// Every failure message reads: failurePhrase, the quoted path, the reason in English, and, where
+// a file stood at path, "The file on disk was not changed."
+//   AtomicSave save(path, QStringLiteral("Cannot save"));
+//   if (!save.open() || !save.write(bytes)) return save.failure();
+//   return save.commit();
+class AtomicSave {
+public:
+    AtomicSave(const QString& path, const QString& failurePhrase);
+    ~AtomicSave();  // cancels unless committed
+    AtomicSave(const AtomicSave&) = delete;
+    AtomicSave& operator=(const AtomicSave&) = delete;
+
+    bool open();
+    // Streamed writes; false once a write failed (later writes then do nothing).
+    bool write(QByteArrayView bytes);
+    // The open file for writers that want a device (an image writer); check failed() after.
+    QIODevice& device();
+    bool failed() const;
+
+    // Flushes, syncs and renames; the result names the file on failure.
+    FileResult commit();
+    // Drops the new file; the old one stays as it was.
+    void cancel();
+
+    // The message for the failure so far, the save cancelled.
+    FileResult failure();
+    // A refusal for a reason of the writer's own ("the label of node 3 holds ..."), the save
+    // cancelled.
+    FileResult failure(const QString& reason);
+
+    // The whole sequence for bytes ready in memory.
+    static FileResult WriteWhole(const QString& path, QByteArrayView bytes,
+                                 const QString& failurePhrase);
+
+private:
+    FileResult failureWithCode(int errorCode);
+    FileResult message(const QString& reason, bool fileUnchanged) const;
+    int diagnose() const;
+
+    QString path_;
+    QString phrase_;
+    bool existed_ = false;
+    bool done_ = false;
+    qint64 written_ = 0;
+    int errorCode_ = 0;
+    std::unique_ptr<ReasonedSaveFile> file_;
+};

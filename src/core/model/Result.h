@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Outcome of an operation that can be refused (an append to the tables, a read, a write): ok, or
+// the message the user is shown. A write the user cancelled is not ok and has no message.
+struct Result {
+    bool ok = true;
+    QString message;
+    bool cancelled = false;
+    explicit operator bool() const { return ok; }
+
+    static Result Failure(const QString& text) { return {false, text, false}; }
+    static Result Cancelled() { return {false, QString(), true}; }
+};
+
+// The names the file and table operations use for it.
+using FileResult = Result;
+using AppendResult = Result;
