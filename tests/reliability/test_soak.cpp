@@ -50,7 +50,7 @@ const QStringList kLabelTexts = {
     QStringLiteral("-0"), QString(120, QChar(u'宽')),
 };
 
-const int32_t kModes[] = {kToolNone,     kToolLine,     kToolNode,      kToolMoveNode,
+const ToolMode kModes[] = {kToolNone,     kToolLine,     kToolNode,      kToolMoveNode,
                           kToolMoveLine, kToolDelNode,  kToolDelLine,   kToolNodeLabel,
                           kToolLineLabel, kToolZoomIn,  kToolZoomOut,   kToolPan,
                           kToolZoomAll,  kToolZoomWin};
@@ -257,7 +257,7 @@ public:
             gesture();
         } else if (roll < 940) {
             // Mostly the editing tools, and a zoom or pan now and then.
-            const int32_t mode = chance(0.75) ? kModes[uniform(1, 8)] : kModes[uniform(0, 13)];
+            const ToolMode mode = chance(0.75) ? kModes[uniform(1, 8)] : kModes[uniform(0, 13)];
             ChooseTool(ws, mode);
             ++counts[QStringLiteral("choose tool")];
         } else if (roll < 955) {

@@ -119,7 +119,7 @@ public:
     int statusWrites = 0;
 
     void SetCaption(const QString& text) override { caption = text; }
-    void SetStatusText(int panel, const QString& text) override
+    void SetStatusText(StatusPanel panel, const QString& text) override
     {
         status[panel] = text;
         ++statusWrites;

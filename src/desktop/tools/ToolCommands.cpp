@@ -13,7 +13,7 @@ constexpr int kLeft = 1;
 constexpr int kRight = 2;
 
 // Modes whose menu item ends a half-done two-click operation.
-bool ResetsStep(int32_t code)
+bool ResetsStep(ToolMode code)
 {
     switch (code) {
     case kToolLine:
@@ -29,7 +29,7 @@ bool ResetsStep(int32_t code)
     }
 }
 
-bool IsTwoClickMode(int32_t mode)
+bool IsTwoClickMode(ToolMode mode)
 {
     return mode == kToolLine || mode == kToolMoveNode || mode == kToolMoveLine;
 }
@@ -47,12 +47,12 @@ void ShowPosition(Workspace& ws, float x, float y)
     } else {
         text = FormatPlainSingle(x) + QLatin1Char(';') + FormatPlainSingle(y);
     }
-    ws.shell.SetStatusText(1, text);
+    ws.shell.SetStatusText(kCoordinatesPanel, text);
 }
 
 }  // namespace
 
-void ChooseTool(Workspace& ws, int32_t code)
+void ChooseTool(Workspace& ws, ToolMode code)
 {
     ws.tool.gToolMode = code;
     if (ResetsStep(code))
@@ -73,7 +73,7 @@ void CancelPendingTool(Workspace& ws)
 
 void CanvasMouseDown(Workspace& ws, int button, float x, float y)
 {
-    const int32_t mode = ws.tool.gToolMode;
+    const ToolMode mode = ws.tool.gToolMode;
     if (button == kRight && IsTwoClickMode(mode)) {
         CancelTwoClickTool(ws);
         return;
@@ -102,7 +102,7 @@ void CanvasMouseDown(Workspace& ws, int button, float x, float y)
 void CanvasMouseMove(Workspace& ws, int /*button*/, float x, float y)
 {
     ShowPosition(ws, x, y);
-    const int32_t mode = ws.tool.gToolMode;
+    const ToolMode mode = ws.tool.gToolMode;
     if (IsTwoClickMode(mode) && ws.tool.mStep != 0)
         MoveRubberSegment(ws, x, y);
     else if (mode == kToolZoomWin && ws.tool.mStep == 1)

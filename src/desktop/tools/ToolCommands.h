@@ -1,11 +1,13 @@
 #pragma once
 
+#include "workspace/ToolState.h"
+
 #include <cstdint>
 
 struct Workspace;
 
-// A menu item of the drawing or zoom menu chose a tool mode (codes of ToolState.h).
-void ChooseTool(Workspace& ws, int32_t code);
+// A menu item of the drawing or zoom menu chose a tool mode.
+void ChooseTool(Workspace& ws, ToolMode mode);
 // "自动标注节点": runs at once.
 void mnuNodeAutoLabel(Workspace& ws);
 // Ends any half-done two-click operation, as New and Open do.

@@ -57,7 +57,7 @@ private slots:
         EditFixture f;
         f.ws.tool.mStep = 1;
         f.ws.tool.mFromNode = 3;
-        ChooseTool(f.ws, code);
+        ChooseTool(f.ws, ToolMode(code));
         QCOMPARE(f.ws.tool.gToolMode, int32_t(code));
         QCOMPARE(f.ws.tool.mStep, int16_t(resets ? 0 : 1));
         QCOMPARE(f.ws.tool.mFromNode, int16_t(3));  // nothing else is reset
@@ -127,7 +127,7 @@ private slots:
         EditFixture f;
         f.joinedPair();
         f.show(0, 0, 600, 300);
-        ChooseTool(f.ws, mode);
+        ChooseTool(f.ws, ToolMode(mode));
         f.click(102, 150);  // on node 1, or near the from-end of the line
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         CanvasMouseMove(f.ws, 0, 200, 280);
@@ -167,7 +167,7 @@ private slots:
         f.node(100, 50);
         f.line(1, 2);
         f.prompts.labelAnswers = {QStringLiteral("x")};
-        ChooseTool(f.ws, mode);
+        ChooseTool(f.ws, ToolMode(mode));
         switch (mode) {
         case kToolNode:
             f.clickWorld(400, 100, button);

@@ -202,7 +202,7 @@ private slots:
             QVERIFY(panel);
             QCOMPARE(panel->text(), expected[i]);
         }
-        window.SetStatusText(2, QStringLiteral("Short Path:12."));
+        window.SetStatusText(kResultsPanel, QStringLiteral("Short Path:12."));
         QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("Panel2"))->text(),
                  QStringLiteral("Short Path:12."));
     }
