@@ -1,4 +1,5 @@
 #include "render/Fonts.h"
+#include "tool/ExchangeCommands.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,9 @@ namespace {
 const char* const kUsage =
     "usage: vectrana-tool check DRAWING\n"
     "       vectrana-tool path DRAWING START END\n"
-    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n";
+    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n"
+    "       vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n"
+    "       vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n";
 
 constexpr int kMaxSide = 16384;
 
@@ -90,7 +93,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("render")) {
+    if (command == QLatin1String("render") || command == QLatin1String("export")) {
         // Pictures never need a display: draw offscreen unless told otherwise.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -112,6 +115,12 @@ int main(int argc, char** argv)
         const std::optional<RenderArgs> r = parseRender(args);
         if (r)
             return RunRender(r->drawing, r->png, r->size, r->path, io);
+    }
+    if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        const int code = command == QLatin1String("export") ? RunExportCommand(args, io) : RunImportCommand(args, io);
+        if (code != kExitUsage)
+            return code;
+        err.flush();
     }
     return usage();
 }
