@@ -142,8 +142,8 @@ std::optional<QString> DecodeUtf8(const QByteArray& bytes, qsizetype& badLine)
     const QList<QByteArray> rows = bytes.split('\n');
     badLine = 1;
     for (const QByteArray& row : rows) {
-        QStringDecoder check(QStringDecoder::Utf8);
-        (void)check.decode(row);
+        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = check.decode(row);  // decoding is lazy until converted
         if (check.hasError())
             break;
         ++badLine;
