@@ -17,6 +17,8 @@ namespace {
 // begins or ends with a space (which readers would otherwise be free to trim).
 void Field(ByteBuffer& out, const QString& text)
 {
+    if (text.isEmpty())
+        return;  // most spare texts
     const QByteArray bytes = Utf8(text);
     bool quote = !bytes.isEmpty() && (bytes.front() == ' ' || bytes.back() == ' ');
     for (const char c : bytes)
