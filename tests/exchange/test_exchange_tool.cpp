@@ -19,7 +19,7 @@ class TestExchangeTool : public QObject {
         if (QFile::exists(path("roads.pdf")))
             return;
         QFile::copy(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/road_network.xy"), path("roads.xy"));
-        for (const QString& out : {"roads.svg", "roads.pdf", "roads.graphml", "roads.csv", "roads.geojson"}) {
+        for (const QString out : {"roads.svg", "roads.pdf", "roads.graphml", "roads.csv", "roads.geojson"}) {
             const ToolRun r = RunTool({"export", "roads.xy", out}, dir.path());
             QCOMPARE(r.err, QString());
             QCOMPARE(r.exitCode, 0);
