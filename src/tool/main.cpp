@@ -1,5 +1,6 @@
 #include "render/Fonts.h"
 #include "tool/OutputDevice.h"
+#include "tool/ExchangeCommands.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,9 @@ namespace {
 const char* const kUsage =
     "usage: vectrana-tool check DRAWING\n"
     "       vectrana-tool path DRAWING START END\n"
-    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n";
+    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n"
+    "       vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n"
+    "       vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n";
 
 constexpr int kMaxSide = 16384;
 
@@ -152,6 +155,13 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         }
         return RunRender(r.drawing, r.png, r.size, r.path, io);
     }
+    if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        const int code = command == QLatin1String("export") ? RunExportCommand(args, io)
+                                                            : RunImportCommand(args, io);
+        if (code != kExitUsage)
+            return code;
+        io.err.flush();
+    }
     return usage(io.err);
 }
 
@@ -169,7 +179,7 @@ int main(int argc, char** argv)
     static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     static int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("render")) {
+    if (command == QLatin1String("render") || command == QLatin1String("export")) {
         // Pictures never need a display: draw offscreen unless told otherwise.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
