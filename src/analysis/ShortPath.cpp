@@ -256,13 +256,14 @@ void CalShortPath(AnalysisState& state, int16_t s)
 
 std::vector<int16_t> ShortRoute(const AnalysisState& state)
 {
-    const int s = state.gStartIndex;
-    const int e = state.gEndIndex;
-    const int n = state.gNLiveCount;
-    if (s < 1 || s > n || e < 1 || e > n || int(state.gPreArray.size()) <= n
-        || state.gPreArray[e] == -e)
+    return RouteFromPredecessors(state.gPreArray, state.gNLiveCount, state.gStartIndex, state.gEndIndex);
+}
+
+std::vector<int16_t> RouteFromPredecessors(const std::vector<int16_t>& predecessors, int n, int s, int e)
+{
+    if (s < 1 || s > n || e < 1 || e > n || int(predecessors.size()) <= n || predecessors[e] == -e)
         return {};
-    const int16_t* pre = state.gPreArray.data();
+    const int16_t* pre = predecessors.data();
     // The nodes are met from the end backwards, so they are written from the back of a buffer
     // with room for every node and the start, then copied out in one piece. A chain that
     // leaves the nodes or runs longer than there are nodes is no route.

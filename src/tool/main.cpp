@@ -1,4 +1,5 @@
 #include "render/Fonts.h"
+#include "tool/BatchCommands.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ void toolMessageHandler(QtMsgType type, const QMessageLogContext&, const QString
 int usage()
 {
     std::fputs(kUsage, stderr);
+    std::fputs(kBatchUsage, stderr);
     return kExitUsage;
 }
 
@@ -108,6 +110,10 @@ int main(int argc, char** argv)
         return RunCheck(args[0], io);
     if (command == QLatin1String("path") && args.size() == 3)
         return RunPath(args[0], PathLabels{args[1], args[2]}, io);
+    if (command == QLatin1String("routes"))
+        return RunRoutes(args, io);
+    if (command == QLatin1String("distances"))
+        return RunDistances(args, io);
     if (command == QLatin1String("render")) {
         const std::optional<RenderArgs> r = parseRender(args);
         if (r)
