@@ -28,7 +28,7 @@ CsvParse ParseCsv(const QByteArray& bytes)
         qsizetype end = bytes.indexOf('\n', begin);
         end = end < 0 ? bytes.size() : end + 1;
         QStringDecoder probe(QStringDecoder::Utf8);
-        (void)probe.decode(QByteArrayView(bytes).sliced(begin, end - begin));
+        const QString decoded = probe.decode(QByteArrayView(bytes).sliced(begin, end - begin));
         if (probe.hasError()) {
             result.badRow = line;
             return result;
