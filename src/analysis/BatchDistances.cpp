@@ -7,8 +7,6 @@
 
 #include <QStringEncoder>
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -22,44 +20,88 @@ QByteArray fileBytes(const QString& text)
     return text.toLatin1();
 }
 
-QByteArray matCell(double d, const QLocale& locale) { return fileBytes(FormatSinglePrint(float(d), locale)); }
+// How each form prints one distance into a row: at most maxSize bytes at p, returning the end.
+class MatCells {
+public:
+    explicit MatCells(const QLocale& locale) : separator_(fileBytes(locale.decimalPoint())) {}
+    int maxSize() const { return kSinglePrintMax + int(separator_.size()); }
+    char* write(char* p, double d) const
+    {
+        char buffer[kSinglePrintMax];
+        const int size = WriteSinglePrint(float(d), buffer);
+        for (int i = 0; i < size; ++i) {
+            if (buffer[i] != '.' || separator_ == ".") {
+                *p++ = buffer[i];
+            } else {
+                std::memcpy(p, separator_.constData(), size_t(separator_.size()));
+                p += separator_.size();
+            }
+        }
+        return p;
+    }
 
-QByteArray csvCell(double d, const QLocale& locale)
+private:
+    QByteArray separator_;
+};
+
+// "##0.##" lies between the sum of the negative lengths and 1e9 for every finite distance.
+qint64 csvCellBound(const DisMatrix& m, const QLocale& locale)
 {
-    return CsvField(FormatHashZeroDotHashHash(d, locale));
+    double negativeSum = 0;
+    for (float w : m.weight)
+        if (w < 0)
+            negativeSum -= double(w);
+    const double magnitude = std::max(1e9, negativeSum);
+    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1;  // one for rounding up
+    return 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;    // quotes, sign, 2 decimals
 }
 
-// The cells a thread has already formatted, by the bits of the distance: a row repeats few
-// values, and the unreached one above all. Fixed in size, so it costs the same on every drawing.
+class CsvCells {
+public:
+    CsvCells(const DisMatrix& m, const QLocale& locale) : locale_(locale), maxSize_(int(csvCellBound(m, locale))) {}
+    int maxSize() const { return maxSize_; }
+    char* write(char* p, double d) const
+    {
+        const QByteArray cell = CsvField(FormatHashZeroDotHashHash(d, locale_));
+        std::memcpy(p, cell.constData(), size_t(cell.size()));
+        return p + cell.size();
+    }
+
+private:
+    QLocale locale_;
+    int maxSize_;
+};
+
+// The cells a thread has already printed, by the bits of the distance: the unreached 1E+09
+// fills much of a row, and small drawings repeat a few values. Fixed in size, so its cost is
+// the same on every drawing.
 class CellCache {
 public:
-    template <typename Format>
-    void append(QByteArray& out, double d, Format format)
+    template <typename Cells>
+    char* write(char* p, double d, const Cells& cells)
     {
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         Entry& e = entries_[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
-        if (!e.used || e.bits != bits) {
-            const QByteArray cell = format(d);
-            if (cell.size() > qsizetype(sizeof e.bytes)) {
-                out += cell;
-                return;
+        if (e.size == 0 || e.bits != bits) {
+            char* end = cells.write(p, d);
+            if (end - p <= qsizetype(sizeof e.bytes)) {
+                e.bits = bits;
+                e.size = uint8_t(end - p);
+                std::memcpy(e.bytes, p, e.size);
             }
-            e.used = true;
-            e.bits = bits;
-            e.size = uint8_t(cell.size());
-            std::memcpy(e.bytes, cell.constData(), size_t(cell.size()));
+            return end;
         }
-        out.append(e.bytes, e.size);
+        std::memcpy(p, e.bytes, sizeof e.bytes);  // the row has room for a whole entry
+        return p + e.size;
     }
 
 private:
     static constexpr int kBits = 12;
     struct Entry {
         uint64_t bits = 0;
-        bool used = false;
-        uint8_t size = 0;
-        char bytes[22];
+        uint8_t size = 0;  // 0 while unused: no cell is empty
+        char bytes[23];
     };
     std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
 };
@@ -69,22 +111,64 @@ struct Worker {
     CellCache cells;
 };
 
-// The searches of every row, one task per source node, formatting each row with rowBytes.
+// Rows per task: a few of a small drawing's rows are one task, so that handing out tasks costs
+// little beside the searches.
+int rowsPerTask(int n) { return std::max(1, 4096 / std::max(1, n)); }
+
+// The searches of every row in order, each row printed by rowBytes; consume gets the number of
+// rows done and their bytes.
 template <typename Row>
-bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes,
-                const ConsumeBytes& consume)
+bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes, const ConsumeBytes& consume)
 {
     const DisMatrix& m = state.gDisMatrix;
     const std::vector<char> negative = NodesReachingNegativeLine(m);
     const int threads = std::clamp(options.threads, 1, std::max(1, m.n));
     std::vector<Worker> workers(static_cast<size_t>(threads));
+    const int perTask = rowsPerTask(m.n);
     const auto produce = [&](int task, int worker, QByteArray& out) {
         Worker& w = workers[size_t(worker)];
-        const int s = task + 1;
-        SearchFrom(m, s, negative[s], w.ws);
-        rowBytes(s, w, out);
+        for (int s = task * perTask + 1; s <= std::min(m.n, (task + 1) * perTask); ++s) {
+            SearchFrom(m, s, negative[s], w.ws);
+            rowBytes(s, w, out);
+        }
     };
-    return RunInOrder(m.n, threads, produce, consume);
+    return RunInOrder((m.n + perTask - 1) / perTask, threads, produce,
+                      [&](int task, const QByteArray& bytes) { return consume(std::min(m.n, (task + 1) * perTask), bytes); });
+}
+
+// Appends the row of the search in w: the label field first when there is one, then a cell
+// per node (after a comma when there is a label), CR LF. Written straight into the buffer,
+// sized for the longest cells, then cut to what was written.
+template <typename Cells>
+void appendRow(QByteArray& out, Worker& w, const Cells& cells, const QByteArray* label)
+{
+    const int n = int(w.ws.dis.size()) - 1;
+    const double* dis = w.ws.dis.data();
+    const int16_t* pre = w.ws.pre.data();
+    const qsizetype start = out.size();
+    const qsizetype room = (label ? label->size() : 0) + qsizetype(n) * (cells.maxSize() + 24) + 2;
+    out.resize(start + room);
+    char* p = out.data() + start;
+    if (label) {
+        std::memcpy(p, label->constData(), size_t(label->size()));
+        p += label->size();
+        for (int j = 1; j <= n; ++j) {
+            *p++ = ',';
+            if (pre[j] != -j)
+                p = w.cells.write(p, dis[j], cells);
+        }
+    } else {
+        for (int j = 1; j <= n; ++j)
+            p = w.cells.write(p, pre[j] == -j ? double(kNoConnection) : dis[j], cells);
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(p - out.constData());
+}
+
+ConsumeBytes toConsume(const RowSink& sink)
+{
+    return [&sink](int rowsDone, const QByteArray& bytes) { return sink(bytes, rowsDone); };
 }
 
 }  // namespace
@@ -98,14 +182,7 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
         const qint64 cell = 1 + 11 + fileBytes(locale.decimalPoint()).size() + 1;
         return n * (n * cell + 2);
     }
-    // "##0.##": a finite distance lies between the sum of the negative lengths and 1e9.
-    double negativeSum = 0;
-    for (float w : state.gDisMatrix.weight)
-        if (w < 0)
-            negativeSum -= double(w);
-    const double magnitude = std::max(1e9, negativeSum);
-    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1;  // one for rounding up
-    const qint64 cell = 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;  // quotes, sign
+    const qint64 cell = csvCellBound(state.gDisMatrix, locale);
     qint64 labels = 0;
     for (int i = 1; i <= n; ++i)
         labels += CsvField(TrimSpaces(state.gNLiveArray[i].Label)).size();
@@ -117,20 +194,16 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
 
 qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options)
 {
+    const MatCells cells(options.locale);
     qint64 total = 0;
-    const int n = state.gDisMatrix.n;
     const auto rowSize = [&](int, Worker& w, QByteArray& out) {
-        QByteArray cell;
-        qint64 size = 2;
-        for (int j = 1; j <= n; ++j) {
-            cell.resize(0);
-            w.cells.append(cell, w.ws.dis[j], [&](double d) { return matCell(d, options.locale); });
-            size += cell.size();
-        }
-        out.setNum(size);
+        QByteArray row;
+        appendRow(row, w, cells, nullptr);
+        out += QByteArray::number(row.size()) + ' ';
     };
     forEachRow(state, options, rowSize, [&](int, const QByteArray& bytes) {
-        total += bytes.toLongLong();
+        for (const QByteArray& size : bytes.split(' '))
+            total += size.toLongLong();
         return true;
     });
     return total;
@@ -140,37 +213,23 @@ bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format, const 
                        const RowSink& sink)
 {
     const int n = state.gDisMatrix.n;
-    std::vector<QByteArray> labels;
-    if (format == DistanceFormat::Csv) {
-        labels.resize(size_t(n) + 1);
-        QByteArray header;
-        for (int i = 1; i <= n; ++i) {
-            labels[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
-            header += ',';
-            header += labels[i];
-        }
-        header += "\r\n";
-        if (n > 0 && !sink(header, 0))
-            return false;
+    if (format == DistanceFormat::Mat) {
+        const MatCells cells(options.locale);
+        return forEachRow(
+            state, options, [&](int, Worker& w, QByteArray& out) { appendRow(out, w, cells, nullptr); }, toConsume(sink));
     }
-    const QLocale& locale = options.locale;
-    const auto row = [&](int s, Worker& w, QByteArray& out) {
-        const double* dis = w.ws.dis.data();
-        const int16_t* pre = w.ws.pre.data();
-        if (format == DistanceFormat::Mat) {
-            const auto cell = [&](double d) { return matCell(d, locale); };
-            for (int j = 1; j <= n; ++j)
-                w.cells.append(out, pre[j] == -j ? double(kNoConnection) : dis[j], cell);
-        } else {
-            const auto cell = [&](double d) { return csvCell(d, locale); };
-            out += labels[s];
-            for (int j = 1; j <= n; ++j) {
-                out += ',';
-                if (pre[j] != -j)
-                    w.cells.append(out, dis[j], cell);
-            }
-        }
-        out += "\r\n";
-    };
-    return forEachRow(state, options, row, [&](int task, const QByteArray& bytes) { return sink(bytes, task + 1); });
+    std::vector<QByteArray> labels(size_t(n) + 1);
+    QByteArray header;
+    for (int i = 1; i <= n; ++i) {
+        labels[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
+        header += ',';
+        header += labels[i];
+    }
+    header += "\r\n";
+    if (n > 0 && !sink(header, 0))
+        return false;
+    const CsvCells cells(state.gDisMatrix, options.locale);
+    return forEachRow(
+        state, options, [&](int s, Worker& w, QByteArray& out) { appendRow(out, w, cells, &labels[s]); },
+        toConsume(sink));
 }
