@@ -6,6 +6,7 @@
 #include "model/NumberText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -34,22 +35,30 @@ Labels labelsOf(const AnalysisState& state)
 void appendRoute(QByteArray& out, const std::vector<int16_t>& route, const Labels& labels)
 {
     static const QByteArray arrow(" -> ");
-    const bool quoted = std::any_of(route.begin(), route.end(), [&](int16_t i) { return labels.needsQuotes[i]; });
-    if (!quoted) {
-        for (size_t k = 0; k < route.size(); ++k) {
-            if (k > 0)
-                out += arrow;
-            out += labels.raw[route[k]];
-        }
-        return;
+    qsizetype size = qsizetype(route.size() - 1) * arrow.size();
+    bool quoted = false;
+    for (int16_t i : route) {
+        size += labels.raw[i].size();
+        quoted = quoted || labels.needsQuotes[i];
     }
-    QByteArray joined;
+    // The labels go straight into the buffer: a long route is thousands of them.
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char* p = out.data() + start;
     for (size_t k = 0; k < route.size(); ++k) {
-        if (k > 0)
-            joined += arrow;
-        joined += labels.raw[route[k]];
+        if (k > 0) {
+            std::memcpy(p, arrow.constData(), size_t(arrow.size()));
+            p += arrow.size();
+        }
+        const QByteArray& label = labels.raw[route[k]];
+        std::memcpy(p, label.constData(), size_t(label.size()));
+        p += label.size();
     }
-    out += CsvField(QString::fromUtf8(joined));
+    if (quoted) {
+        const QByteArray joined = out.sliced(start);
+        out.truncate(start);
+        out += CsvField(QString::fromUtf8(joined));
+    }
 }
 
 // Pairs per task: enough to keep the handing-out cheap, few enough that the rows of a task,
