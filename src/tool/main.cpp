@@ -1,6 +1,7 @@
 #include "render/Fonts.h"
 #include "tool/OutputDevice.h"
 #include "tool/ExchangeCommands.h"
+#include "tool/BatchCommands.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
@@ -126,7 +127,7 @@ int usage(QTextStream& err, const QString& why = {})
 {
     if (!why.isEmpty())
         err << "vectrana-tool: " << why << '\n';
-    err << kUsage;
+    err << kUsage << kBatchUsage;
     err.flush();
     return kExitUsage;
 }
@@ -142,6 +143,10 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         return RunCheck(args[0], io);
     if (command == QLatin1String("path") && args.size() == 3)
         return RunPath(args[0], PathLabels{args[1], args[2]}, io);
+    if (command == QLatin1String("routes"))
+        return RunRoutes(args, io);
+    if (command == QLatin1String("distances"))
+        return RunDistances(args, io);
     if (command == QLatin1String("render")) {
         const RenderArgs r = parseRender(args);
         if (!r.ok)

@@ -221,19 +221,31 @@ QByteArray FormatRangeValue(float value)
     return length < 0 ? QByteArrayLiteral("0") : QByteArray(buffer, length);
 }
 
-QString FormatSinglePrint(float value, const QLocale& locale)
+int WriteSinglePrint(float value, char* buffer)
 {
     // General format, seven significant digits, exponent of at least two digits: 1E+09.
-    // Locale-free conversion; the user's separator is put in afterwards.
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, double(std::fabs(value)),
+    buffer[0] = std::signbit(value) && value != 0 ? '-' : ' ';
+    auto [ptr, ec] = std::to_chars(buffer + 1, buffer + kSinglePrintMax - 1, double(std::fabs(value)),
                                    std::chars_format::general, 7);
-    QString body = ec == std::errc() ? QString::fromLatin1(buffer, ptr - buffer) : QStringLiteral("0");
-    body = body.toUpper();
-    const QString separator = locale.decimalPoint();
-    body.replace(QLatin1Char('.'), separator);
-    const bool negative = std::signbit(value) && value != 0;
-    return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + body + QLatin1Char(' ');
+    if (ec != std::errc()) {
+        buffer[1] = '0';
+        ptr = buffer + 2;
+    }
+    for (char* p = buffer + 1; p < ptr; ++p)
+        if (*p >= 'a' && *p <= 'z')
+            *p = char(*p - 'a' + 'A');
+    *ptr++ = ' ';
+    return int(ptr - buffer);
+}
+
+QString FormatSinglePrint(float value, const QLocale& locale)
+{
+    // Locale-free conversion; the user's separator is put in afterwards.
+    char buffer[kSinglePrintMax];
+    QString text = QString::fromLatin1(buffer, WriteSinglePrint(value, buffer));
+    if (text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
 }
 
 QString FormatHashZeroDotHashHash(double value, const QLocale& locale)

@@ -90,6 +90,10 @@ QByteArray FormatRangeValue(float value);
 // The print form of a single-precision value in the matrix file: " v " or "-v ", general
 // format with at most seven significant digits ("1E+09"), the locale's decimal separator.
 QString FormatSinglePrint(float value, const QLocale& locale = QLocale::system());
+// The same form with a full stop as the separator, as ASCII into buffer, which holds at least
+// kSinglePrintMax bytes; returns the length. For printing millions without a string each.
+constexpr int kSinglePrintMax = 32;
+int WriteSinglePrint(float value, char* buffer);
 
 // The "##0.##" form: at least one integer digit, at most two decimals, the separator always
 // written ("12.", "3.46", "0.5", "0.").
