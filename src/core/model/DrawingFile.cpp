@@ -79,6 +79,10 @@ FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& byte
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (file && file->error() != QFileDevice::NoError)
         return openFailure(name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
+    // A device of known size that stops short of its end failed to read the rest: the bytes so
+    // far may end on a whole record and would read as a shorter drawing.
+    if (!device.isSequential() && !device.atEnd())
+        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, code)));
     bytes.resize(used);
     return {};
 }

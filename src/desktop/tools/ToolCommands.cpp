@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-
 // Modes whose menu item ends a half-done two-click operation.
 bool ResetsStep(ToolMode code)
 {
@@ -71,10 +68,22 @@ void CancelPendingTool(Workspace& ws)
     t.mPickedLine = t.mPickedEnd = t.mFixedNode = 0;
 }
 
+int MouseButtonCode(Qt::MouseButtons buttons)
+{
+    int code = kMouseNone;
+    if (buttons & Qt::LeftButton)
+        code |= kMouseLeft;
+    if (buttons & Qt::RightButton)
+        code |= kMouseRight;
+    if (buttons & Qt::MiddleButton)
+        code |= kMouseMiddle;
+    return code;
+}
+
 void CanvasMouseDown(Workspace& ws, int button, float x, float y)
 {
     const ToolMode mode = ws.tool.gToolMode;
-    if (button == kRight && IsTwoClickMode(mode)) {
+    if (button == kMouseRight && IsTwoClickMode(mode)) {
         CancelTwoClickTool(ws);
         return;
     }
@@ -89,7 +98,7 @@ void CanvasMouseDown(Workspace& ws, int button, float x, float y)
     case kToolLineLabel: LabelLineClick(ws, x, y); break;
     default: break;
     }
-    if (button != kLeft)
+    if (button != kMouseLeft)
         return;
     if (mode == kToolPan) {
         ws.tool.mPressX = RoundToLong(x);
@@ -111,7 +120,7 @@ void CanvasMouseMove(Workspace& ws, int /*button*/, float x, float y)
 
 void CanvasMouseUp(Workspace& ws, int button, float x, float y)
 {
-    if (button != kLeft)
+    if (button != kMouseLeft)
         return;
     ToolState& t = ws.tool;
     switch (t.gToolMode) {

@@ -2,6 +2,7 @@
 
 #include "workspace/ToolState.h"
 
+#include <Qt>
 #include <cstdint>
 
 struct Workspace;
@@ -13,7 +14,12 @@ void mnuNodeAutoLabel(Workspace& ws);
 // Ends any half-done two-click operation, as New and Open do.
 void CancelPendingTool(Workspace& ws);
 
-// Canvas mouse events. button: 1 left, 2 right, 4 middle; x, y in canvas pixels.
+// The mouse buttons as the tools number them. A press or release carries the button that
+// changed; a move carries every button held, or'ed together.
+enum MouseButton : int { kMouseNone = 0, kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4 };
+int MouseButtonCode(Qt::MouseButtons buttons);
+
+// Canvas mouse events. button: a MouseButton code; x, y in canvas pixels.
 void CanvasMouseDown(Workspace& ws, int button, float x, float y);
 void CanvasMouseMove(Workspace& ws, int button, float x, float y);
 void CanvasMouseUp(Workspace& ws, int button, float x, float y);
