@@ -262,7 +262,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--format") && hasValue) {
-            const QString f = args[++i];
+            const QString& f = args[++i];
             if (f == QLatin1String("mat"))
                 format = DistanceFormat::Mat;
             else if (f == QLatin1String("csv"))

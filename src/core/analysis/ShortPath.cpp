@@ -164,7 +164,7 @@ std::vector<char> NodesReachingNegativeLine(const DisMatrix& m)
                 ++inStart[size_t(m.column[k]) + 1];
     for (int j = 1; j <= n + 1; ++j)
         inStart[j] += inStart[j - 1];
-    std::vector<int16_t> from(size_t(inStart[n + 1]));
+    std::vector<int16_t> from(static_cast<size_t>(inStart[n + 1]));
     std::vector<int32_t> fill(inStart.begin(), inStart.end() - 1);
     std::vector<int> stack;
     for (int u = 1; u <= n; ++u) {

@@ -55,7 +55,7 @@ FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& byte
     if (known > maxBytes)
         return tooLarge(name, maxBytes);
     const qsizetype limit = maxBytes + 1;  // one byte past the cap tells that the cap was passed
-    qsizetype capacity = known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, 64 * 1024);
+    qsizetype capacity = known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, qsizetype(64) * 1024);
     qsizetype used = 0;
     bytes.resize(capacity + 1);
     for (;;) {
@@ -109,7 +109,7 @@ FileResult outOfMemory(const QString& name)
 void renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines)
 {
     std::vector<int16_t> position(65536, 0);
-    const auto slot = [](int16_t num) { return size_t(int(num) + 32768); };
+    const auto slot = [](int16_t num) { return size_t(num + 32768); };
     for (size_t k = 1; k < nodes.size(); ++k) {
         int16_t& first = position[slot(nodes[k].Num)];
         if (first == 0)

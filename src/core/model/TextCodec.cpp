@@ -46,7 +46,7 @@ QByteArray withEuroSigns(QByteArrayView bytes)
 // not text or not printable (the decoder's replacement character counts as not text).
 QString printableCharacter(QStringDecoder& decoder, QByteArrayView sequence)
 {
-    const QString text = decoder.decode(withEuroSigns(sequence));
+    QString text = decoder.decode(withEuroSigns(sequence));
     const QList<uint> codes = text.toUcs4();
     if (codes.size() != 1 || codes[0] == 0xFFFD || !QChar::isPrint(char32_t(codes[0])))
         return {};

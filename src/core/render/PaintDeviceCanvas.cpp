@@ -214,8 +214,10 @@ void PaintDeviceCanvas::Dot(int64_t x, int64_t y, Rgb color)
         return;
     // The square of pixels the QImage canvas fills.
     const int w = drawWidth_;
-    const double left = w <= 1 ? double(x) : double(x - w / 2);
-    const double top = w <= 1 ? double(y) : double(y - w / 2);
+    // Integer halves, as the QImage canvas's square of pixels has them.
+    const int64_t half = w / 2;
+    const double left = w <= 1 ? double(x) : double(x - half);
+    const double top = w <= 1 ? double(y) : double(y - half);
     painter_.fillRect(QRectF(left, top, w, w), ToQColor(color));
 }
 
