@@ -14,7 +14,7 @@ FormNew::FormNew(const QStringList& templates, OkHandler onOk, QWidget* parent)
     setWindowTitle(QStringLiteral("新建图形"));
     setFixedSize(236, 171);
 
-    const auto place = [this](QWidget* w, const char* name, int x, int y) {
+    const auto place = [](QWidget* w, const char* name, int x, int y) {
         w->setObjectName(QLatin1String(name));
         w->move(x, y);
     };
