@@ -221,23 +221,6 @@ QByteArray FormatRangeValue(float value)
     return length < 0 ? QByteArrayLiteral("0") : QByteArray(buffer, length);
 }
 
-int WriteSinglePrint(float value, char* buffer)
-{
-    // General format, seven significant digits, exponent of at least two digits: 1E+09.
-    buffer[0] = std::signbit(value) && value != 0 ? '-' : ' ';
-    auto [ptr, ec] = std::to_chars(buffer + 1, buffer + kSinglePrintMax - 1, double(std::fabs(value)),
-                                   std::chars_format::general, 7);
-    if (ec != std::errc()) {
-        buffer[1] = '0';
-        ptr = buffer + 2;
-    }
-    for (char* p = buffer + 1; p < ptr; ++p)
-        if (*p >= 'a' && *p <= 'z')
-            *p = char(*p - 'a' + 'A');
-    *ptr++ = ' ';
-    return int(ptr - buffer);
-}
-
 QString FormatSinglePrint(float value, const QLocale& locale)
 {
     // Locale-free conversion; the user's separator is put in afterwards.

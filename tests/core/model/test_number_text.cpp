@@ -1,6 +1,33 @@
 #include "model/NumberText.h"
 
 #include <QtTest>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+
+namespace {
+
+// The print form by the standard general conversion, as the matrix file has always been made.
+QByteArray standardSinglePrint(float value)
+{
+    char buffer[kSinglePrintMax];
+    buffer[0] = std::signbit(value) && value != 0 ? '-' : ' ';
+    auto [ptr, ec] = std::to_chars(buffer + 1, buffer + kSinglePrintMax - 1, double(std::fabs(value)),
+                                   std::chars_format::general, 7);
+    if (ec != std::errc())
+        return "<error>";
+    QByteArray text(buffer, ptr - buffer);
+    return text.toUpper() + ' ';
+}
+
+QByteArray fastSinglePrint(float value)
+{
+    char buffer[kSinglePrintMax];
+    return QByteArray(buffer, WriteSinglePrint(value, buffer));
+}
+
+}  // namespace
 
 class TestNumberText : public QObject {
     Q_OBJECT
@@ -108,6 +135,38 @@ private slots:
         QCOMPARE(FormatHashZeroDotHashHash(0, c), QStringLiteral("0."));
         QCOMPARE(FormatHashZeroDotHashHash(12, de), QStringLiteral("12,"));
         QCOMPARE(FormatHashZeroDotHashHash(1234.5, c), QStringLiteral("1234.5"));
+    }
+
+    // The fast print form gives the standard conversion's bytes: over a sweep of every
+    // exponent and sign, around each power of ten (where the exponent and the fixed or
+    // exponent form change), on exact ties of the eighth digit (rounded to even), the
+    // special values, and random bit patterns.
+    void singlePrintMatchesTheStandardConversion()
+    {
+        std::vector<float> values = {0.f, -0.f, INFINITY, -INFINITY, NAN, -NAN, 1e9f, 1e-45f,
+                                     std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                                     9999999.5f, 999999.94f, 0.000099999997f, 1234567.5f, 1234568.5f};
+        for (uint32_t bits = 0; bits < 0x7F800000u; bits += 4099)
+            values.push_back(std::bit_cast<float>(bits));
+        for (int p = -46; p <= 39; ++p) {
+            const uint32_t edge = std::bit_cast<uint32_t>(float(std::pow(10.0, p)));
+            for (uint32_t b = edge - 300; b != edge + 300; ++b)
+                values.push_back(std::bit_cast<float>(b));
+        }
+        for (float tie = 1048576.5f; tie < 1049600.f; tie += 1.f)  // 8 digits, the last a 5
+            values.push_back(tie);
+        for (float v = 1024.f; v < 1032.f; v = std::nextafter(v, 2048.f))  // 1024.5625 and the like
+            values.push_back(v);
+        std::mt19937 rng(7);
+        for (int k = 0; k < 200000; ++k)
+            values.push_back(std::bit_cast<float>(uint32_t(rng())));
+        for (const float v : values) {
+            const QByteArray fast = fastSinglePrint(v), standard = standardSinglePrint(v);
+            if (fast != standard)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                     .arg(std::bit_cast<uint32_t>(v), 8, 16, QLatin1Char('0'))
+                                     .arg(QString::fromLatin1(fast), QString::fromLatin1(standard))));
+        }
     }
 
     void lineWeights()
