@@ -5,18 +5,16 @@
 #include "analysis/CsvText.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/OrderedWork.h"
-#include "model/DrawingFile.h"
+#include "model/AtomicSave.h"
 #include "model/NumberText.h"
+#include "tool/ProgressLine.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStorageInfo>
-#include <chrono>
 #include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 const char* const kBatchUsage =
     "       vectrana-tool routes DRAWING --from START [--to END]... [--threads N]\n"
@@ -34,88 +32,20 @@ int usage()
     return kExitUsage;
 }
 
-std::optional<int> parseThreads(const QString& text)
+// The value of --threads into options; false once the refusal is printed.
+bool takeThreads(const QString& text, BatchOptions& options, ToolOutput& io)
 {
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (!ok || n < 1 || n > kMaxThreads)
-        return std::nullopt;
-    return n;
+    if (!ok || n < 1 || n > kMaxThreads) {
+        io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads) << Qt::endl;
+        return false;
+    }
+    options.threads = n;
+    return true;
 }
 
 QString shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
-
-// The drawing read and checked as the graph check does it; the messages on stderr.
-int loadChecked(const QString& drawing, AnalysisState& state, ToolOutput& io)
-{
-    GraphModel model;
-    DrawingRange range;
-    const FileResult opened = OpenDrawing(drawing, model, range);
-    if (!opened) {
-        io.err << opened.message << Qt::endl;
-        return kExitFileError;
-    }
-    const CheckFinding finding = RunGraphCheck(model, state);
-    if (finding == CheckFinding::IsolatedNode) {
-        io.err << kIsolatedNodeMessage << Qt::endl;
-        return kExitRefused;
-    }
-    if (finding == CheckFinding::RepeatedLabel) {
-        io.err << kRepeatedLabelMessage << Qt::endl;
-        return kExitRefused;
-    }
-    return kExitOk;
-}
-
-// "Rows: 1200 of 10000" on one line of stderr, only when a person watches it.
-class Progress {
-public:
-    explicit Progress(qint64 total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
-    ~Progress()
-    {
-        if (shown_ && drawn_)
-            std::fputs("\n", stderr);
-    }
-    void update(qint64 done)
-    {
-        if (!shown_)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (done < total_ && drawn_ && now - last_ < std::chrono::milliseconds(200))
-            return;
-        last_ = now;
-        drawn_ = true;
-        std::fprintf(stderr, "\rRows: %lld of %lld", static_cast<long long>(done), static_cast<long long>(total_));
-        std::fflush(stderr);
-    }
-
-private:
-    qint64 total_;
-    bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point last_;
-};
-
-// Replaces path with what write puts into it, or leaves it untouched: written beside it and
-// renamed over it. A failure that shows only in the last flush must not let commit() replace
-// the file with a short one.
-FileResult saveAtomically(const QString& path, const std::function<bool(QIODevice&)>& write)
-{
-    const auto failure = [&](const QString& reason) {
-        return FileResult{false, QStringLiteral("Cannot write \"%1\": %2.").arg(shown(path), reason)};
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit() || file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
-    return {};
-}
 
 struct LabelIndex {
     QHash<QString, int16_t> byLabel;
@@ -172,13 +102,14 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
 int writeToStdout(const std::function<bool(const RowSink&)>& run, qint64 total, ToolOutput& io)
 {
     io.out.flush();
-    Progress progress(total);
+    ProgressLine progress(io.err, QStringLiteral("Writing the routes"), total, StandardErrorIsTerminal());
     const bool ok = run([&](const QByteArray& bytes, qint64 done) {
         if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
             return false;
         progress.update(done);
         return true;
     });
+    progress.finish();
     if (!ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         io.err << QStringLiteral("Cannot write the routes to the standard output.") << Qt::endl;
         return kExitFileError;
@@ -205,12 +136,8 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         } else if (a == QLatin1String("--pairs") && hasValue && !pairsFile) {
             pairsFile = args[++i];
         } else if (a == QLatin1String("--threads") && hasValue) {
-            const std::optional<int> threads = parseThreads(args[++i]);
-            if (!threads) {
-                io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads) << Qt::endl;
+            if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
-            }
-            options.threads = *threads;
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage();
         } else {
@@ -221,7 +148,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         return usage();
 
     AnalysisState state;
-    if (const int code = loadChecked(positional[0], state, io); code != kExitOk)
+    if (const int code = LoadAndCheck(positional[0], state, CheckStatus::None, io); code != kExitOk)
         return code;
     const LabelIndex index(state);
     std::vector<RoutePair> pairs;
@@ -270,12 +197,8 @@ int RunDistances(const QStringList& args, ToolOutput& io)
             else
                 return usage();
         } else if (a == QLatin1String("--threads") && hasValue) {
-            const std::optional<int> threads = parseThreads(args[++i]);
-            if (!threads) {
-                io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads) << Qt::endl;
+            if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
-            }
-            options.threads = *threads;
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage();
         } else {
@@ -297,7 +220,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
     }
 
     AnalysisState state;
-    if (const int code = loadChecked(drawing, state, io); code != kExitOk)
+    if (const int code = LoadAndCheck(drawing, state, CheckStatus::None, io); code != kExitOk)
         return code;
 
     // Refused before a byte is written. The bound is cheap; only a bound that does not fit
@@ -320,15 +243,23 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         }
     }
 
-    Progress progress(state.gDisMatrix.n);
-    const FileResult saved = saveAtomically(out, [&](QIODevice& device) {
-        return WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
-            if (device.write(bytes) != bytes.size())
+    // Streamed into the file that replaces the old one only once every row is written.
+    AtomicSave save(shown(out), QStringLiteral("Cannot write"));
+    FileResult saved;
+    if (!save.open()) {
+        saved = save.failure();
+    } else {
+        ProgressLine progress(io.err, QStringLiteral("Writing the distances"), state.gDisMatrix.n,
+                              StandardErrorIsTerminal());
+        const bool written = WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
+            if (!save.write(bytes))
                 return false;
             progress.update(done);
             return true;
         });
-    });
+        progress.finish();
+        saved = written ? save.commit() : save.failure();
+    }
     if (!saved) {
         io.err << saved.message << Qt::endl;
         return kExitFileError;
