@@ -280,11 +280,13 @@ void BM_RoutesFrom_Floor_OneSearchAndWrite(benchmark::State& st)
     Stopwatch watch("one search and write");
     for (auto _ : st) {
         watch.start();
-        QFile sinkFile(scratch().filePath(QStringLiteral("routes-floor.csv")));
-        sinkFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        CalShortPath(p.state, kRouteStart);
-        benchmark::DoNotOptimize(p.state.gDisArray.data());
-        writeBlocks(bytes, [&](QByteArrayView b) { sinkFile.write(b.data(), b.size()); });
+        {
+            QFile sinkFile(scratch().filePath(QStringLiteral("routes-floor.csv")));
+            sinkFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            CalShortPath(p.state, kRouteStart);
+            benchmark::DoNotOptimize(p.state.gDisArray.data());
+            writeBlocks(bytes, [&](QByteArrayView b) { sinkFile.write(b.data(), b.size()); });
+        }
         watch.stop();
     }
 }
@@ -296,15 +298,17 @@ void BM_RoutesFrom_AllCores(benchmark::State& st)
     Stopwatch watch("routes from");
     for (auto _ : st) {
         watch.start();
-        QFile sinkFile(scratch().filePath(QStringLiteral("routes.csv")));
-        sinkFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        const std::vector<RoutePair> pairs = PairsReachableFrom(p.state, kRouteStart);
-        bytes = 0;
-        WriteRouteRows(p.state, pairs, allCores(), [&](const QByteArray& b, qint64) {
-            bytes += b.size();
-            return sinkFile.write(b) == b.size();
-        });
-        rows = qint64(pairs.size());
+        {
+            QFile sinkFile(scratch().filePath(QStringLiteral("routes.csv")));
+            sinkFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            const std::vector<RoutePair> pairs = PairsReachableFrom(p.state, kRouteStart);
+            bytes = 0;
+            WriteRouteRows(p.state, pairs, allCores(), [&](const QByteArray& b, qint64) {
+                bytes += b.size();
+                return sinkFile.write(b) == b.size();
+            });
+            rows = qint64(pairs.size());
+        }
         watch.stop();
     }
     if (bytes != routeBytes())
