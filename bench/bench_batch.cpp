@@ -30,7 +30,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kMatrixNodes = 10000;
 
@@ -68,14 +69,17 @@ BatchOptions allCores()
 // The wall time of each iteration, kept by name for the figures measured after it.
 std::map<std::string, double> gMilliseconds;
 
-class Stopwatch {
+class Stopwatch
+{
 public:
     explicit Stopwatch(const char* name) : name_(name) {}
     ~Stopwatch() { gMilliseconds[name_] = iterations_ ? total_ / iterations_ : 0; }
     void start() { began_ = std::chrono::steady_clock::now(); }
     void stop()
     {
-        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_).count();
+        total_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_)
+                .count();
         ++iterations_;
     }
     double ms() const { return iterations_ ? total_ / iterations_ : 0; }
@@ -87,17 +91,18 @@ private:
     int iterations_ = 0;
 };
 
-void besideFloor(benchmark::State& st, const Stopwatch& figure, const char* floor, bool speedup, double target)
+void besideFloor(benchmark::State& st, const Stopwatch& figure, const char* floor, bool speedup,
+                 double target)
 {
     const double floorMs = gMilliseconds[floor];
     st.counters["floor_ms"] = floorMs;
-    st.counters[speedup ? "speedup" : "slowdown"] = speedup ? floorMs / figure.ms() : figure.ms() / floorMs;
+    st.counters[speedup ? "speedup" : "slowdown"] =
+        speedup ? floorMs / figure.ms() : figure.ms() / floorMs;
     st.counters["target"] = target;
 }
 
 // Bytes from a block that stays in the cache, into sink in blocks of a megabyte.
-template <typename Sink>
-void writeBlocks(qint64 bytes, const Sink& sink)
+template <typename Sink> void writeBlocks(qint64 bytes, const Sink& sink)
 {
     static const QByteArray block(1 << 20, ' ');
     for (qint64 left = bytes; left > 0; left -= block.size())
@@ -140,10 +145,11 @@ void BM_Distances_File_AllCores(benchmark::State& st)
         AtomicSave save(path, QStringLiteral("Cannot write"));
         save.open();
         bytes = 0;
-        WriteDistanceRows(p.state, DistanceFormat::Mat, allCores(), [&](const QByteArray& b, qint64) {
-            bytes += b.size();
-            return save.write(b);
-        });
+        WriteDistanceRows(p.state, DistanceFormat::Mat, allCores(),
+                          [&](const QByteArray& b, qint64) {
+                              bytes += b.size();
+                              return save.write(b);
+                          });
         if (!save.commit())
             st.SkipWithError("the file was not written");
         watch.stop();
@@ -206,7 +212,8 @@ void BM_Distances_Floor_BoostPerSource_OneCore(benchmark::State& st)
                 edges.push_back({i, m.column[k]});
                 props.push_back({m.weight[k]});
             }
-    const Graph g(boost::edges_are_sorted, edges.begin(), edges.end(), props.begin(), size_t(m.n + 1));
+    const Graph g(boost::edges_are_sorted, edges.begin(), edges.end(), props.begin(),
+                  size_t(m.n + 1));
     std::vector<double> dist(size_t(m.n) + 1);
     std::vector<size_t> pred(size_t(m.n) + 1);
     const auto index = boost::get(boost::vertex_index, g);
@@ -214,10 +221,11 @@ void BM_Distances_Floor_BoostPerSource_OneCore(benchmark::State& st)
     for (auto _ : st) {
         watch.start();
         for (int s = 1; s <= m.n; ++s) {
-            boost::dijkstra_shortest_paths(g, size_t(s),
-                                           boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
-                                               .distance_map(boost::make_iterator_property_map(dist.begin(), index))
-                                               .weight_map(boost::get(&Edge::weight, g)));
+            boost::dijkstra_shortest_paths(
+                g, size_t(s),
+                boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
+                    .distance_map(boost::make_iterator_property_map(dist.begin(), index))
+                    .weight_map(boost::get(&Edge::weight, g)));
             benchmark::DoNotOptimize(dist.data());
         }
         watch.stop();
@@ -236,16 +244,16 @@ void BM_Distances_Searches_AllCores(benchmark::State& st)
     for (auto _ : st) {
         watch.start();
         std::vector<SearchWorkspace> workspaces(static_cast<size_t>(threads));
-        RunInOrder(
-            (m.n + perTask - 1) / perTask, threads,
-            [&](int task, int worker, QByteArray& out) {
-                SearchWorkspace& ws = workspaces[size_t(worker)];
-                for (int s = task * perTask + 1; s <= std::min(m.n, (task + 1) * perTask); ++s) {
-                    SearchFrom(m, s, false, ws);
-                    out.setNum(ws.dis[size_t(m.n)]);
-                }
-            },
-            [](int, const QByteArray&) { return true; });
+        RunInOrder((m.n + perTask - 1) / perTask, threads,
+                   [&](int task, int worker, QByteArray& out) {
+                       SearchWorkspace& ws = workspaces[size_t(worker)];
+                       for (int s = task * perTask + 1; s <= std::min(m.n, (task + 1) * perTask);
+                            ++s) {
+                           SearchFrom(m, s, false, ws);
+                           out.setNum(ws.dis[size_t(m.n)]);
+                       }
+                   },
+                   [](int, const QByteArray&) { return true; });
         watch.stop();
     }
     st.counters["threads"] = threads;
@@ -263,10 +271,11 @@ qint64 routeBytes()
     static const qint64 bytes = [] {
         const Prepared& p = prepared(kMaxEntries);
         qint64 total = 0;
-        WriteRouteRows(p.state, PairsReachableFrom(p.state, kRouteStart), allCores(), [&](const QByteArray& b, qint64) {
-            total += b.size();
-            return true;
-        });
+        WriteRouteRows(p.state, PairsReachableFrom(p.state, kRouteStart), allCores(),
+                       [&](const QByteArray& b, qint64) {
+                           total += b.size();
+                           return true;
+                       });
         return total;
     }();
     return bytes;
@@ -318,7 +327,7 @@ void BM_RoutesFrom_AllCores(benchmark::State& st)
     besideFloor(st, watch, "one search and write", false, 1.5);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Distances_Floor_WriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Distances_File_AllCores)->Unit(benchmark::kMillisecond)->Iterations(2);

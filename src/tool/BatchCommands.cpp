@@ -21,7 +21,8 @@ const char* const kBatchUsage =
     "       vectrana-tool routes DRAWING --pairs FILE [--threads N]\n"
     "       vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n";
 
-namespace {
+namespace
+{
 
 constexpr int kMaxThreads = 1024;
 constexpr qint64 kMaxPairsFileBytes = qint64(256) << 20;
@@ -38,7 +39,8 @@ bool takeThreads(const QString& text, BatchOptions& options, ToolOutput& io)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < 1 || n > kMaxThreads) {
-        io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads) << Qt::endl;
+        io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads)
+               << Qt::endl;
         return false;
     }
     options.threads = n;
@@ -59,40 +61,50 @@ struct LabelIndex {
 };
 
 // The pairs file's rows as node pairs; a message and the exit code otherwise.
-std::optional<std::vector<RoutePair>> readPairs(const QString& path, const LabelIndex& index, ToolOutput& io, int& exit)
+std::optional<std::vector<RoutePair>> readPairs(const QString& path, const LabelIndex& index,
+                                                ToolOutput& io, int& exit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        io.err << QStringLiteral("Cannot read \"%1\": %2.").arg(shown(path), file.errorString()) << Qt::endl;
+        io.err << QStringLiteral("Cannot read \"%1\": %2.").arg(shown(path), file.errorString())
+               << Qt::endl;
         exit = kExitFileError;
         return std::nullopt;
     }
     const QByteArray bytes = file.read(kMaxPairsFileBytes + 1);
     if (bytes.size() > kMaxPairsFileBytes) {
-        io.err << QStringLiteral("Cannot read \"%1\": it is larger than %2 bytes.").arg(shown(path)).arg(kMaxPairsFileBytes)
+        io.err << QStringLiteral("Cannot read \"%1\": it is larger than %2 bytes.")
+                      .arg(shown(path))
+                      .arg(kMaxPairsFileBytes)
                << Qt::endl;
         exit = kExitFileError;
         return std::nullopt;
     }
     const CsvParse parsed = ParseCsv(bytes);
     const auto refuse = [&](int row, const QString& what, int code) {
-        io.err << QStringLiteral("\"%1\", row %2: %3").arg(shown(path)).arg(row).arg(what) << Qt::endl;
+        io.err << QStringLiteral("\"%1\", row %2: %3").arg(shown(path)).arg(row).arg(what)
+               << Qt::endl;
         exit = code;
         return std::nullopt;
     };
     if (parsed.badRow)
-        return refuse(parsed.badRow, QStringLiteral("not UTF-8 text, or a quote left open."), kExitFileError);
+        return refuse(parsed.badRow, QStringLiteral("not UTF-8 text, or a quote left open."),
+                      kExitFileError);
     std::vector<RoutePair> pairs;
     pairs.reserve(parsed.rows.size());
     for (const CsvRow& row : parsed.rows) {
         if (row.fields.size() != 2)
-            return refuse(row.number, QStringLiteral("a row holds a start label and an end label, not %1 fields.")
-                                          .arg(row.fields.size()),
-                          kExitFileError);
+            return refuse(
+                row.number,
+                QStringLiteral("a row holds a start label and an end label, not %1 fields.")
+                    .arg(row.fields.size()),
+                kExitFileError);
         RoutePair pair{index.find(row.fields[0]), index.find(row.fields[1])};
         for (int k = 0; k < 2; ++k)
             if ((k == 0 ? pair.start : pair.end) == 0)
-                return refuse(row.number, QStringLiteral("no node is labelled \"%1\".").arg(row.fields[k]), kExitRefused);
+                return refuse(row.number,
+                              QStringLiteral("no node is labelled \"%1\".").arg(row.fields[k]),
+                              kExitRefused);
         pairs.push_back(pair);
     }
     return pairs;
@@ -102,7 +114,8 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
 int writeToStdout(const std::function<bool(const RowSink&)>& run, qint64 total, ToolOutput& io)
 {
     io.out.flush();
-    ProgressLine progress(io.err, QStringLiteral("Writing the routes"), total, StandardErrorIsTerminal());
+    ProgressLine progress(io.err, QStringLiteral("Writing the routes"), total,
+                          StandardErrorIsTerminal());
     const bool ok = run([&](const QByteArray& bytes, qint64 done) {
         if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
             return false;
@@ -117,7 +130,7 @@ int writeToStdout(const std::function<bool(const RowSink&)>& run, qint64 total, 
     return kExitOk;
 }
 
-}  // namespace
+} // namespace
 
 int RunRoutes(const QStringList& args, ToolOutput& io)
 {
@@ -144,7 +157,8 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
             positional << a;
         }
     }
-    if (positional.size() != 1 || from.has_value() == pairsFile.has_value() || (pairsFile && !to.isEmpty()))
+    if (positional.size() != 1 || from.has_value() == pairsFile.has_value() ||
+        (pairsFile && !to.isEmpty()))
         return usage();
 
     AnalysisState state;
@@ -167,7 +181,10 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         for (int k = 0; k < to.size(); ++k) {
             const int16_t end = index.find(to[k]);
             if (end == 0) {
-                io.err << QStringLiteral("Row %1: no node is labelled \"%2\" (--to).").arg(k + 1).arg(to[k]) << Qt::endl;
+                io.err << QStringLiteral("Row %1: no node is labelled \"%2\" (--to).")
+                              .arg(k + 1)
+                              .arg(to[k])
+                       << Qt::endl;
                 return kExitRefused;
             }
             pairs.push_back({start, end});
@@ -175,8 +192,9 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         if (to.isEmpty())
             pairs = PairsReachableFrom(state, start);
     }
-    return writeToStdout([&](const RowSink& sink) { return WriteRouteRows(state, pairs, options, sink); },
-                         qint64(pairs.size()), io);
+    return writeToStdout(
+        [&](const RowSink& sink) { return WriteRouteRows(state, pairs, options, sink); },
+        qint64(pairs.size()), io);
 }
 
 int RunDistances(const QStringList& args, ToolOutput& io)
@@ -189,7 +207,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--format") && hasValue) {
-            const QString f = args[++i];
+            const QString& f = args[++i];
             if (f == QLatin1String("mat"))
                 format = DistanceFormat::Mat;
             else if (f == QLatin1String("csv"))
@@ -215,7 +233,8 @@ int RunDistances(const QStringList& args, ToolOutput& io)
     }
     const QFileInfo outInfo(out);
     if (outInfo.exists() && outInfo.canonicalFilePath() == QFileInfo(drawing).canonicalFilePath()) {
-        io.err << QStringLiteral("Cannot write \"%1\": it is the drawing itself.").arg(shown(out)) << Qt::endl;
+        io.err << QStringLiteral("Cannot write \"%1\": it is the drawing itself.").arg(shown(out))
+               << Qt::endl;
         return kExitFileError;
     }
 
@@ -233,7 +252,8 @@ int RunDistances(const QStringList& args, ToolOutput& io)
             const bool exact = format == DistanceFormat::Mat;
             const qint64 needed = exact ? DistanceRowsExactMatSize(state, options) : bound;
             if (needed > free) {
-                io.err << QStringLiteral("Cannot write \"%1\": it needs %2%3 bytes and its file system has %4 bytes free.")
+                io.err << QStringLiteral("Cannot write \"%1\": it needs %2%3 bytes and its file "
+                                         "system has %4 bytes free.")
                               .arg(shown(out), exact ? QString() : QStringLiteral("up to "))
                               .arg(needed)
                               .arg(free)
@@ -251,12 +271,13 @@ int RunDistances(const QStringList& args, ToolOutput& io)
     } else {
         ProgressLine progress(io.err, QStringLiteral("Writing the distances"), state.gDisMatrix.n,
                               StandardErrorIsTerminal());
-        const bool written = WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
-            if (!save.write(bytes))
-                return false;
-            progress.update(done);
-            return true;
-        });
+        const bool written =
+            WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
+                if (!save.write(bytes))
+                    return false;
+                progress.update(done);
+                return true;
+            });
         progress.finish();
         saved = written ? save.commit() : save.failure();
     }

@@ -2,18 +2,19 @@
 
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
-#include "render/RouteDrawing.h"
 #include "analysis/ShortPath.h"
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"
 #include "render/QImageCanvas.h"
 #include "render/RenderImage.h"
+#include "render/RouteDrawing.h"
 #include "tool/ProgressLine.h"
 
 #include <QImage>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 struct Loaded {
     GraphModel model;
@@ -39,7 +40,8 @@ bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, CheckS
         io.err << kIsolatedNodeMessage << Qt::endl;
         return false;
     }
-    if ((finding == CheckFinding::RepeatedLabel && status != CheckStatus::None) || status == CheckStatus::Always)
+    if ((finding == CheckFinding::RepeatedLabel && status != CheckStatus::None) ||
+        status == CheckStatus::Always)
         io.out << CheckStatusText(state) << Qt::endl;
     if (finding == CheckFinding::RepeatedLabel) {
         io.err << kRepeatedLabelMessage << Qt::endl;
@@ -74,7 +76,7 @@ std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisS
     return route;
 }
 
-}  // namespace
+} // namespace
 
 int LoadAndCheck(const QString& drawing, AnalysisState& state, CheckStatus status, ToolOutput& io)
 {

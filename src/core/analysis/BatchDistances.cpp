@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The matrix file's code page; its cells are ASCII but for the locale's separator.
 QByteArray fileBytes(const QString& text)
@@ -22,7 +23,8 @@ QByteArray fileBytes(const QString& text)
 
 // How the matrix form prints one distance into a row: at most maxSize bytes at p, returning
 // the end. With a full stop for a separator, the cell is printed in place.
-class MatCells {
+class MatCells
+{
 public:
     explicit MatCells(const QLocale& locale)
         : separator_(fileBytes(locale.decimalPoint())), plain_(separator_ == "."),
@@ -74,13 +76,17 @@ qint64 csvCellBound(const DisMatrix& m, const QLocale& locale)
         if (w < 0)
             negativeSum -= double(w);
     const double magnitude = std::max(1e9, negativeSum);
-    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1;  // one for rounding up
-    return 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;    // quotes, sign, 2 decimals
+    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1; // one for rounding up
+    return 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;   // quotes, sign, 2 decimals
 }
 
-class CsvCells {
+class CsvCells
+{
 public:
-    CsvCells(const DisMatrix& m, const QLocale& locale) : locale_(locale), maxSize_(int(csvCellBound(m, locale))) {}
+    CsvCells(const DisMatrix& m, const QLocale& locale)
+        : locale_(locale), maxSize_(int(csvCellBound(m, locale)))
+    {
+    }
     int maxSize() const { return maxSize_; }
     char* write(char* p, double d) const
     {
@@ -97,10 +103,10 @@ private:
 // The "##0.##" cells a thread has already printed, by the bits of the distance: printing one
 // goes through a string, and small drawings repeat a few values. Fixed in size, so its cost
 // is the same on every drawing.
-class CellCache {
+class CellCache
+{
 public:
-    template <typename Cells>
-    char* write(char* p, double d, const Cells& cells)
+    template <typename Cells> char* write(char* p, double d, const Cells& cells)
     {
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
@@ -114,7 +120,7 @@ public:
             }
             return end;
         }
-        std::memcpy(p, e.bytes, sizeof e.bytes);  // the row has room for a whole entry
+        std::memcpy(p, e.bytes, sizeof e.bytes); // the row has room for a whole entry
         return p + e.size;
     }
 
@@ -124,7 +130,7 @@ private:
     static constexpr int kBits = 12;
     struct Entry {
         uint64_t bits = 0;
-        uint8_t size = 0;  // 0 while unused: no cell is empty
+        uint8_t size = 0; // 0 while unused: no cell is empty
         char bytes[kEntryBytes];
     };
     std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
@@ -138,7 +144,8 @@ struct Worker {
 // The searches of every row in order, each row printed by rowBytes; consume gets the number of
 // rows done and their bytes.
 template <typename Row>
-bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes, const ConsumeBytes& consume)
+bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes,
+                const ConsumeBytes& consume)
 {
     const DisMatrix& m = state.gDisMatrix;
     const std::vector<char> negative = NodesReachingNegativeLine(m);
@@ -153,7 +160,9 @@ bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row row
         }
     };
     return RunInOrder((m.n + perTask - 1) / perTask, threads, produce,
-                      [&](int task, const QByteArray& bytes) { return consume(std::min(m.n, (task + 1) * perTask), bytes); });
+                      [&](int task, const QByteArray& bytes) {
+                          return consume(std::min(m.n, (task + 1) * perTask), bytes);
+                      });
 }
 
 // Room at the end of out for a row of n cells of at most cellRoom bytes after a label; returns
@@ -207,7 +216,7 @@ ConsumeBytes toConsume(const RowSink& sink)
     return [&sink](int rowsDone, const QByteArray& bytes) { return sink(bytes, rowsDone); };
 }
 
-}  // namespace
+} // namespace
 
 qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, const QLocale& locale)
 {
@@ -251,14 +260,15 @@ qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& 
     return total;
 }
 
-bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format, const BatchOptions& options,
-                       const RowSink& sink)
+bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
+                       const BatchOptions& options, const RowSink& sink)
 {
     const int n = state.gDisMatrix.n;
     if (format == DistanceFormat::Mat) {
         const MatCells cells(options.locale);
         return forEachRow(
-            state, options, [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); }, toConsume(sink));
+            state, options, [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); },
+            toConsume(sink));
     }
     std::vector<QByteArray> labels(size_t(n) + 1);
     QByteArray header;
@@ -272,6 +282,7 @@ bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format, const 
         return false;
     const CsvCells cells(state.gDisMatrix, options.locale);
     return forEachRow(
-        state, options, [&](int s, Worker& w, QByteArray& out) { appendCsvRow(out, w, cells, labels[s]); },
+        state, options,
+        [&](int s, Worker& w, QByteArray& out) { appendCsvRow(out, w, cells, labels[s]); },
         toConsume(sink));
 }

@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct Labels {
-    std::vector<QByteArray> field;  // the trimmed label as a CSV field
-    std::vector<QByteArray> raw;    // its UTF-8 bytes
+    std::vector<QByteArray> field; // the trimmed label as a CSV field
+    std::vector<QByteArray> raw;   // its UTF-8 bytes
     std::vector<char> needsQuotes;
 };
 
@@ -41,10 +42,11 @@ constexpr qsizetype kArrowSize = sizeof kArrow - 1;
 struct RouteShape {
     qsizetype size = 0;
     bool quoted = false;
-    bool startApart = false;  // a chain that does not end in the start itself begins with it
+    bool startApart = false; // a chain that does not end in the start itself begins with it
 };
 
-bool measureRoute(const SearchWorkspace& ws, int n, int s, int e, const Labels& labels, RouteShape& shape)
+bool measureRoute(const SearchWorkspace& ws, int n, int s, int e, const Labels& labels,
+                  RouteShape& shape)
 {
     const int16_t* pre = ws.pre.data();
     if (s < 1 || s > n || e < 1 || e > n || pre[e] == -e)
@@ -73,7 +75,8 @@ bool measureRoute(const SearchWorkspace& ws, int n, int s, int e, const Labels& 
 
 // The measured route as one CSV field at the end of out, the labels written straight into the
 // buffer from its end backwards: a long route is thousands of them.
-void appendRoute(QByteArray& out, const SearchWorkspace& ws, int s, int e, const Labels& labels, const RouteShape& shape)
+void appendRoute(QByteArray& out, const SearchWorkspace& ws, int s, int e, const Labels& labels,
+                 const RouteShape& shape)
 {
     const int16_t* pre = ws.pre.data();
     const qsizetype start = out.size();
@@ -104,7 +107,7 @@ void appendRoute(QByteArray& out, const SearchWorkspace& ws, int s, int e, const
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<RoutePair> PairsReachableFrom(const AnalysisState& state, int16_t s)
 {
@@ -132,8 +135,9 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
     const int tasks = (count + perTask - 1) / perTask;
     // Pairs from one start share its search, made once before the rows; otherwise each thread
     // keeps its last search, so that consecutive pairs from one start cost one search.
-    const bool oneStart = std::all_of(pairs.begin(), pairs.end(),
-                                      [&](const RoutePair& p) { return p.start == pairs.front().start; });
+    const bool oneStart = std::all_of(pairs.begin(), pairs.end(), [&](const RoutePair& p) {
+        return p.start == pairs.front().start;
+    });
     SearchWorkspace shared;
     if (oneStart && count > 0)
         SearchFrom(m, pairs.front().start, negative[size_t(pairs.front().start)], shared);

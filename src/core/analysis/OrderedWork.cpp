@@ -23,7 +23,7 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
     struct Slot {
         QByteArray bytes;
         std::atomic<int> ready{-1};  // the task whose bytes it holds
-        std::atomic<int> freeFor{0};  // the task that may fill it next; kStopped once stopped
+        std::atomic<int> freeFor{0}; // the task that may fill it next; kStopped once stopped
     };
     constexpr int kStopped = INT_MIN;
     const std::unique_ptr<Slot[]> ring(new Slot[size_t(ringSize)]);
@@ -33,7 +33,8 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
 
     // Until turn holds wanted (or, for a producer, the work was stopped).
     const auto awaitTurn = [](std::atomic<int>& turn, int wanted) {
-        for (int seen = turn.load(std::memory_order_acquire); seen != wanted; seen = turn.load(std::memory_order_acquire)) {
+        for (int seen = turn.load(std::memory_order_acquire); seen != wanted;
+             seen = turn.load(std::memory_order_acquire)) {
             if (seen == kStopped)
                 return false;
             turn.wait(seen, std::memory_order_acquire);
@@ -77,7 +78,7 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
             slot.freeFor.store(task + ringSize, std::memory_order_release);
             slot.freeFor.notify_one();
         }
-    }  // the pool joins here: a producer past its wait finishes its task and finds no more
+    } // the pool joins here: a producer past its wait finishes its task and finds no more
     return ok;
 }
 
@@ -91,7 +92,4 @@ int RowsPerTask(qint64 cellsPerRow, int rows, int threads)
     return int(std::clamp<qint64>(std::min(bySize, byBalance), 1, std::max(1, rows)));
 }
 
-int DefaultThreadCount()
-{
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
+int DefaultThreadCount() { return int(std::max(1u, std::thread::hardware_concurrency())); }

@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr uint64_t kPow10[20] = {1ull,
                                  10ull,
@@ -35,9 +36,13 @@ constexpr uint64_t kPow10[20] = {1ull,
                                  1000000000000000000ull,
                                  10000000000000000000ull};
 
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of v below 100.
+const char* digitPair(uint32_t v) { return kDigitPairs + size_t(2) * v; }
 
 // The general conversion itself, upper case: the slow way for what the fast one leaves.
 char* standardPrint(double magnitude, char* out, char* end)
@@ -58,7 +63,7 @@ char* standardPrint(double magnitude, char* out, char* end)
 bool sevenDigits(uint64_t m, int e, uint32_t& digits, int& exponent)
 {
     const int log2 = e + 63 - std::countl_zero(m);
-    int x = int(std::floor(log2 * 0.30102999566398120));  // never above the true exponent
+    int x = int(std::floor(log2 * 0.30102999566398120)); // never above the true exponent
     for (int attempt = 0; attempt < 2; ++attempt, ++x) {
         // digits = m x 2^e x 10^(6 - x) = n / d.
         const int k = 6 - x;
@@ -86,7 +91,7 @@ bool sevenDigits(uint64_t m, int e, uint32_t& digits, int& exponent)
         if (d == 1) {
             q = n;
             r = 0;
-        } else if (k >= 0) {  // d is a power of two
+        } else if (k >= 0) { // d is a power of two
             q = n >> -e;
             r = n & (d - 1);
         } else {
@@ -94,10 +99,10 @@ bool sevenDigits(uint64_t m, int e, uint32_t& digits, int& exponent)
             r = n % d;
         }
         if (q >= kPow10[7])
-            continue;  // the estimate was one below: one digit too many
+            continue; // the estimate was one below: one digit too many
         if (r > d - r || (r == d - r && (q & 1)))
             ++q;
-        if (q == kPow10[7]) {  // 9999999.5 rounds up to a new digit
+        if (q == kPow10[7]) { // 9999999.5 rounds up to a new digit
             q = kPow10[6];
             ++x;
         }
@@ -115,9 +120,9 @@ char* generalForm(uint32_t digits, int x, char* p)
     char d[8];
     d[0] = char('0' + digits / 1000000);
     uint32_t rest = digits % 1000000;
-    std::memcpy(d + 1, kDigitPairs + 2 * (rest / 10000), 2);
-    std::memcpy(d + 3, kDigitPairs + 2 * (rest / 100 % 100), 2);
-    std::memcpy(d + 5, kDigitPairs + 2 * (rest % 100), 2);
+    std::memcpy(d + 1, digitPair(rest / 10000), 2);
+    std::memcpy(d + 3, digitPair(rest / 100 % 100), 2);
+    std::memcpy(d + 5, digitPair(rest % 100), 2);
     int count = 7;
     while (count > 1 && d[count - 1] == '0')
         --count;
@@ -148,12 +153,13 @@ char* generalForm(uint32_t digits, int x, char* p)
     }
     *p++ = 'E';
     *p++ = x < 0 ? '-' : '+';
-    const int ax = x < 0 ? -x : x;  // a float's decimal exponent has at most two digits
-    std::memcpy(p, kDigitPairs + 2 * ax, 2);
+    const uint32_t ax =
+        uint32_t(x < 0 ? -x : x); // a float's decimal exponent has at most two digits
+    std::memcpy(p, digitPair(ax), 2);
     return p + 2;
 }
 
-}  // namespace
+} // namespace
 
 int WriteSinglePrint(float value, char* buffer)
 {
