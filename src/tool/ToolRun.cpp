@@ -2,18 +2,19 @@
 
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
-#include "render/RouteDrawing.h"
 #include "analysis/ShortPath.h"
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"
 #include "render/QImageCanvas.h"
 #include "render/RenderImage.h"
+#include "render/RouteDrawing.h"
 #include "tool/ProgressLine.h"
 
 #include <QImage>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 struct Loaded {
     GraphModel model;
@@ -31,16 +32,16 @@ std::optional<Loaded> load(const QString& drawing, ToolOutput& io)
     return loaded;
 }
 
-// The check as the desktop runs it, its messages on the tool's streams; true on a pass. The
-// status text of a pass is printed only when asked: the path prints its own status instead.
-bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, bool statusOnPass)
+// The check as the desktop runs it, its messages on the tool's streams; true on a pass.
+bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, CheckStatus status)
 {
     const CheckFinding finding = RunGraphCheck(model, state);
     if (finding == CheckFinding::IsolatedNode) {
         io.err << kIsolatedNodeMessage << Qt::endl;
         return false;
     }
-    if (finding == CheckFinding::RepeatedLabel || statusOnPass)
+    if ((finding == CheckFinding::RepeatedLabel && status != CheckStatus::None) ||
+        status == CheckStatus::Always)
         io.out << CheckStatusText(state) << Qt::endl;
     if (finding == CheckFinding::RepeatedLabel) {
         io.err << kRepeatedLabelMessage << Qt::endl;
@@ -53,7 +54,8 @@ bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, bool s
 std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisState& state,
                                               const PathLabels& labels, ToolOutput& io)
 {
-    if (!check(model, state, io, false))
+    // The path prints its own status on a pass.
+    if (!check(model, state, io, CheckStatus::OnRefusal))
         return std::nullopt;
     state.gStartIndex = FindNodeByLabel(state, labels.start);
     state.gEndIndex = FindNodeByLabel(state, labels.end);
@@ -74,16 +76,21 @@ std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisS
     return route;
 }
 
-}  // namespace
+} // namespace
 
-int RunCheck(const QString& drawing, ToolOutput& io)
+int LoadAndCheck(const QString& drawing, AnalysisState& state, CheckStatus status, ToolOutput& io)
 {
     const std::optional<Loaded> loaded = load(drawing, io);
     if (!loaded)
         return kExitFileError;
+    return check(loaded->model, state, io, status) ? kExitOk : kExitRefused;
+}
+
+int RunCheck(const QString& drawing, ToolOutput& io)
+{
     AnalysisState state;
-    if (!check(loaded->model, state, io, true))
-        return kExitRefused;
+    if (const int code = LoadAndCheck(drawing, state, CheckStatus::Always, io); code != kExitOk)
+        return code;
     FileResult written;
     {
         ProgressLine line(io.err, QStringLiteral("Writing the matrix file"), state.gDisMatrix.n,

@@ -26,13 +26,21 @@ struct PathLabels {
     QString end;
 };
 
+struct AnalysisState;
+
+// Which status text of the check goes to out: none (out carries the command's own rows), the
+// one the desktop shows beside a repeated label, or that one and the one of a pass.
+enum class CheckStatus { None, OnRefusal, Always };
+// Reads the drawing and runs the graph check on it in memory, as the desktop does: kExitOk,
+// or the exit code once the failure is printed (a drawing that cannot be read, a finding).
+int LoadAndCheck(const QString& drawing, AnalysisState& state, CheckStatus status, ToolOutput& io);
+
 int RunCheck(const QString& drawing, ToolOutput& io);
 int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io);
 int RunRender(const QString& drawing, const QString& png, QSize size,
               const std::optional<PathLabels>& path, ToolOutput& io);
 
 struct GraphModel;
-struct AnalysisState;
 // The check in memory and the search between two labels, as path and render run them: the
 // route (node indices into state.gNLiveArray), or nothing once the refusal is printed.
 std::optional<std::vector<int16_t>> FindRouteForTool(const GraphModel& model, AnalysisState& state,

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The matrix file's code page; its cells are ASCII but for the locale's separator.
 QByteArray fileBytes(const QString& text)
@@ -20,17 +21,25 @@ QByteArray fileBytes(const QString& text)
     return text.toLatin1();
 }
 
-// How each form prints one distance into a row: at most maxSize bytes at p, returning the end.
-class MatCells {
+// How the matrix form prints one distance into a row: at most maxSize bytes at p, returning
+// the end. With a full stop for a separator, the cell is printed in place.
+class MatCells
+{
 public:
-    explicit MatCells(const QLocale& locale) : separator_(fileBytes(locale.decimalPoint())) {}
+    explicit MatCells(const QLocale& locale)
+        : separator_(fileBytes(locale.decimalPoint())), plain_(separator_ == "."),
+          none_(cellBytes(double(kNoConnection)))
+    {
+    }
     int maxSize() const { return kSinglePrintMax + int(separator_.size()); }
     char* write(char* p, double d) const
     {
+        if (plain_)
+            return p + WriteSinglePrint(float(d), p);
         char buffer[kSinglePrintMax];
         const int size = WriteSinglePrint(float(d), buffer);
         for (int i = 0; i < size; ++i) {
-            if (buffer[i] != '.' || separator_ == ".") {
+            if (buffer[i] != '.') {
                 *p++ = buffer[i];
             } else {
                 std::memcpy(p, separator_.constData(), size_t(separator_.size()));
@@ -39,9 +48,24 @@ public:
         }
         return p;
     }
+    // The cell of a node without a route, 1E+09, which fills much of a sparse drawing's rows.
+    char* writeNone(char* p) const
+    {
+        std::memcpy(p, none_.constData(), size_t(none_.size()));
+        return p + none_.size();
+    }
 
 private:
+    QByteArray cellBytes(double d) const
+    {
+        QByteArray cell(maxSize(), Qt::Uninitialized);
+        cell.truncate(write(cell.data(), d) - cell.constData());
+        return cell;
+    }
+
     QByteArray separator_;
+    bool plain_;
+    QByteArray none_;
 };
 
 // "##0.##" lies between the sum of the negative lengths and 1e9 for every finite distance.
@@ -52,13 +76,17 @@ qint64 csvCellBound(const DisMatrix& m, const QLocale& locale)
         if (w < 0)
             negativeSum -= double(w);
     const double magnitude = std::max(1e9, negativeSum);
-    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1;  // one for rounding up
-    return 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;    // quotes, sign, 2 decimals
+    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1; // one for rounding up
+    return 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;   // quotes, sign, 2 decimals
 }
 
-class CsvCells {
+class CsvCells
+{
 public:
-    CsvCells(const DisMatrix& m, const QLocale& locale) : locale_(locale), maxSize_(int(csvCellBound(m, locale))) {}
+    CsvCells(const DisMatrix& m, const QLocale& locale)
+        : locale_(locale), maxSize_(int(csvCellBound(m, locale)))
+    {
+    }
     int maxSize() const { return maxSize_; }
     char* write(char* p, double d) const
     {
@@ -72,13 +100,13 @@ private:
     int maxSize_;
 };
 
-// The cells a thread has already printed, by the bits of the distance: the unreached 1E+09
-// fills much of a row, and small drawings repeat a few values. Fixed in size, so its cost is
-// the same on every drawing.
-class CellCache {
+// The "##0.##" cells a thread has already printed, by the bits of the distance: printing one
+// goes through a string, and small drawings repeat a few values. Fixed in size, so its cost
+// is the same on every drawing.
+class CellCache
+{
 public:
-    template <typename Cells>
-    char* write(char* p, double d, const Cells& cells)
+    template <typename Cells> char* write(char* p, double d, const Cells& cells)
     {
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
@@ -92,16 +120,18 @@ public:
             }
             return end;
         }
-        std::memcpy(p, e.bytes, sizeof e.bytes);  // the row has room for a whole entry
+        std::memcpy(p, e.bytes, sizeof e.bytes); // the row has room for a whole entry
         return p + e.size;
     }
+
+    static constexpr int kEntryBytes = 23;
 
 private:
     static constexpr int kBits = 12;
     struct Entry {
         uint64_t bits = 0;
-        uint8_t size = 0;  // 0 while unused: no cell is empty
-        char bytes[23];
+        uint8_t size = 0; // 0 while unused: no cell is empty
+        char bytes[kEntryBytes];
     };
     std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
 };
@@ -111,20 +141,17 @@ struct Worker {
     CellCache cells;
 };
 
-// Rows per task: a few of a small drawing's rows are one task, so that handing out tasks costs
-// little beside the searches.
-int rowsPerTask(int n) { return std::max(1, 4096 / std::max(1, n)); }
-
 // The searches of every row in order, each row printed by rowBytes; consume gets the number of
 // rows done and their bytes.
 template <typename Row>
-bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes, const ConsumeBytes& consume)
+bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes,
+                const ConsumeBytes& consume)
 {
     const DisMatrix& m = state.gDisMatrix;
     const std::vector<char> negative = NodesReachingNegativeLine(m);
     const int threads = std::clamp(options.threads, 1, std::max(1, m.n));
     std::vector<Worker> workers(static_cast<size_t>(threads));
-    const int perTask = rowsPerTask(m.n);
+    const int perTask = RowsPerTask(m.n, m.n, threads);
     const auto produce = [&](int task, int worker, QByteArray& out) {
         Worker& w = workers[size_t(worker)];
         for (int s = task * perTask + 1; s <= std::min(m.n, (task + 1) * perTask); ++s) {
@@ -133,37 +160,55 @@ bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row row
         }
     };
     return RunInOrder((m.n + perTask - 1) / perTask, threads, produce,
-                      [&](int task, const QByteArray& bytes) { return consume(std::min(m.n, (task + 1) * perTask), bytes); });
+                      [&](int task, const QByteArray& bytes) {
+                          return consume(std::min(m.n, (task + 1) * perTask), bytes);
+                      });
 }
 
-// Appends the row of the search in w: the label field first when there is one, then a cell
-// per node (after a comma when there is a label), CR LF. Written straight into the buffer,
-// sized for the longest cells, then cut to what was written.
-template <typename Cells>
-void appendRow(QByteArray& out, Worker& w, const Cells& cells, const QByteArray* label)
+// Room at the end of out for a row of n cells of at most cellRoom bytes after a label; returns
+// where the row starts. Written straight into the buffer, then cut to what was written.
+char* rowRoom(QByteArray& out, qsizetype labelSize, int n, int cellRoom)
+{
+    const qsizetype start = out.size();
+    out.resize(start + labelSize + qsizetype(n) * cellRoom + 2);
+    return out.data() + start;
+}
+
+void endRow(QByteArray& out, char* p)
+{
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(p - out.constData());
+}
+
+// The matrix form's row of the search in w: a cell per node, CR LF.
+void appendMatRow(QByteArray& out, const Worker& w, const MatCells& cells)
 {
     const int n = int(w.ws.dis.size()) - 1;
     const double* dis = w.ws.dis.data();
     const int16_t* pre = w.ws.pre.data();
-    const qsizetype start = out.size();
-    const qsizetype room = (label ? label->size() : 0) + qsizetype(n) * (cells.maxSize() + 24) + 2;
-    out.resize(start + room);
-    char* p = out.data() + start;
-    if (label) {
-        std::memcpy(p, label->constData(), size_t(label->size()));
-        p += label->size();
-        for (int j = 1; j <= n; ++j) {
-            *p++ = ',';
-            if (pre[j] != -j)
-                p = w.cells.write(p, dis[j], cells);
-        }
-    } else {
-        for (int j = 1; j <= n; ++j)
-            p = w.cells.write(p, pre[j] == -j ? double(kNoConnection) : dis[j], cells);
+    char* p = rowRoom(out, 0, n, cells.maxSize());
+    for (int j = 1; j <= n; ++j)
+        p = pre[j] == -j ? cells.writeNone(p) : cells.write(p, dis[j]);
+    endRow(out, p);
+}
+
+// The CSV row: the label field, then a comma and a cell per node, empty without a route, CR LF.
+void appendCsvRow(QByteArray& out, Worker& w, const CsvCells& cells, const QByteArray& label)
+{
+    const int n = int(w.ws.dis.size()) - 1;
+    const double* dis = w.ws.dis.data();
+    const int16_t* pre = w.ws.pre.data();
+    // A cache entry is copied whole, so each cell has room for one besides its own.
+    char* p = rowRoom(out, label.size(), n, cells.maxSize() + CellCache::kEntryBytes);
+    std::memcpy(p, label.constData(), size_t(label.size()));
+    p += label.size();
+    for (int j = 1; j <= n; ++j) {
+        *p++ = ',';
+        if (pre[j] != -j)
+            p = w.cells.write(p, dis[j], cells);
     }
-    *p++ = '\r';
-    *p++ = '\n';
-    out.resize(p - out.constData());
+    endRow(out, p);
 }
 
 ConsumeBytes toConsume(const RowSink& sink)
@@ -171,7 +216,7 @@ ConsumeBytes toConsume(const RowSink& sink)
     return [&sink](int rowsDone, const QByteArray& bytes) { return sink(bytes, rowsDone); };
 }
 
-}  // namespace
+} // namespace
 
 qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, const QLocale& locale)
 {
@@ -194,29 +239,36 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
 
 qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options)
 {
+    // Each task's bytes are the sizes of its rows, not the rows.
     const MatCells cells(options.locale);
     qint64 total = 0;
     const auto rowSize = [&](int, Worker& w, QByteArray& out) {
-        QByteArray row;
-        appendRow(row, w, cells, nullptr);
-        out += QByteArray::number(row.size()) + ' ';
+        const qsizetype start = out.size();
+        appendMatRow(out, w, cells);
+        const qint64 size = out.size() - start;
+        out.resize(start);
+        out.append(reinterpret_cast<const char*>(&size), sizeof size);
     };
     forEachRow(state, options, rowSize, [&](int, const QByteArray& bytes) {
-        for (const QByteArray& size : bytes.split(' '))
-            total += size.toLongLong();
+        for (qsizetype k = 0; k + qsizetype(sizeof(qint64)) <= bytes.size(); k += sizeof(qint64)) {
+            qint64 size;
+            std::memcpy(&size, bytes.constData() + k, sizeof size);
+            total += size;
+        }
         return true;
     });
     return total;
 }
 
-bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format, const BatchOptions& options,
-                       const RowSink& sink)
+bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
+                       const BatchOptions& options, const RowSink& sink)
 {
     const int n = state.gDisMatrix.n;
     if (format == DistanceFormat::Mat) {
         const MatCells cells(options.locale);
         return forEachRow(
-            state, options, [&](int, Worker& w, QByteArray& out) { appendRow(out, w, cells, nullptr); }, toConsume(sink));
+            state, options, [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); },
+            toConsume(sink));
     }
     std::vector<QByteArray> labels(size_t(n) + 1);
     QByteArray header;
@@ -230,6 +282,7 @@ bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format, const 
         return false;
     const CsvCells cells(state.gDisMatrix, options.locale);
     return forEachRow(
-        state, options, [&](int s, Worker& w, QByteArray& out) { appendRow(out, w, cells, &labels[s]); },
+        state, options,
+        [&](int s, Worker& w, QByteArray& out) { appendCsvRow(out, w, cells, labels[s]); },
         toConsume(sink));
 }

@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct Labels {
-    std::vector<QByteArray> field;  // the trimmed label as a CSV field
-    std::vector<QByteArray> raw;    // its UTF-8 bytes
+    std::vector<QByteArray> field; // the trimmed label as a CSV field
+    std::vector<QByteArray> raw;   // its UTF-8 bytes
     std::vector<char> needsQuotes;
 };
 
@@ -32,40 +33,81 @@ Labels labelsOf(const AnalysisState& state)
     return labels;
 }
 
-void appendRoute(QByteArray& out, const std::vector<int16_t>& route, const Labels& labels)
-{
-    static const QByteArray arrow(" -> ");
-    qsizetype size = qsizetype(route.size() - 1) * arrow.size();
+constexpr char kArrow[] = " -> ";
+constexpr qsizetype kArrowSize = sizeof kArrow - 1;
+
+// The route to e from the search from s, measured by walking its chain of predecessors: its
+// labels joined by " -> " take size bytes. A chain that leaves the nodes or runs longer than
+// there are nodes is no route.
+struct RouteShape {
+    qsizetype size = 0;
     bool quoted = false;
-    for (int16_t i : route) {
-        size += labels.raw[i].size();
-        quoted = quoted || labels.needsQuotes[i];
+    bool startApart = false; // a chain that does not end in the start itself begins with it
+};
+
+bool measureRoute(const SearchWorkspace& ws, int n, int s, int e, const Labels& labels,
+                  RouteShape& shape)
+{
+    const int16_t* pre = ws.pre.data();
+    if (s < 1 || s > n || e < 1 || e > n || pre[e] == -e)
+        return false;
+    int count = 1;
+    shape.size = labels.raw[e].size();
+    shape.quoted = labels.needsQuotes[e];
+    int b = e;
+    while (pre[b] != b) {
+        b = pre[b];
+        if (b < 1 || b > n || count > n)
+            return false;
+        ++count;
+        shape.size += labels.raw[b].size();
+        shape.quoted = shape.quoted || labels.needsQuotes[b];
     }
-    // The labels go straight into the buffer: a long route is thousands of them.
+    shape.startApart = b != s;
+    if (shape.startApart) {
+        ++count;
+        shape.size += labels.raw[s].size();
+        shape.quoted = shape.quoted || labels.needsQuotes[s];
+    }
+    shape.size += qsizetype(count - 1) * kArrowSize;
+    return true;
+}
+
+// The measured route as one CSV field at the end of out, the labels written straight into the
+// buffer from its end backwards: a long route is thousands of them.
+void appendRoute(QByteArray& out, const SearchWorkspace& ws, int s, int e, const Labels& labels,
+                 const RouteShape& shape)
+{
+    const int16_t* pre = ws.pre.data();
     const qsizetype start = out.size();
-    out.resize(start + size);
-    char* p = out.data() + start;
-    for (size_t k = 0; k < route.size(); ++k) {
-        if (k > 0) {
-            std::memcpy(p, arrow.constData(), size_t(arrow.size()));
-            p += arrow.size();
-        }
-        const QByteArray& label = labels.raw[route[k]];
+    out.resize(start + shape.size);
+    char* p = out.data() + start + shape.size;
+    const auto put = [&p](const QByteArray& label) {
+        p -= label.size();
         std::memcpy(p, label.constData(), size_t(label.size()));
-        p += label.size();
+    };
+    const auto arrow = [&p] {
+        p -= kArrowSize;
+        std::memcpy(p, kArrow, size_t(kArrowSize));
+    };
+    for (int b = e;; b = pre[b]) {
+        put(labels.raw[b]);
+        if (pre[b] == b)
+            break;
+        arrow();
     }
-    if (quoted) {
+    if (shape.startApart) {
+        arrow();
+        put(labels.raw[s]);
+    }
+    if (shape.quoted) {
         const QByteArray joined = out.sliced(start);
         out.truncate(start);
         out += CsvField(QString::fromUtf8(joined));
     }
 }
 
-// Pairs per task: enough to keep the handing-out cheap, few enough that the rows of a task,
-// each up to n labels long, stay within a small multiple of n bytes.
-int pairsPerTask(int n) { return std::max(1, 4096 / std::max(1, n)); }
-
-}  // namespace
+} // namespace
 
 std::vector<RoutePair> PairsReachableFrom(const AnalysisState& state, int16_t s)
 {
@@ -86,34 +128,43 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
     const int n = m.n;
     const Labels labels = labelsOf(state);
     const std::vector<char> negative = NodesReachingNegativeLine(m);
-    const int perTask = pairsPerTask(n);
-    const int tasks = int((pairs.size() + size_t(perTask) - 1) / size_t(perTask));
-    const int threads = std::clamp(options.threads, 1, std::max(1, tasks));
-    // Each thread keeps its last search: consecutive pairs from one start cost one search.
-    std::vector<SearchWorkspace> workspaces(static_cast<size_t>(threads));
-    std::vector<int> searched(static_cast<size_t>(threads), 0);
+    const int count = int(pairs.size());
+    const int threads = std::clamp(options.threads, 1, std::max(1, count));
+    // A route row is at most n labels long.
+    const int perTask = RowsPerTask(n, count, threads);
+    const int tasks = (count + perTask - 1) / perTask;
+    // Pairs from one start share its search, made once before the rows; otherwise each thread
+    // keeps its last search, so that consecutive pairs from one start cost one search.
+    const bool oneStart = std::all_of(pairs.begin(), pairs.end(), [&](const RoutePair& p) {
+        return p.start == pairs.front().start;
+    });
+    SearchWorkspace shared;
+    if (oneStart && count > 0)
+        SearchFrom(m, pairs.front().start, negative[size_t(pairs.front().start)], shared);
+    std::vector<SearchWorkspace> workspaces(oneStart ? 0 : size_t(threads));
+    std::vector<int> searched(size_t(threads), 0);
 
     const auto produce = [&](int task, int worker, QByteArray& out) {
-        SearchWorkspace& ws = workspaces[size_t(worker)];
-        const size_t first = size_t(task) * size_t(perTask);
-        const size_t last = std::min(pairs.size(), first + size_t(perTask));
-        for (size_t p = first; p < last; ++p) {
-            const int s = pairs[p].start;
-            const int e = pairs[p].end;
-            if (searched[size_t(worker)] != s) {
-                SearchFrom(m, s, negative[s], ws);
-                searched[size_t(worker)] = s;
+        for (int k = task * perTask; k < std::min(count, (task + 1) * perTask); ++k) {
+            const int s = pairs[size_t(k)].start;
+            const int e = pairs[size_t(k)].end;
+            const SearchWorkspace* ws = &shared;
+            if (!oneStart) {
+                ws = &workspaces[size_t(worker)];
+                if (searched[size_t(worker)] != s) {
+                    SearchFrom(m, s, negative[size_t(s)], workspaces[size_t(worker)]);
+                    searched[size_t(worker)] = s;
+                }
             }
-            out += labels.field[s];
+            out += labels.field[size_t(s)];
             out += ',';
-            out += labels.field[e];
+            out += labels.field[size_t(e)];
             out += ',';
-            const std::vector<int16_t> route = RouteFromPredecessors(ws.pre, n, s, e);
-            if (!route.empty()) {
-                const QString length = FormatHashZeroDotHashHash(ws.dis[e], options.locale);
-                out += CsvField(length);
+            RouteShape shape;
+            if (measureRoute(*ws, n, s, e, labels, shape)) {
+                out += CsvField(FormatHashZeroDotHashHash(ws->dis[size_t(e)], options.locale));
                 out += ',';
-                appendRoute(out, route, labels);
+                appendRoute(out, *ws, s, e, labels, shape);
             } else {
                 out += ',';
             }
@@ -121,8 +172,7 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
         }
     };
     const auto consume = [&](int task, const QByteArray& bytes) {
-        const qint64 done = std::min<qint64>(qint64(pairs.size()), qint64(task + 1) * perTask);
-        return sink(bytes, done);
+        return sink(bytes, std::min<qint64>(count, qint64(task + 1) * perTask));
     };
     return RunInOrder(tasks, threads, produce, consume);
 }

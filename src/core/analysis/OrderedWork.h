@@ -15,5 +15,8 @@ using ProduceBytes = std::function<void(int task, int worker, QByteArray& out)>;
 using ConsumeBytes = std::function<bool(int task, const QByteArray& bytes)>;
 bool RunInOrder(int count, int threads, const ProduceBytes& produce, const ConsumeBytes& consume);
 
+// How many rows of cellsPerRow cells each make one task of a batch of rows on threads.
+int RowsPerTask(qint64 cellsPerRow, int rows, int threads);
+
 // The threads to use when none are asked for: every core.
 int DefaultThreadCount();

@@ -10,7 +10,8 @@ double RoundHalfEven(double v)
     return std::nearbyint(v);
 }
 
-namespace {
+namespace
+{
 
 // The character at k when it is ASCII; anything else, which no number holds, reads as 0.
 char asciiAt(QStringView text, qsizetype k)
@@ -25,13 +26,9 @@ char asciiAt(QByteArrayView text, qsizetype k)
     return uchar(c) < 0x80 ? c : '\0';
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-template <typename View>
-std::optional<double> leadingNumber(View text, qsizetype* consumed)
+template <typename View> std::optional<double> leadingNumber(View text, qsizetype* consumed)
 {
     const qsizetype n = text.size();
     const auto at = [&](qsizetype k) { return k < n ? asciiAt(text, k) : '\0'; };
@@ -99,8 +96,7 @@ std::optional<int32_t> fitWhole(int64_t value, int64_t lo, int64_t hi)
     return value >= lo && value <= hi ? std::optional<int32_t>(int32_t(value)) : std::nullopt;
 }
 
-template <typename View>
-std::optional<double> strictNumber(View text)
+template <typename View> std::optional<double> strictNumber(View text)
 {
     qsizetype consumed = 0;
     const std::optional<double> value = leadingNumber(text, &consumed);
@@ -112,8 +108,7 @@ std::optional<double> strictNumber(View text)
     return value;
 }
 
-template <typename View>
-std::optional<int32_t> strictInteger(View text, int64_t lo, int64_t hi)
+template <typename View> std::optional<int32_t> strictInteger(View text, int64_t lo, int64_t hi)
 {
     if (const std::optional<int64_t> plain = PlainInteger(text))
         return fitWhole(*plain, lo, hi);
@@ -121,8 +116,7 @@ std::optional<int32_t> strictInteger(View text, int64_t lo, int64_t hi)
     return value ? FitInteger(*value, lo, hi) : std::nullopt;
 }
 
-template <typename View>
-std::optional<int32_t> leadingInteger(View text, int64_t lo, int64_t hi)
+template <typename View> std::optional<int32_t> leadingInteger(View text, int64_t lo, int64_t hi)
 {
     if (const std::optional<int64_t> plain = PlainInteger(text))
         return fitWhole(*plain, lo, hi);
@@ -131,18 +125,18 @@ std::optional<int32_t> leadingInteger(View text, int64_t lo, int64_t hi)
 
 // The shortest fixed form of value into buffer, "0" for either zero; the length, or -1 when
 // it does not fit.
-template <typename T>
-qsizetype shortestFixed(T value, char (&buffer)[64])
+template <typename T> qsizetype shortestFixed(T value, char (&buffer)[64])
 {
     if (value == 0) {
         buffer[0] = '0';
         return 1;
     }
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return ec == std::errc() ? end - buffer : -1;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed)
 {
@@ -154,15 +148,9 @@ std::optional<double> LeadingNumber(QByteArrayView text, qsizetype* consumed)
     return leadingNumber(text, consumed);
 }
 
-std::optional<double> StrictNumber(QStringView text)
-{
-    return strictNumber(text);
-}
+std::optional<double> StrictNumber(QStringView text) { return strictNumber(text); }
 
-std::optional<double> StrictNumber(QByteArrayView text)
-{
-    return strictNumber(text);
-}
+std::optional<double> StrictNumber(QByteArrayView text) { return strictNumber(text); }
 
 std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi)
 {
@@ -216,26 +204,9 @@ QString FormatPlainNumber(double value)
 
 QByteArray FormatRangeValue(float value)
 {
-    char buffer[64];  // the longest finite single-precision value has 39 digits
+    char buffer[64]; // the longest finite single-precision value has 39 digits
     const qsizetype length = shortestFixed(value, buffer);
     return length < 0 ? QByteArrayLiteral("0") : QByteArray(buffer, length);
-}
-
-int WriteSinglePrint(float value, char* buffer)
-{
-    // General format, seven significant digits, exponent of at least two digits: 1E+09.
-    buffer[0] = std::signbit(value) && value != 0 ? '-' : ' ';
-    auto [ptr, ec] = std::to_chars(buffer + 1, buffer + kSinglePrintMax - 1, double(std::fabs(value)),
-                                   std::chars_format::general, 7);
-    if (ec != std::errc()) {
-        buffer[1] = '0';
-        ptr = buffer + 2;
-    }
-    for (char* p = buffer + 1; p < ptr; ++p)
-        if (*p >= 'a' && *p <= 'z')
-            *p = char(*p - 'a' + 'A');
-    *ptr++ = ' ';
-    return int(ptr - buffer);
 }
 
 QString FormatSinglePrint(float value, const QLocale& locale)

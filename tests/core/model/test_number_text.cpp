@@ -1,16 +1,45 @@
 #include "model/NumberText.h"
 
 #include <QtTest>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
 
-class TestNumberText : public QObject {
+namespace
+{
+
+// The print form by the standard general conversion, as the matrix file has always been made.
+QByteArray standardSinglePrint(float value)
+{
+    char buffer[kSinglePrintMax];
+    buffer[0] = std::signbit(value) && value != 0 ? '-' : ' ';
+    auto [ptr, ec] = std::to_chars(buffer + 1, buffer + kSinglePrintMax - 1,
+                                   double(std::fabs(value)), std::chars_format::general, 7);
+    if (ec != std::errc())
+        return "<error>";
+    QByteArray text(buffer, ptr - buffer);
+    return text.toUpper() + ' ';
+}
+
+QByteArray fastSinglePrint(float value)
+{
+    char buffer[kSinglePrintMax];
+    return QByteArray(buffer, WriteSinglePrint(value, buffer));
+}
+
+} // namespace
+
+class TestNumberText : public QObject
+{
     Q_OBJECT
 
 private slots:
     void conversions_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("strict");   // INT_MIN: refused
-        QTest::addColumn<int>("leading");  // INT_MIN: refused
+        QTest::addColumn<int>("strict");  // INT_MIN: refused
+        QTest::addColumn<int>("leading"); // INT_MIN: refused
         const int no = INT_MIN;
         QTest::newRow("12 with spaces") << " 12 " << 12 << 12;
         QTest::newRow("12") << "12" << 12 << 12;
@@ -56,10 +85,14 @@ private slots:
 
     void nonAsciiEndsANumber()
     {
-        QCOMPARE(LeadingInteger(QByteArrayView("12\xB0\xA1"), -32768, 32767), std::optional<int32_t>(12));
+        QCOMPARE(LeadingInteger(QByteArrayView("12\xB0\xA1"), -32768, 32767),
+                 std::optional<int32_t>(12));
         QCOMPARE(StrictInteger(QByteArrayView("12\xB0"), -32768, 32767), std::nullopt);
         QCOMPARE(LeadingInteger(QStringView(u"7\u4E03"), -32768, 32767), std::optional<int32_t>(7));
-        QCOMPARE(LeadingInteger(QByteArrayView("\xB0" "5"), -32768, 32767), std::optional<int32_t>(0));
+        QCOMPARE(LeadingInteger(QByteArrayView("\xB0"
+                                               "5"),
+                                -32768, 32767),
+                 std::optional<int32_t>(0));
         QCOMPARE(StrictNumber(QByteArrayView(" 2.5e1 ")), std::optional<double>(25));
         QCOMPARE(StrictNumber(QByteArrayView(" 2.5e1 x")), std::nullopt);
     }
@@ -68,12 +101,14 @@ private slots:
     void writtenForms()
     {
         char buffer[kRecordNumberBytes];
-        const auto put = [&](int64_t v) { return QByteArray(buffer, PutRecordNumber(buffer, v) - buffer); };
+        const auto put = [&](int64_t v) {
+            return QByteArray(buffer, PutRecordNumber(buffer, v) - buffer);
+        };
         QCOMPARE(put(INT32_MIN), QByteArray("-2147483648 "));
         QCOMPARE(put(INT32_MAX), QByteArray(" 2147483647 "));
         QCOMPARE(put(INT64_MIN), QByteArray("-9223372036854775808 "));
         QCOMPARE(FormatRecordNumber(-32768), QStringLiteral("-32768 "));
-        QCOMPARE(FormatRangeValue(0.1f), QByteArray("0.1"));  // its own shortest, not the double's
+        QCOMPARE(FormatRangeValue(0.1f), QByteArray("0.1")); // its own shortest, not the double's
         QCOMPARE(FormatRangeValue(-0.f), QByteArray("0"));
         QCOMPARE(FormatRangeValue(-999990.f), QByteArray("-999990"));
         QCOMPARE(FormatRangeValue(800.5f), QByteArray("800.5"));
@@ -110,6 +145,51 @@ private slots:
         QCOMPARE(FormatHashZeroDotHashHash(1234.5, c), QStringLiteral("1234.5"));
     }
 
+    // The fast print form gives the standard conversion's bytes: over a sweep of every
+    // exponent and sign, around each power of ten (where the exponent and the fixed or
+    // exponent form change), on exact ties of the eighth digit (rounded to even), the
+    // special values, and random bit patterns.
+    void singlePrintMatchesTheStandardConversion()
+    {
+        std::vector<float> values = {0.f,
+                                     -0.f,
+                                     INFINITY,
+                                     -INFINITY,
+                                     NAN,
+                                     -NAN,
+                                     1e9f,
+                                     1e-45f,
+                                     std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::min(),
+                                     9999999.5f,
+                                     999999.94f,
+                                     0.000099999997f,
+                                     1234567.5f,
+                                     1234568.5f};
+        for (uint32_t bits = 0; bits < 0x7F800000u; bits += 4099)
+            values.push_back(std::bit_cast<float>(bits));
+        for (int p = -46; p <= 39; ++p) {
+            const uint32_t edge = std::bit_cast<uint32_t>(float(std::pow(10.0, p)));
+            for (uint32_t b = edge - 300; b != edge + 300; ++b)
+                values.push_back(std::bit_cast<float>(b));
+        }
+        for (float tie = 1048576.5f; tie < 1049600.f; tie += 1.f) // 8 digits, the last a 5
+            values.push_back(tie);
+        for (float v = 1024.f; v < 1032.f; v = std::nextafter(v, 2048.f)) // 1024.5625 and the like
+            values.push_back(v);
+        std::mt19937 rng(7);
+        for (int k = 0; k < 200000; ++k)
+            values.push_back(std::bit_cast<float>(uint32_t(rng())));
+        for (const float v : values) {
+            const QByteArray fast = fastSinglePrint(v), standard = standardSinglePrint(v);
+            if (fast != standard)
+                QFAIL(
+                    qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                   .arg(std::bit_cast<uint32_t>(v), 8, 16, QLatin1Char('0'))
+                                   .arg(QString::fromLatin1(fast), QString::fromLatin1(standard))));
+        }
+    }
+
     void lineWeights()
     {
         QCOMPARE(LineWeightFromLabel(QStringLiteral("12/ab")), 12.f);
@@ -126,8 +206,8 @@ private slots:
     {
         // The digits the float holds, not those of its widened double.
         const std::pair<float, const char*> rows[] = {
-            {137.6f, "137.6"}, {-0.1f, "-0.1"},        {20.25f, "20.25"},  {310.f, "310"},
-            {0.001f, "0.001"}, {16777216.f, "16777216"}, {-0.f, "0"},      {1e-7f, "0.0000001"}};
+            {137.6f, "137.6"}, {-0.1f, "-0.1"},          {20.25f, "20.25"}, {310.f, "310"},
+            {0.001f, "0.001"}, {16777216.f, "16777216"}, {-0.f, "0"},       {1e-7f, "0.0000001"}};
         for (auto [value, text] : rows)
             QCOMPARE(FormatPlainSingle(value), QString::fromLatin1(text));
         // Plain decimal even where the shortest form would use an exponent, and it reads back.
