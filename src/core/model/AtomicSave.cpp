@@ -146,8 +146,16 @@ AtomicSave::~AtomicSave()
 
 bool AtomicSave::open()
 {
-    if (QFileInfo(path_).isDir()) {
+    const QFileInfo target(path_);
+    if (target.isDir()) {
         errorCode_ = EISDIR;
+        return false;
+    }
+    // The new file is renamed over the old name: over a device, a pipe or a socket that would
+    // put a plain file in its place (as root, even /dev/null), so only files are replaced.
+    if (target.exists() && !target.isFile()) {
+        refusal_ = QStringLiteral("it is a device, a pipe or a socket, not a file");
+        errorCode_ = -1;
         return false;
     }
     file_ = std::make_unique<ReasonedSaveFile>(path_);
@@ -233,6 +241,8 @@ FileResult AtomicSave::commit()
 
 FileResult AtomicSave::failure()
 {
+    if (!refusal_.isEmpty())
+        return failure(refusal_);
     // Writes made through device() leave their code with the file.
     return failureWithCode(errorCode_ != 0 || !file_ ? errorCode_ : file_->lastErrorCode);
 }

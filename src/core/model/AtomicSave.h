@@ -77,5 +77,6 @@ private:
     bool done_ = false;
     qint64 written_ = 0;
     int errorCode_ = 0;
+    QString refusal_;
     std::unique_ptr<ReasonedSaveFile> file_;
 };

@@ -4,6 +4,9 @@
 #include "support/TestMount.h"
 
 #include <QDir>
+#include <qplatformdefs.h>
+
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +95,23 @@ private slots:
         QVERIFY(!result);
         QVERIFY2(result.message.contains(QLatin1String(": It is a folder.")), qPrintable(result.message));
         QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // A save renames a new file over the old name; over a pipe (or, as root, over a device
+    // such as /dev/null) that would leave a plain file where the special one stood.
+    void specialFileIsNotReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.xy"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        DrawingRange range;
+        const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
+        QCOMPARE(result.message,
+                 QStringLiteral("Cannot save \"%1\": it is a device, a pipe or a socket, not a file.").arg(path));
+        QT_STATBUF info;
+        QCOMPARE(QT_STAT(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"pipe.xy"});
     }
 
     void missingFolder()
