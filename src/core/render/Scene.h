@@ -39,6 +39,12 @@ int16_t GetLineNumInView(Scene& scene);
 void DrawAllNodes(Scene& scene);
 void DrawAllLines(Scene& scene);
 
+// One entry of a view subset (1-based) as the drawing loops draw it: circle and label, or line,
+// end dot and label. False, with nothing drawn, for an entry the loops skip.
+bool DrawNodeEntry(Scene& scene, int16_t i);
+bool DrawLineEntry(Scene& scene, int16_t i);
+bool IsDrawnLine(const Scene& scene, const LineRecord& line);
+
 // One line with its red end dot, in mPenColor.
 void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t st);
 
