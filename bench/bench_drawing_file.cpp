@@ -1,12 +1,15 @@
 // Reading and writing the largest drawing, each beside the raw floor measured in the same run:
 // reading the file's bytes and splitting them into lines, and writing the same bytes the same
 // atomic way. The peak memory of one parse and one write is measured in a child process.
+// Files of hostile shapes (junk that looks almost like markers, very long lines, very many tiny
+// lines) are read beside the same floor for the same bytes: reading must stay linear.
 #include "LargeDrawing.h"
 
 #include "model/DrawingFile.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -73,21 +76,25 @@ void timed(benchmark::State& state, const char* name, Body body)
     state.counters["file_MB"] = double(fixture().bytes.size()) / 1e6;
 }
 
+// The floor of every read: the file's bytes, split into lines at each CR.
+void readAndSplit(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    std::vector<uint32_t> starts{0};
+    const char* data = bytes.constData();
+    const char* end = data + bytes.size();
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
+        p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+        starts.push_back(uint32_t(p - data));
+    }
+    benchmark::DoNotOptimize(starts.data());
+}
+
 void BM_ReadFloor(benchmark::State& state)
 {
-    timed(state, "read floor", [] {
-        QFile file(fixture().path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        std::vector<uint32_t> starts{0};
-        const char* data = bytes.constData();
-        const char* end = data + bytes.size();
-        for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
-            p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
-            starts.push_back(uint32_t(p - data));
-        }
-        benchmark::DoNotOptimize(starts.data());
-    });
+    timed(state, "read floor", [] { readAndSplit(fixture().path); });
 }
 
 void BM_Parse(benchmark::State& state)
@@ -119,6 +126,84 @@ void BM_Write(benchmark::State& state)
         if (!WriteDrawingFile(fixture().outPath, fixture().model, range))
             std::abort();
     });
+}
+
+// Hostile shapes, each about 64 MB after a valid range: the body line repeated.
+struct Hostile {
+    const char* name;
+    QByteArray line;
+    QString path;
+    qsizetype size = 0;
+};
+
+std::vector<Hostile>& hostiles()
+{
+    static std::vector<Hostile>* shapes = [] {
+        auto* v = new std::vector<Hostile>{
+            {"star and GB18030", QByteArray("*\xB0\xA1\xB0\xA1\xB0\xA1\r\n"), {}},
+            {"star and bad bytes", QByteArray("*\xFF\xFE\x80\r\n"), {}},
+            {"almost markers", QByteArray("*nod\r\n*LIN\r\n*nodx\r\n"), {}},
+            {"tiny lines", QByteArray("\r"), {}},
+            {"long lines", QByteArray(1 << 20, 'x') + "\r\n", {}},
+            {"LF only", QByteArray("*node\n"), {}},
+        };
+        // One node whose label is 64 MB of Chinese text; its floor decodes the file too.
+        v->push_back({"long GB18030 label", {}, {}});
+        for (Hostile& h : *v) {
+            QByteArray bytes = "*range\r\n0,0,100,100\r\n";
+            const qsizetype target = 64 << 20;
+            if (h.line.isEmpty()) {
+                bytes += "*node\r\n 1 \r\n 0 \r\n 0 \r\n 5 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n";
+                bytes += QByteArray(target, '\xB0').replace(QByteArray(2, '\xB0'), "\xB0\xA1");
+                bytes += "\r\n\r\n\r\n\r\n\r\n";
+            } else {
+                bytes.reserve(target + h.line.size() + 32);
+                while (bytes.size() < target)
+                    bytes += h.line;
+            }
+            h.path = fixture().dir.filePath(QStringLiteral("hostile-%1.xy").arg(&h - v->data()));
+            QFile file(h.path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                std::abort();
+            h.size = bytes.size();
+        }
+        return v;
+    }();
+    return *shapes;
+}
+
+std::string hostileName(const char* prefix, int index)
+{
+    return std::string(prefix) + hostiles()[size_t(index)].name;
+}
+
+void BM_HostileFloor(benchmark::State& state)
+{
+    const Hostile& h = hostiles()[size_t(state.range(0))];
+    state.SetLabel(h.name);
+    const bool decodes = h.line.isEmpty();
+    timed(state, hostileName("floor: ", int(state.range(0))).c_str(), [&] {
+        readAndSplit(h.path);
+        if (decodes) {
+            QFile file(h.path);
+            file.open(QIODevice::ReadOnly);
+            QStringDecoder decoder("GB18030");
+            benchmark::DoNotOptimize(QString(decoder.decode(file.readAll())).size());
+        }
+    });
+    state.counters["file_MB"] = double(h.size) / 1e6;
+}
+
+void BM_HostileParse(benchmark::State& state)
+{
+    const Hostile& h = hostiles()[size_t(state.range(0))];
+    state.SetLabel(h.name);
+    timed(state, hostileName("parse: ", int(state.range(0))).c_str(), [&] {
+        GraphModel model;
+        DrawingRange range;
+        benchmark::DoNotOptimize(OpenDrawing(h.path, model, range).ok);
+    });
+    state.counters["file_MB"] = double(h.size) / 1e6;
 }
 
 long statusKilobytes(const char* key)
@@ -190,15 +275,17 @@ BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFloor)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileParse)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
-void printRatio(const char* what, const char* floor, double target)
+void printRatio(const std::string& what, const std::string& floor, double target)
 {
     const auto& s = seconds();
     if (!s.count(what) || !s.count(floor))
         return;
     const double ratio = s.at(what) / s.at(floor);
-    std::printf("fastest %-6s %8.2f ms  %-12s %8.2f ms  ratio %.2fx  (target <= %.0fx) %s\n", what,
-                s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target,
+    std::printf("fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
+                what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
                 ratio <= target ? "ok" : "OVER");
 }
 
@@ -210,11 +297,15 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     fixture();
+    hostiles();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nfile: %lld bytes, %d nodes, %d lines\n", (long long)fixture().bytes.size(),
                 int(fixture().model.gNCount), int(fixture().model.gLCount));
     printRatio("parse", "read floor", 5);
     printRatio("write", "write floor", 5);
+    // Junk is skipped at the pace of the split; a long Chinese label costs its decoding.
+    for (int k = 0; k < int(hostiles().size()); ++k)
+        printRatio(hostileName("parse: ", k), hostileName("floor: ", k), 5);
     return 0;
 }

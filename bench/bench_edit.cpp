@@ -158,7 +158,7 @@ public:
 class SilentShell : public Shell {
 public:
     void SetCaption(const QString&) override {}
-    void SetStatusText(int, const QString&) override {}
+    void SetStatusText(StatusPanel, const QString&) override {}
     void SetMenuEnabled(MenuItem, bool) override {}
 };
 

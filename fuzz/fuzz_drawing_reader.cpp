@@ -13,10 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    // The number conversions on the raw text, as a field line would hold it.
-    const QString asText = QString::fromLatin1(bytes.left(64));
-    (void)StrictInteger(asText, -32768, 32767);
-    (void)LeadingInteger(asText, INT32_MIN, INT32_MAX);
+    // The number conversions on the raw bytes, as a field line would hold them, must agree
+    // with the same conversions on the text those bytes read as.
+    const QByteArray head = bytes.left(64);
+    const QString asText = QString::fromLatin1(head);
+    if (StrictInteger(head, -32768, 32767) != StrictInteger(asText, -32768, 32767)
+        || LeadingInteger(head, INT32_MIN, INT32_MAX) != LeadingInteger(asText, INT32_MIN, INT32_MAX))
+        std::abort();
     (void)LineWeightFromLabel(asText);
 
     QBuffer in;
@@ -29,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!CheckModelInvariants(model).isEmpty())
         std::abort();
 
-    // Round trip: what was accepted is written and must read back to the same entries.
+    // Round trip: what was accepted is written and must read back to the same entries, nodes
+    // and lines alike (line ends included, which name nodes by position).
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     DrawingRange written = range;
@@ -43,8 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DrawingRange rerange;
     if (!OpenDrawing(again, QStringLiteral("fuzz-again.xy"), reread, rerange))
         std::abort();
+    if (reread.gNCount != model.gNCount || reread.gLCount != model.gLCount
+        || !CheckModelInvariants(reread).isEmpty())
+        std::abort();
     for (int i = 1; i <= model.gNCount; ++i)
         if (!(model.gNArray[i] == reread.gNArray[i]))
+            std::abort();
+    for (int i = 1; i <= model.gLCount; ++i)
+        if (!(model.gLArray[i] == reread.gLArray[i]))
             std::abort();
     return 0;
 }

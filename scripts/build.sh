@@ -11,7 +11,8 @@ what="${1:-run}"
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n
           fonts-arphic-uming fonts-liberation2 libbenchmark-dev libboost-graph-dev
           locales xvfb xauth xdotool imagemagick matchbox-window-manager
-          clang libclang-rt-14-dev desktop-file-utils time)
+          clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
+          qt6-svg-dev python3-networkx gdal-bin librsvg2-bin poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -38,7 +39,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc)"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVECTRANA_WERROR="${VECTRANA_WERROR:-OFF}"
 cmake --build "$build" -j "$jobs"
 
 case "$what" in

@@ -36,7 +36,7 @@ QString OutputDevice::failure() const
         return QStringLiteral("it is closed");
     // The reason in the C locale's words: the tool's messages are English in every locale.
     const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const QString reason = QString::fromLocal8Bit(c ? strerror_l(errno_, c) : std::strerror(errno_));
+    QString reason = QString::fromLocal8Bit(c ? strerror_l(errno_, c) : std::strerror(errno_));
     if (c)
         freelocale(c);
     return reason;

@@ -151,3 +151,9 @@ int RunRender(const QString& drawing, const QString& png, QSize size,
     }
     return kExitOk;
 }
+
+std::optional<std::vector<int16_t>> FindRouteForTool(const GraphModel& model, AnalysisState& state,
+                                                     const PathLabels& labels, ToolOutput& io)
+{
+    return findRoute(model, state, labels, io);
+}

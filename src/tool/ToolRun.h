@@ -3,7 +3,9 @@
 #include <QSize>
 #include <QString>
 #include <QTextStream>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // Exit codes of vectrana-tool.
 enum ToolExit : int {
@@ -28,3 +30,10 @@ int RunCheck(const QString& drawing, ToolOutput& io);
 int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io);
 int RunRender(const QString& drawing, const QString& png, QSize size,
               const std::optional<PathLabels>& path, ToolOutput& io);
+
+struct GraphModel;
+struct AnalysisState;
+// The check in memory and the search between two labels, as path and render run them: the
+// route (node indices into state.gNLiveArray), or nothing once the refusal is printed.
+std::optional<std::vector<int16_t>> FindRouteForTool(const GraphModel& model, AnalysisState& state,
+                                                     const PathLabels& labels, ToolOutput& io);

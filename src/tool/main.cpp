@@ -1,5 +1,7 @@
 #include "render/Fonts.h"
 #include "tool/OutputDevice.h"
+#include "tool/ExchangeCommands.h"
+#include "tool/BatchCommands.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
@@ -17,7 +19,9 @@ namespace {
 const char* const kUsage =
     "usage: vectrana-tool check DRAWING\n"
     "       vectrana-tool path DRAWING START END\n"
-    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n";
+    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n"
+    "       vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n"
+    "       vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n";
 
 constexpr int kMaxSide = 16384;
 
@@ -123,7 +127,7 @@ int usage(QTextStream& err, const QString& why = {})
 {
     if (!why.isEmpty())
         err << "vectrana-tool: " << why << '\n';
-    err << kUsage;
+    err << kUsage << kBatchUsage;
     err.flush();
     return kExitUsage;
 }
@@ -139,6 +143,10 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         return RunCheck(args[0], io);
     if (command == QLatin1String("path") && args.size() == 3)
         return RunPath(args[0], PathLabels{args[1], args[2]}, io);
+    if (command == QLatin1String("routes"))
+        return RunRoutes(args, io);
+    if (command == QLatin1String("distances"))
+        return RunDistances(args, io);
     if (command == QLatin1String("render")) {
         const RenderArgs r = parseRender(args);
         if (!r.ok)
@@ -151,6 +159,13 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
             return kExitFileError;
         }
         return RunRender(r.drawing, r.png, r.size, r.path, io);
+    }
+    if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        const int code = command == QLatin1String("export") ? RunExportCommand(args, io)
+                                                            : RunImportCommand(args, io);
+        if (code != kExitUsage)
+            return code;
+        io.err.flush();
     }
     return usage(io.err);
 }
@@ -169,7 +184,7 @@ int main(int argc, char** argv)
     static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     static int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("render")) {
+    if (command == QLatin1String("render") || command == QLatin1String("export")) {
         // Pictures never need a display: draw offscreen unless told otherwise.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

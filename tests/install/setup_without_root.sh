@@ -54,7 +54,7 @@ if [ "$(id -u)" -eq 0 ]; then
   grep -q "^Installing: xdotool time$" "$work/out" || fail "no install announced: $(cat "$work/out")"
   expected="apt-get update -qq
 apt-get install -y --no-install-recommends xdotool time
-cmake -S $work -B $work/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+cmake -S $work -B $work/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVECTRANA_WERROR=OFF"
   [ "$(head -3 "$work/log")" = "$expected" ] || fail "root ran: $(cat "$work/log")"
   grep -q "^ctest --test-dir $work/build" "$work/log" || fail "root ran no tests: $(cat "$work/log")"
 else

@@ -4,6 +4,7 @@
 // drawing in memory, its path, title and menus exactly as they were.
 
 #include "ReliabilityFixture.h"
+#include "support/WindowFixture.h"
 #include "commands/AnalysisCommands.h"
 #include "window/Frmpic.h"
 #include "workspace/Workspace.h"
@@ -75,35 +76,18 @@ QString Difference(const WindowState& a, const WindowState& b)
     return {};
 }
 
-// New's dialog, whose template disappears while it is open.
-class VanishingTemplatePrompts : public FakePrompts {
-public:
-    QString doomed;
-    bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) override
-    {
-        if (!doomed.isEmpty())
-            QFile::remove(doomed);
-        return FakePrompts::RunNewDialog(templates, onOk);
-    }
-};
-
 }  // namespace
 
 class TestFaultInjection : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<VanishingTemplatePrompts> prompts_;
+    std::unique_ptr<WindowFixture> f_;
+    FakePrompts* prompts_ = nullptr;
     QTranslator chinese_;
-    std::unique_ptr<Frmpic> window_;
 
-    QString at(const QString& name) const { return dir_->filePath(name); }
-    Workspace& ws() { return window_->workspace(); }
-
-    bool menuEnabled(const char* name) const
-    {
-        return window_->menuAction(QLatin1String(name))->isEnabled();
-    }
+    QString at(const QString& name) const { return f_->at(name); }
+    Workspace& ws() { return f_->ws(); }
+    bool menuEnabled(const char* name) const { return f_->enabled(name); }
 
     WindowState state()
     {
@@ -111,16 +95,10 @@ class TestFaultInjection : public QObject {
                 ws().range,
                 ws().document.gCurFile,
                 ws().document.gTemplateFile,
-                window_->windowTitle(),
+                f_->window->windowTitle(),
                 ws().view,
                 {menuEnabled("mnudraw"), menuEnabled("mnuZoom"), menuEnabled("mnuOperation"),
                  menuEnabled("mnuCalDis")}};
-    }
-
-    void makeWindow(const QString& programFolder)
-    {
-        window_.reset();
-        window_ = std::make_unique<Frmpic>(*prompts_, programFolder);
     }
 
     // Writes the sample to path, opens it and edits it in memory, so that memory and disk
@@ -176,17 +154,15 @@ private slots:
 
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        f_ = std::make_unique<WindowFixture>();
+        QVERIFY(f_->dir.isValid());
+        prompts_ = &f_->prompts;
         QVERIFY(PutFile(at(QStringLiteral("blank.xym")), kTemplate));
-        prompts_ = std::make_unique<VanishingTemplatePrompts>();
-        makeWindow(dir_->path());
     }
     void cleanup()
     {
-        window_.reset();
-        prompts_.reset();
-        dir_.reset();
+        prompts_ = nullptr;
+        f_.reset();
     }
 
     // Save and Save As into a folder that refuses writes, or onto a disk with no room left.
@@ -214,8 +190,7 @@ private slots:
         std::optional<TestMount> disk;
         if (!readOnly) {
             disk.emplace(TestMount::Tmpfs(folder));
-            if (!disk->ok)
-                QSKIP(qPrintable(QStringLiteral("a full disk needs a small tmpfs: ") + disk->why));
+            VECTRANA_MOUNT_OR_SKIP(*disk, "a full disk needs a small tmpfs");
         }
         const QString drawing = folder + QStringLiteral("/d.xy");
         openEdited(drawing);
@@ -226,8 +201,7 @@ private slots:
         std::optional<TestMount> readOnlyMount;
         if (readOnly) {
             readOnlyMount.emplace(TestMount::ReadOnly(folder));
-            if (!readOnlyMount->ok)
-                QSKIP(qPrintable(QStringLiteral("a read-only folder needs a bind mount: ") + readOnlyMount->why));
+            VECTRANA_MOUNT_OR_SKIP(*readOnlyMount, "a read-only folder needs a bind mount");
         } else {
             FillFileSystem(folder);
         }
@@ -274,7 +248,7 @@ private slots:
             QVERIFY(QDir().mkdir(folder));
         }
         const QByteArray old = FileBytes(drawing);
-        const QStringList entries = FolderEntries(dir_->path());
+        const QStringList entries = FolderEntries(f_->folder());
         WindowState before = state();
 
         if (command == QLatin1String("saveAs")) {
@@ -290,9 +264,7 @@ private slots:
             prompts_->yesNoAnswers = {true};
             mnuNew(ws());
             // The overwrite question came first; the failure is the message after it.
-            QCOMPARE(prompts_->messages.size(), 2);
-            QCOMPARE(prompts_->messages[0].text, QStringLiteral("File: sub.xy is existent,OverWrite?"));
-            prompts_->messages.removeFirst();
+            QCOMPARE(prompts_->questions, QStringList{QStringLiteral("File: sub.xy is existent,OverWrite?")});
         } else {
             ws().shell.SetMenuEnabled(MenuItem::CalDis, true);
             before.menus[3] = false;  // a check whose export failed has not passed
@@ -302,7 +274,7 @@ private slots:
         expectReport(folder);
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(FileBytes(drawing), old);
-        QCOMPARE(FolderEntries(dir_->path()), entries);
+        QCOMPARE(FolderEntries(f_->folder()), entries);
         expectUnchanged(before);
     }
 
@@ -382,23 +354,21 @@ private slots:
         std::optional<TestMount> mount;
         if (fault == QLatin1String("full")) {
             mount.emplace(TestMount::Tmpfs(program));
-            if (!mount->ok)
-                QSKIP(qPrintable(QStringLiteral("a full disk needs a small tmpfs: ") + mount->why));
+            VECTRANA_MOUNT_OR_SKIP(*mount, "a full disk needs a small tmpfs");
         }
         const QString templatePath = program + QStringLiteral("/blank.xym");
         QVERIFY(PutFile(templatePath, kTemplate));
         const QString target = program + QStringLiteral("/fresh.xy");
         const QByteArray oldTarget = "*range\r\n1,2,3,4\r\n";
         QVERIFY(PutFile(target, oldTarget));
-        makeWindow(program);
+        f_->remake(program);
         openEdited(program + QStringLiteral("/d.xy"));
 
         if (fault == QLatin1String("vanished")) {
-            prompts_->doomed = templatePath;
+            prompts_->onNewDialog = [templatePath] { QFile::remove(templatePath); };
         } else if (fault == QLatin1String("readonly")) {
             mount.emplace(TestMount::ReadOnly(program));
-            if (!mount->ok)
-                QSKIP(qPrintable(QStringLiteral("a read-only folder needs a bind mount: ") + mount->why));
+            VECTRANA_MOUNT_OR_SKIP(*mount, "a read-only folder needs a bind mount");
         } else {
             FillFileSystem(program);
         }
@@ -410,9 +380,7 @@ private slots:
         prompts_->newDialogs = {{{QStringLiteral("fresh"), QStringLiteral("blank.xym")}}};
         prompts_->yesNoAnswers = {true};
         mnuNew(ws());
-        QCOMPARE(prompts_->messages.size(), 2);
-        QCOMPARE(prompts_->messages[0].text, QStringLiteral("File: fresh.xy is existent,OverWrite?"));
-        prompts_->messages.removeFirst();
+        QCOMPARE(prompts_->questions, QStringList{QStringLiteral("File: fresh.xy is existent,OverWrite?")});
         expectReport(fault == QLatin1String("vanished") ? templatePath : target);
         QCOMPARE(FileBytes(target), oldTarget);
         QCOMPARE(FolderEntries(program), entries);
@@ -435,8 +403,7 @@ private slots:
         std::optional<TestMount> mount;
         if (!readOnly) {
             mount.emplace(TestMount::Tmpfs(folder));
-            if (!mount->ok)
-                QSKIP(qPrintable(QStringLiteral("a full disk needs a small tmpfs: ") + mount->why));
+            VECTRANA_MOUNT_OR_SKIP(*mount, "a full disk needs a small tmpfs");
         }
         const QString drawing = folder + QStringLiteral("/d.xy");
         const QString matrix = folder + QStringLiteral("/d.mat");
@@ -451,8 +418,7 @@ private slots:
 
         if (readOnly) {
             mount.emplace(TestMount::ReadOnly(folder));
-            if (!mount->ok)
-                QSKIP(qPrintable(QStringLiteral("a read-only folder needs a bind mount: ") + mount->why));
+            VECTRANA_MOUNT_OR_SKIP(*mount, "a read-only folder needs a bind mount");
         } else {
             FillFileSystem(folder);
         }
@@ -563,7 +529,7 @@ private slots:
             QSKIP("needs root and setpriv to run the tool as the user nobody");
 
         // The folder is root's: nobody may enter and read it, but not write into it.
-        QFile::setPermissions(dir_->path(), everyone);
+        QFile::setPermissions(f_->folder(), everyone);
         const QString drawing = at(QStringLiteral("d.xy"));
         GraphModel sample = SampleDrawing();
         DrawingRange range;
@@ -571,7 +537,7 @@ private slots:
         if (command == QLatin1String("unreadable"))
             QFile::setPermissions(drawing, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QByteArray old = FileBytes(drawing);
-        const QStringList entries = FolderEntries(dir_->path());
+        const QStringList entries = FolderEntries(f_->folder());
 
         QStringList arguments = asNobody;
         arguments << tool;
@@ -592,7 +558,7 @@ private slots:
         QVERIFY2(err.contains(named), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("Permission denied")), qPrintable(err));
         QCOMPARE(FileBytes(drawing), old);
-        QCOMPARE(FolderEntries(dir_->path()), entries);
+        QCOMPARE(FolderEntries(f_->folder()), entries);
     }
 };
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kLeft = 1;
-
 // The peak resident memory of this process so far, in kB.
 qint64 PeakMemoryKb()
 {
@@ -88,8 +86,8 @@ class TestLimits : public QObject {
     void click(QPointF p)
     {
         CanvasMouseMove(*ws_, 0, float(p.x()), float(p.y()));
-        CanvasMouseDown(*ws_, kLeft, float(p.x()), float(p.y()));
-        CanvasMouseUp(*ws_, kLeft, float(p.x()), float(p.y()));
+        CanvasMouseDown(*ws_, kMouseLeft, float(p.x()), float(p.y()));
+        CanvasMouseUp(*ws_, kMouseLeft, float(p.x()), float(p.y()));
     }
 
 private slots:
@@ -110,6 +108,9 @@ private slots:
         qInfo().noquote() << QStringLiteral("file: %1 bytes").arg(bytes_.size());
         ws_ = std::make_unique<Workspace>(canvas_, prompts_, shell_, dir_.path());
     }
+
+    // The prompts fake outlives every test function: check it after each.
+    void cleanup() { prompts_.checkScripted(); }
 
     void largestDrawingOpensDrawsChecksAndSaves()
     {

@@ -37,7 +37,6 @@ int EnvironmentNumber(const char* name, int fallback)
 }
 
 constexpr int kCanvasWidth = 800, kCanvasHeight = 600;
-constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 // The template's range: at 0.4 pixels per unit the whole range fills the canvas.
 const QByteArray kTemplate = "*range\r\n0,0,2000,1500\r\n";
 
@@ -50,7 +49,7 @@ const QStringList kLabelTexts = {
     QStringLiteral("-0"), QString(120, QChar(u'宽')),
 };
 
-const int32_t kModes[] = {kToolNone,     kToolLine,     kToolNode,      kToolMoveNode,
+const ToolMode kModes[] = {kToolNone,     kToolLine,     kToolNode,      kToolMoveNode,
                           kToolMoveLine, kToolDelNode,  kToolDelLine,   kToolNodeLabel,
                           kToolLineLabel, kToolZoomIn,  kToolZoomOut,   kToolPan,
                           kToolZoomAll,  kToolZoomWin};
@@ -74,6 +73,77 @@ QString LineDefects(const GraphModel& m)
         return QStringLiteral("two lines join %1 and %2").arg(twin->first).arg(twin->second);
     return {};
 }
+
+// What the tools change, summed up so that a gesture's effect shows as a difference.
+struct Footprint {
+    int nodes = 0, lines = 0;  // live entries
+    int16_t nodeCount = 0, lineCount = 0;
+    uint64_t positions = 0, ends = 0, nodeLabels = 0, lineLabels = 0;
+    float viewXmin = 0, viewYmax = 0;
+    double scale = 0;
+};
+
+Footprint FootprintOf(const Workspace& ws)
+{
+    Footprint f;
+    const GraphModel& m = ws.model;
+    f.nodeCount = m.gNCount;
+    f.lineCount = m.gLCount;
+    for (int i = 1; i <= m.gNCount; ++i) {
+        const NodeRecord& n = m.gNArray[size_t(i)];
+        if (n.isDeleted())
+            continue;
+        ++f.nodes;
+        f.positions = f.positions * 1000003 + uint64_t(uint16_t(n.X)) * 65536 + uint16_t(n.Y);
+        f.nodeLabels = f.nodeLabels * 1000003 + qHash(n.Label);
+    }
+    for (int i = 1; i <= m.gLCount; ++i) {
+        const LineRecord& l = m.gLArray[size_t(i)];
+        if (l.isDeleted())
+            continue;
+        ++f.lines;
+        f.ends = f.ends * 1000003 + uint64_t(uint16_t(l.Fnode)) * 65536 + uint16_t(l.Snode);
+        f.lineLabels = f.lineLabels * 1000003 + qHash(l.Label);
+    }
+    f.viewXmin = ws.view.mViewXmin;
+    f.viewYmax = ws.view.mViewYmax;
+    f.scale = ws.view.mScale;
+    return f;
+}
+
+// The change a gesture in a tool mode exists to make, or nothing when it made none.
+QString EffectOf(int32_t mode, const Footprint& a, const Footprint& b)
+{
+    const bool viewMoved = a.viewXmin != b.viewXmin || a.viewYmax != b.viewYmax || a.scale != b.scale;
+    switch (mode) {
+    case kToolNode: return b.nodeCount > a.nodeCount ? QStringLiteral("node placed") : QString();
+    case kToolLine: return b.lineCount > a.lineCount ? QStringLiteral("line drawn") : QString();
+    case kToolMoveNode:
+        return a.nodes == b.nodes && a.positions != b.positions ? QStringLiteral("node moved") : QString();
+    case kToolMoveLine:
+        return a.lines == b.lines && a.ends != b.ends ? QStringLiteral("line end moved") : QString();
+    case kToolDelNode: return b.nodes < a.nodes ? QStringLiteral("node deleted") : QString();
+    case kToolDelLine: return b.lines < a.lines ? QStringLiteral("line deleted") : QString();
+    case kToolNodeLabel: return a.nodeLabels != b.nodeLabels ? QStringLiteral("node labelled") : QString();
+    case kToolLineLabel: return a.lineLabels != b.lineLabels ? QStringLiteral("line labelled") : QString();
+    case kToolZoomIn: return viewMoved ? QStringLiteral("zoomed in") : QString();
+    case kToolZoomOut: return viewMoved ? QStringLiteral("zoomed out") : QString();
+    case kToolPan: return viewMoved ? QStringLiteral("panned") : QString();
+    case kToolZoomWin: return viewMoved ? QStringLiteral("zoomed to a window") : QString();
+    default: return {};
+    }
+}
+
+// Every effect the run means to bring about; a run in which one never happened tested less
+// than it claims (clicks that all miss, a tool never chosen).
+const QStringList kEffects = {
+    QStringLiteral("node placed"), QStringLiteral("line drawn"), QStringLiteral("node moved"),
+    QStringLiteral("line end moved"), QStringLiteral("node deleted"), QStringLiteral("line deleted"),
+    QStringLiteral("node labelled"), QStringLiteral("line labelled"), QStringLiteral("zoomed in"),
+    QStringLiteral("zoomed out"), QStringLiteral("panned"), QStringLiteral("zoomed to a window"),
+    QStringLiteral("nodes auto-labelled"), QStringLiteral("  routes found"), QStringLiteral("  no route"),
+    QStringLiteral("saved and re-opened"), QStringLiteral("saved as and re-opened"),
+};
 
 class Soak {
 public:
@@ -112,6 +182,13 @@ public:
         }
         return 0;
     }
+    int randomUnlinked()
+    {
+        for (int tries = 0; tries < 40; ++tries)
+            if (const int n = randomLive(true); n && !IsNodeLinked(ws.model, int16_t(n)))
+                return n;
+        return 0;
+    }
     // Near a live node, on a live line's middle, or anywhere (a little beyond the edges too).
     QPointF randomTarget()
     {
@@ -140,9 +217,9 @@ public:
         return kLabelTexts[uniform(0, int(kLabelTexts.size()) - 1)];
     }
 
-    void click(QPointF p, int button = kLeft)
+    void click(QPointF p, int button = kMouseLeft)
     {
-        CanvasMouseMove(ws, 0, float(p.x()), float(p.y()));
+        CanvasMouseMove(ws, kMouseNone, float(p.x()), float(p.y()));
         CanvasMouseDown(ws, button, float(p.x()), float(p.y()));
         CanvasMouseUp(ws, button, float(p.x()), float(p.y()));
     }
@@ -151,17 +228,25 @@ public:
     void gesture()
     {
         const int roll = uniform(0, 99);
-        const int button = roll < 80 ? kLeft : roll < 92 ? kRight : kMiddle;
-        const QPointF from = randomTarget();
+        const int button = roll < 80 ? kMouseLeft : roll < 92 ? kMouseRight : kMouseMiddle;
+        // Only a node that no line touches can be deleted: aim at one now and then.
+        const int unlinked = ws.tool.gToolMode == kToolDelNode && chance(0.5) ? randomUnlinked() : 0;
+        const QPointF from = unlinked ? pixelOf(ws.model.gNArray[size_t(unlinked)].X,
+                                                ws.model.gNArray[size_t(unlinked)].Y)
+                                      : randomTarget();
         const QPointF to = chance(0.3) ? randomTarget() : from;
         prompts.labelAnswers = {randomLabel()};
-        CanvasMouseMove(ws, 0, float(from.x()), float(from.y()));
+        const int32_t mode = ws.tool.gToolMode;
+        const Footprint before = FootprintOf(ws);
+        CanvasMouseMove(ws, kMouseNone, float(from.x()), float(from.y()));
         CanvasMouseDown(ws, button, float(from.x()), float(from.y()));
         if (to != from)
             CanvasMouseMove(ws, button, float((from.x() + to.x()) / 2), float((from.y() + to.y()) / 2));
         CanvasMouseMove(ws, button, float(to.x()), float(to.y()));
         CanvasMouseUp(ws, button, float(to.x()), float(to.y()));
-        ++counts[QStringLiteral("gesture in mode %1").arg(ws.tool.gToolMode)];
+        ++counts[QStringLiteral("gesture in mode %1").arg(mode)];
+        if (const QString effect = EffectOf(mode, before, FootprintOf(ws)); !effect.isEmpty())
+            ++counts[effect];
     }
 
     void shortestPath()
@@ -257,12 +342,15 @@ public:
             gesture();
         } else if (roll < 940) {
             // Mostly the editing tools, and a zoom or pan now and then.
-            const int32_t mode = chance(0.75) ? kModes[uniform(1, 8)] : kModes[uniform(0, 13)];
+            const ToolMode mode = chance(0.75) ? kModes[uniform(1, 8)] : kModes[uniform(0, 13)];
             ChooseTool(ws, mode);
             ++counts[QStringLiteral("choose tool")];
         } else if (roll < 955) {
+            const Footprint before = FootprintOf(ws);
             mnuNodeAutoLabel(ws);
             ++counts[QStringLiteral("auto label")];
+            if (before.nodeLabels != FootprintOf(ws).nodeLabels)
+                ++counts[QStringLiteral("nodes auto-labelled")];
         } else if (roll < 962) {
             mnuCal(ws);
             ++counts[QStringLiteral("graph check")];
@@ -275,9 +363,11 @@ public:
         } else if (roll < 995) {
             failure = saveAndReopen(false);
             ++counts[QStringLiteral("save and re-open")];
+            counts[QStringLiteral("saved and re-opened")] += failure.isEmpty();
         } else {
             failure = saveAndReopen(true);
             ++counts[QStringLiteral("save as and re-open")];
+            counts[QStringLiteral("saved as and re-opened")] += failure.isEmpty();
         }
         prompts.labelAnswers.clear();
         prompts.shortPathDialogs.clear();
@@ -355,6 +445,12 @@ private slots:
                                  .arg(ws.model.gLCount);
         for (const auto& [kind, count] : soak.counts)
             qInfo().noquote() << "  " << kind << count;
+        QStringList neverHappened;
+        for (const QString& effect : kEffects)
+            if (soak.counts[effect] == 0)
+                neverHappened << effect.trimmed();
+        QVERIFY2(neverHappened.isEmpty(),
+                 qPrintable(QStringLiteral("seed %1: never happened: %2").arg(seed).arg(neverHappened.join(QStringLiteral(", ")))));
     }
 };
 

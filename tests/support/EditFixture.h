@@ -1,13 +1,13 @@
 #pragma once
 
 #include "support/FakePrompts.h"
+#include "support/ModelBuilder.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 #include "render/QImageCanvas.h"
 
 #include <QImage>
 
-constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 constexpr QRgb kWhitePixel = 0xFFFFFFFF;
 constexpr QRgb kBlackPixel = 0xFF000000;
 
@@ -31,16 +31,8 @@ struct EditFixture {
         SetMap(scene, x1, y1, x2, y2);
     }
     // Nodes and lines straight into the tables, as a loaded drawing has them.
-    int16_t node(int16_t x, int16_t y)
-    {
-        AddNodeIntoArrayOfModel(ws.model, x, y, {});
-        return ws.model.gNCount;
-    }
-    int16_t line(int16_t f, int16_t s)
-    {
-        AddLineIntogLArrayInModel(ws.model, f, s, {});
-        return ws.model.gLCount;
-    }
+    int16_t node(int16_t x, int16_t y) { return AddTestNode(ws.model, x, y); }
+    int16_t line(int16_t f, int16_t s) { return AddTestLine(ws.model, f, s); }
     // Node 1 at (100, 150), node 2 at (300, 150) and line 1 from 1 to 2: a horizontal line
     // across pixels 100..300 of row 150.
     void joinedPair()
@@ -50,8 +42,8 @@ struct EditFixture {
         line(1, 2);
     }
     // A press and release at a world point (pixel = world with y flipped).
-    void clickWorld(float wx, float wy, int button = kLeft) { click(wx, 300 - wy, button); }
-    void click(float x, float y, int button = kLeft)
+    void clickWorld(float wx, float wy, int button = kMouseLeft) { click(wx, 300 - wy, button); }
+    void click(float x, float y, int button = kMouseLeft)
     {
         CanvasMouseMove(ws, 0, x, y);
         CanvasMouseDown(ws, button, x, y);

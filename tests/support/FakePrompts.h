@@ -1,7 +1,9 @@
 #pragma once
 
-// Scripted stand-ins for the program's dialogs and main window: they answer from queues filled
-// by the test and record everything they were asked.
+// Scripted stand-ins for the program's dialogs and main window. Every prompt takes its answer
+// from a queue the test fills; a prompt asked with its queue empty is one nobody expected, and
+// it fails the test when the fake goes away (or at checkScripted()). Everything asked is
+// recorded.
 
 #include "workspace/Prompts.h"
 #include "workspace/Shell.h"
@@ -12,8 +14,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 struct ShownMessage {
     QString text;
@@ -24,61 +28,63 @@ struct ShownMessage {
 
 class FakePrompts : public Prompts {
 public:
-    // One scripted showing of a dialog with OK: the OK presses in order (each pair of texts, or
-    // a name and a template), then the dialog is cancelled unless an OK closed it.
+    // The OK presses of one showing of a dialog with OK, in order (the two boxes' texts, or a
+    // name and a template); when they run out with the dialog still open, it is cancelled.
     using Presses = std::vector<std::pair<QString, QString>>;
+    // As a template of a New press: the first template the dialog offers, as it selects it.
+    static inline const QString kFirstTemplate = QStringLiteral("<first>");
 
-    QList<ShownMessage> messages;
+    FakePrompts() = default;
+    FakePrompts(const FakePrompts&) = delete;
+    FakePrompts& operator=(const FakePrompts&) = delete;
+    ~FakePrompts() override;
+
+    // Scripts, one entry per prompt. An empty path answers a file dialog with Cancel, nullopt
+    // a label dialog with its frame.
     std::deque<bool> yesNoAnswers;
     std::deque<std::optional<QString>> labelAnswers;
-    QStringList labelCurrents;  // what each label dialog started with
     std::deque<QString> openFiles, saveFiles;
     std::deque<Presses> newDialogs, shortPathDialogs;
-    int shortPathShowings = 0;
-    int newDialogShowings = 0;
     // Long work runs at once on the test's thread. For each run, the step at which the user
     // presses Cancel (none scripted: it runs to its end); the labels it showed.
     std::deque<std::optional<qint64>> cancelAt;
     QStringList longWorkLabels;
     int cancelPresses = 0;
+    // Runs as the New dialog comes up, before any press.
+    std::function<void()> onNewDialog;
 
-    void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override
-    {
-        messages.append({text, icon, title});
-    }
-    bool AskYesNo(const QString& text, const QString& title) override
-    {
-        messages.append({text, MessageIcon::None, title});
-        return take(yesNoAnswers, false);
-    }
-    std::optional<QString> AskNodeLabel(const QString& current) override
-    {
-        labelCurrents << current;
-        return take(labelAnswers, std::optional<QString>());
-    }
-    std::optional<QString> AskLineLabel(const QString& current) override
-    {
-        labelCurrents << current;
-        return take(labelAnswers, std::optional<QString>());
-    }
-    QString AskOpenFile(const QString&, const QString&) override { return take(openFiles, QString()); }
-    QString AskSaveFile(const QString&, const QString&) override { return take(saveFiles, QString()); }
-    bool RunNewDialog(const QStringList&, const NewDialogOk& onOk) override
-    {
-        ++newDialogShowings;
-        return run(newDialogs, onOk);
-    }
-    bool RunShortPathDialog(const ShortPathOk& onOk) override
-    {
-        ++shortPathShowings;
-        return run(shortPathDialogs, onOk);
-    }
+    // Records.
+    QList<ShownMessage> messages;
+    QStringList questions;              // the yes-or-no questions asked
+    QStringList labelCurrents;          // what each label dialog started with
+    QStringList fileDialogs;            // "open|filter|folder", "save|filter|folder"
+    QList<QStringList> offeredTemplates;
+    Presses newPressesMade;             // every OK press of the New dialog
+    int newDialogShowings = 0;
+    int shortPathShowings = 0;
+    QStringList unscripted;             // prompts asked with nothing scripted
+
+    // Fails the running test for every unscripted prompt so far, and forgets them.
+    void checkScripted();
+
+    void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override;
+    bool AskYesNo(const QString& text, const QString& title) override;
+    std::optional<QString> AskNodeLabel(const QString& current) override;
+    std::optional<QString> AskLineLabel(const QString& current) override;
+    QString AskOpenFile(const QString& filter, const QString& folder) override;
+    QString AskSaveFile(const QString& filter, const QString& folder) override;
+    bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) override;
+    bool RunShortPathDialog(const ShortPathOk& onOk) override;
 
     void RunLongWork(const QString& label, const QString& steps, qint64 total,
                      const LongWork& work) override
     {
         longWorkLabels << label + QLatin1Char('\n') + steps.arg(0).arg(total);
-        const std::optional<qint64> at = take(cancelAt, std::optional<qint64>());
+        std::optional<qint64> at;
+        if (!cancelAt.empty()) {
+            at = cancelAt.front();
+            cancelAt.pop_front();
+        }
         bool cancelled = false;
         work([&](qint64 done) {
             if (at && done >= *at && !cancelled) {
@@ -90,24 +96,17 @@ public:
     }
 
 private:
+    std::optional<QString> takeLabel(const QString& prompt);
     template <typename T>
-    static T take(std::deque<T>& queue, T fallback)
+    T take(std::deque<T>& queue, const QString& prompt, T answer)
     {
-        if (queue.empty())
-            return fallback;
-        // Moved straight into the result: a local copy makes GCC 12 warn, wrongly, that a queued
-        // optional text may be uninitialised.
-        const auto pop = qScopeGuard([&] { queue.pop_front(); });
-        return std::move(queue.front());
-    }
-    template <typename Ok>
-    static bool run(std::deque<Presses>& script, const Ok& onOk)
-    {
-        const Presses presses = take(script, Presses{});
-        for (const auto& [first, second] : presses)
-            if (onOk(first, second))
-                return true;
-        return false;
+        if (queue.empty()) {
+            unscripted << prompt;
+            return answer;
+        }
+        answer = std::move(queue.front());
+        queue.pop_front();
+        return answer;
     }
 };
 
@@ -119,7 +118,7 @@ public:
     int statusWrites = 0;
 
     void SetCaption(const QString& text) override { caption = text; }
-    void SetStatusText(int panel, const QString& text) override
+    void SetStatusText(StatusPanel panel, const QString& text) override
     {
         status[panel] = text;
         ++statusWrites;

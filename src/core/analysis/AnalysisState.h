@@ -41,8 +41,4 @@ struct AnalysisState {
     std::vector<double> gDisArray;   // 1-based, tentative and then final distances
     std::vector<int16_t> gPreArray;  // 1-based predecessors: j (start or direct), u, or -j
     std::vector<int16_t> gVisitArray;  // 1-based, 1 for a settled node
-    // The search's heap of (distance, node) entries as two parallel arrays, kept between
-    // searches so that repeated searches do not allocate.
-    std::vector<double> heapDistance;
-    std::vector<int32_t> heapNode;
 };

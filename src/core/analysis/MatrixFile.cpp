@@ -159,7 +159,7 @@ FileResult WriteMatrixFile(const QString& path, const DisMatrix& matrix, const Q
     AtomicSave save(path, phrase);
     if (!save.open())
         return save.failure();
-    const FileResult written = WriteMatrixFile(save.device(), matrix, locale, progress);
+    FileResult written = WriteMatrixFile(save.device(), matrix, locale, progress);
     if (written.cancelled) {
         save.cancel();
         return written;

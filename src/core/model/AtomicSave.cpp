@@ -99,7 +99,7 @@ QString FileReadErrorReason(int errorCode)
 QString ByteCountText(qint64 bytes)
 {
     static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    const QString exact = grouped.toString(bytes) + (bytes == 1 ? QStringLiteral(" byte")
+    QString exact = grouped.toString(bytes) + (bytes == 1 ? QStringLiteral(" byte")
                                                                  : QStringLiteral(" bytes"));
     if (bytes < 1000)
         return exact;

@@ -21,6 +21,8 @@ FileResult openFailure(const QString& name, const QString& reason)
 
 FileResult openFailure(const QString& name, const ParseFailure& failure)
 {
+    if (failure.line == 0)
+        return openFailure(name, failure.reason);
     return openFailure(name, QStringLiteral("line %1: %2").arg(failure.line).arg(failure.reason));
 }
 
@@ -32,27 +34,60 @@ QString reasonOf(const QIODevice& device, int code)
     return device.errorString();
 }
 
-FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& bytes)
+FileResult tooLarge(const QString& name, qsizetype maxBytes)
+{
+    return openFailure(name, QStringLiteral("it is too large to be a drawing (more than %1 bytes)")
+                                 .arg(maxBytes));
+}
+
+// Reads at most maxBytes + 1 bytes, whatever the device is: a pipe or a device that never ends
+// is refused once it passes the cap, never read whole. A regular file larger than the cap is
+// refused before a byte of it is read. One byte of room is left for the reader's last line end.
+FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& bytes,
+                        qsizetype maxBytes)
 {
     errno = 0;
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
         return openFailure(name, reasonOf(device, errno));
     if (!device.isReadable())
         return openFailure(name, QStringLiteral("it is not open for reading"));
-    if (!device.isSequential() && device.size() > kMaxFileBytes)
-        return openFailure(name, QStringLiteral("it is too large to be a drawing"));
-    errno = 0;
-    bytes = device.readAll();
+    const qint64 known = device.isSequential() ? -1 : device.size() - device.pos();
+    if (known > maxBytes)
+        return tooLarge(name, maxBytes);
+    const qsizetype limit = maxBytes + 1;  // one byte past the cap tells that the cap was passed
+    qsizetype capacity = known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, qsizetype(64) * 1024);
+    qsizetype used = 0;
+    bytes.resize(capacity + 1);
+    for (;;) {
+        if (used == capacity) {
+            if (capacity >= limit)
+                return tooLarge(name, maxBytes);
+            capacity = std::min(limit, capacity * 2);
+            bytes.resize(capacity + 1);
+        }
+        errno = 0;
+        const qint64 got = device.read(bytes.data() + used, capacity - used);
+        if (got < 0)
+            return openFailure(name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, errno)));
+        if (got == 0)
+            break;
+        used += qsizetype(got);
+    }
+    if (used > maxBytes)
+        return tooLarge(name, maxBytes);
     const int code = errno;
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (file && file->error() != QFileDevice::NoError)
         return openFailure(name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
-    if (bytes.size() > kMaxFileBytes)
-        return openFailure(name, QStringLiteral("it is too large to be a drawing"));
+    // A device of known size that stops short of its end failed to read the rest: the bytes so
+    // far may end on a whole record and would read as a shorter drawing.
+    if (!device.isSequential() && !device.atEnd())
+        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, code)));
+    bytes.resize(used);
     return {};
 }
 
-FileResult readFileBytes(const QString& path, QByteArray& bytes)
+FileResult readFileBytes(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
     if (QFileInfo(path).isDir())
         return openFailure(path, QStringLiteral("it is a folder, not a drawing file"));
@@ -60,27 +95,25 @@ FileResult readFileBytes(const QString& path, QByteArray& bytes)
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         return openFailure(path, FileReadErrorReason(errno));
-    return readAllBytes(file, path, bytes);
+    return readAllBytes(file, path, bytes, maxBytes);
 }
 
-// Node numbers become positions; line ends follow the node that bore their number in the
-// file, or become 0 when no node did. The tables are 1-based.
-bool renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines,
-              const std::vector<uint32_t>& nodeMarkers, ParseFailure& failure)
+FileResult outOfMemory(const QString& name)
+{
+    return openFailure(name, QStringLiteral("there is not enough memory to read it"));
+}
+
+// Node numbers become positions. A line end follows the node that bore its number in the file;
+// when several did (the editor can give a new node the number of a loaded one), the first of
+// them in file order; when none did, it becomes 0. The tables are 1-based.
+void renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines)
 {
     std::vector<int16_t> position(65536, 0);
-    const auto slot = [](int16_t num) { return size_t(int(num) + 32768); };
+    const auto slot = [](int16_t num) { return size_t(num + 32768); };
     for (size_t k = 1; k < nodes.size(); ++k) {
-        int16_t& seen = position[slot(nodes[k].Num)];
-        if (seen != 0) {
-            failure = {qsizetype(nodeMarkers[k - 1]) + 1,
-                       QStringLiteral("node number %1 is already borne by the node at line %2, "
-                                      "so the lines that name it are ambiguous")
-                           .arg(nodes[k].Num)
-                           .arg(nodeMarkers[size_t(seen - 1)] + 1)};
-            return false;
-        }
-        seen = int16_t(k);
+        int16_t& first = position[slot(nodes[k].Num)];
+        if (first == 0)
+            first = int16_t(k);
         nodes[k].Num = int16_t(k);
     }
     for (size_t k = 1; k < lines.size(); ++k) {
@@ -88,7 +121,6 @@ bool renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines,
         line.Fnode = position[slot(line.Fnode)];
         line.Snode = position[slot(line.Snode)];
     }
-    return true;
 }
 
 FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model,
@@ -99,13 +131,12 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
     DrawingRange newRange;
     FileTextCodec codec;
     GraphModel loaded;  // fresh tables, swapped in only when the whole file was read
-    RecordTables tables{loaded.gNArray, loaded.gLArray, {}, {}, model.gLMaxNum};
+    RecordTables tables{loaded.gNArray, loaded.gLArray, model.gLMaxNum};
     if (!mGetDrawingRange(lines, newRange, failure) || !ReadRecords(lines, codec, tables, failure))
         return openFailure(name, failure);
     if (codec.hasError())
         return openFailure(name, {FirstUndecodableText(lines), QStringLiteral("the text is not valid GB18030")});
-    if (!renumber(loaded.gNArray, loaded.gLArray, tables.nodeMarkers, failure))
-        return openFailure(name, failure);
+    renumber(loaded.gNArray, loaded.gLArray);
 
     loaded.gNCount = loaded.gNMaxNum = int16_t(loaded.gNArray.size() - 1);
     loaded.gLCount = int16_t(loaded.gLArray.size() - 1);
@@ -119,35 +150,49 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
 
 }  // namespace
 
-FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range)
+FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range,
+                       qsizetype maxBytes)
 {
-    QByteArray bytes;
-    if (FileResult read = readFileBytes(path, bytes); !read)
-        return read;
-    return parseDrawing(std::move(bytes), path, model, range);
+    // Memory runs out only for absurd files; that is a refusal like any other, never an end.
+    try {
+        QByteArray bytes;
+        if (FileResult read = readFileBytes(path, bytes, maxBytes); !read)
+            return read;
+        return parseDrawing(std::move(bytes), path, model, range);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(path);
+    }
 }
 
 FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model,
-                       DrawingRange& range)
+                       DrawingRange& range, qsizetype maxBytes)
 {
-    QByteArray bytes;
-    if (FileResult read = readAllBytes(device, name, bytes); !read)
-        return read;
-    return parseDrawing(std::move(bytes), name, model, range);
+    try {
+        QByteArray bytes;
+        if (FileResult read = readAllBytes(device, name, bytes, maxBytes); !read)
+            return read;
+        return parseDrawing(std::move(bytes), name, model, range);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(name);
+    }
 }
 
-FileResult ReadDrawingRange(const QString& path, DrawingRange& range)
+FileResult ReadDrawingRange(const QString& path, DrawingRange& range, qsizetype maxBytes)
 {
-    QByteArray bytes;
-    if (FileResult read = readFileBytes(path, bytes); !read)
-        return read;
-    const FileLines lines = ReadFileLines(std::move(bytes));
-    ParseFailure failure;
-    DrawingRange newRange;
-    if (!mGetDrawingRange(lines, newRange, failure))
-        return openFailure(path, failure);
-    range = newRange;
-    return {};
+    try {
+        QByteArray bytes;
+        if (FileResult read = readFileBytes(path, bytes, maxBytes); !read)
+            return read;
+        const FileLines lines = ReadFileLines(std::move(bytes));
+        ParseFailure failure;
+        DrawingRange newRange;
+        if (!mGetDrawingRange(lines, newRange, failure))
+            return openFailure(path, failure);
+        range = newRange;
+        return {};
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(path);
+    }
 }
 
 void GetNodeExtent(const GraphModel& model, float& xmin, float& ymin, float& xmax, float& ymax)

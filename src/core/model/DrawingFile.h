@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileLines.h"
 #include "model/GraphModel.h"
 #include "model/Result.h"
 
@@ -18,13 +19,17 @@ struct DrawingRange {
 
 // Open: reads the whole drawing into fresh tables and swaps them in only on success, so a
 // refused file leaves model and range exactly as they were. After loading, node numbers equal
-// positions and line ends name the node that bore that number in the file (0 when none did).
-FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range);
+// positions and line ends name the node that bore that number in the file: the first such node
+// in file order when several did, 0 when none did. Input of any kind (a pipe, a device) is read
+// only up to maxBytes and refused past it; running out of memory is a refusal too.
+FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range,
+                       qsizetype maxBytes = kMaxFileBytes);
 FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model,
-                       DrawingRange& range);
+                       DrawingRange& range, qsizetype maxBytes = kMaxFileBytes);
 
 // New: only the range line of a template (or its copy) is read.
-FileResult ReadDrawingRange(const QString& path, DrawingRange& range);
+FileResult ReadDrawingRange(const QString& path, DrawingRange& range,
+                            qsizetype maxBytes = kMaxFileBytes);
 
 // Save (defined with the writer): the range becomes the node extent (kept as it is for a drawing
 // with no node entries), then the file is replaced atomically. On failure the old file stays

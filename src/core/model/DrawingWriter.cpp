@@ -1,6 +1,7 @@
 #include "model/DrawingWriter.h"
 
 #include "model/AtomicSave.h"
+#include "model/NumberText.h"
 #include "model/TextCodec.h"
 
 #include <QFileDevice>
@@ -36,12 +37,8 @@ public:
     // " 5 ", "-3 ", " 0 ", with the line end.
     void numberLine(int32_t value)
     {
-        char* start = room(16);
-        char* p = start;
-        *p++ = value < 0 ? '-' : ' ';
-        const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
-        p = std::to_chars(p, start + 12, magnitude).ptr;
-        *p++ = ' ';
+        char* start = room(kRecordNumberBytes + 2);
+        char* p = PutRecordNumber(start, value);
         *p++ = '\r';
         *p++ = '\n';
         used += p - start;
@@ -102,15 +99,6 @@ bool visitTexts(const GraphModel& model,
 }
 
 }  // namespace
-
-QByteArray FormatRangeValue(float value)
-{
-    if (value == 0)
-        return QByteArrayLiteral("0");  // also for -0
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return ec == std::errc() ? QByteArray(buffer, end - buffer) : QByteArrayLiteral("0");
-}
 
 bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArray& out,
                    QString& problem)

@@ -12,6 +12,3 @@
 // A lone LF is stored as it is: the reader keeps it inside its line.
 bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArray& out,
                    QString& problem);
-
-// A range value in its shortest plain decimal form: "-10", "310", "0.1".
-QByteArray FormatRangeValue(float value);

@@ -10,33 +10,50 @@ double RoundHalfEven(double v)
     return std::nearbyint(v);
 }
 
-std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed)
+namespace {
+
+// The character at k when it is ASCII; anything else, which no number holds, reads as 0.
+char asciiAt(QStringView text, qsizetype k)
 {
-    qsizetype i = 0;
+    const char16_t c = text[k].unicode();
+    return c < 0x80 ? char(c) : '\0';
+}
+
+char asciiAt(QByteArrayView text, qsizetype k)
+{
+    const char c = text[k];
+    return uchar(c) < 0x80 ? c : '\0';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+template <typename View>
+std::optional<double> leadingNumber(View text, qsizetype* consumed)
+{
     const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    std::string digits;
-    qsizetype j = i;
-    if (j < n && (text[j] == u'+' || text[j] == u'-')) {
-        if (text[j] == u'-')
-            digits += '-';
+    const auto at = [&](qsizetype k) { return k < n ? asciiAt(text, k) : '\0'; };
+    qsizetype j = 0;
+    while (at(j) == ' ')
         ++j;
-    }
-    const auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
+    const bool negative = at(j) == '-';
+    if (at(j) == '+' || at(j) == '-')
+        ++j;
+
+    std::string digits = negative ? "-" : "";
     bool anyDigit = false;
-    while (isDigit(j)) {
-        digits += char(text[j].unicode());
-        ++j;
+    qsizetype k = 0;
+    while (isDigit(at(j))) {
+        digits += at(j++);
         anyDigit = true;
     }
-    if (j < n && text[j] == u'.') {
-        qsizetype k = j + 1;
+    if (at(j) == '.') {
+        k = j + 1;
         std::string fraction;
-        while (isDigit(k)) {
-            fraction += char(text[k].unicode());
-            ++k;
-        }
+        while (isDigit(at(k)))
+            fraction += at(k++);
         if (anyDigit || !fraction.empty()) {
             digits += '.';
             digits += fraction;
@@ -46,17 +63,14 @@ std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed)
     }
     if (!anyDigit)
         return std::nullopt;
-    if (j < n && (text[j] == u'e' || text[j] == u'E')) {
-        qsizetype k = j + 1;
+    if (at(j) == 'e' || at(j) == 'E') {
+        k = j + 1;
         std::string exponent = "e";
-        if (k < n && (text[k] == u'+' || text[k] == u'-')) {
-            exponent += char(text[k].unicode());
-            ++k;
-        }
+        if (at(k) == '+' || at(k) == '-')
+            exponent += at(k++);
         bool expDigit = false;
-        while (isDigit(k)) {
-            exponent += char(text[k].unicode());
-            ++k;
+        while (isDigit(at(k))) {
+            exponent += at(k++);
             expDigit = true;
         }
         if (expDigit) {
@@ -71,7 +85,7 @@ std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed)
     if (ec == std::errc::result_out_of_range) {
         // Beyond double: an underflow reads as 0, an overflow as an infinity that no field holds.
         const bool underflow = digits.find("e-") != std::string::npos;
-        value = underflow ? 0.0 : (digits[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+        value = underflow ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     } else if (ec != std::errc() || ptr != last) {
         return std::nullopt;
     }
@@ -80,7 +94,77 @@ std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed)
     return value;
 }
 
-static std::optional<int32_t> fitInteger(double value, int64_t lo, int64_t hi)
+std::optional<int32_t> fitWhole(int64_t value, int64_t lo, int64_t hi)
+{
+    return value >= lo && value <= hi ? std::optional<int32_t>(int32_t(value)) : std::nullopt;
+}
+
+template <typename View>
+std::optional<double> strictNumber(View text)
+{
+    qsizetype consumed = 0;
+    const std::optional<double> value = leadingNumber(text, &consumed);
+    if (!value)
+        return std::nullopt;
+    for (qsizetype k = consumed; k < text.size(); ++k)
+        if (asciiAt(text, k) != ' ')
+            return std::nullopt;
+    return value;
+}
+
+template <typename View>
+std::optional<int32_t> strictInteger(View text, int64_t lo, int64_t hi)
+{
+    if (const std::optional<int64_t> plain = PlainInteger(text))
+        return fitWhole(*plain, lo, hi);
+    const std::optional<double> value = strictNumber(text);
+    return value ? FitInteger(*value, lo, hi) : std::nullopt;
+}
+
+template <typename View>
+std::optional<int32_t> leadingInteger(View text, int64_t lo, int64_t hi)
+{
+    if (const std::optional<int64_t> plain = PlainInteger(text))
+        return fitWhole(*plain, lo, hi);
+    return FitInteger(leadingNumber(text, nullptr).value_or(0.0), lo, hi);
+}
+
+// The shortest fixed form of value into buffer, "0" for either zero; the length, or -1 when
+// it does not fit.
+template <typename T>
+qsizetype shortestFixed(T value, char (&buffer)[64])
+{
+    if (value == 0) {
+        buffer[0] = '0';
+        return 1;
+    }
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return ec == std::errc() ? end - buffer : -1;
+}
+
+}  // namespace
+
+std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed)
+{
+    return leadingNumber(text, consumed);
+}
+
+std::optional<double> LeadingNumber(QByteArrayView text, qsizetype* consumed)
+{
+    return leadingNumber(text, consumed);
+}
+
+std::optional<double> StrictNumber(QStringView text)
+{
+    return strictNumber(text);
+}
+
+std::optional<double> StrictNumber(QByteArrayView text)
+{
+    return strictNumber(text);
+}
+
+std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi)
 {
     const double r = RoundHalfEven(value);
     if (!std::isfinite(r) || r < double(lo) || r > double(hi))
@@ -90,53 +174,78 @@ static std::optional<int32_t> fitInteger(double value, int64_t lo, int64_t hi)
 
 std::optional<int32_t> StrictInteger(QStringView text, int64_t lo, int64_t hi)
 {
-    qsizetype consumed = 0;
-    const std::optional<double> value = LeadingNumber(text, &consumed);
-    if (!value)
-        return std::nullopt;
-    for (qsizetype k = consumed; k < text.size(); ++k)
-        if (text[k] != u' ')
-            return std::nullopt;
-    return fitInteger(*value, lo, hi);
+    return strictInteger(text, lo, hi);
+}
+
+std::optional<int32_t> StrictInteger(QByteArrayView text, int64_t lo, int64_t hi)
+{
+    return strictInteger(text, lo, hi);
 }
 
 std::optional<int32_t> LeadingInteger(QStringView text, int64_t lo, int64_t hi)
 {
-    const std::optional<double> value = LeadingNumber(text);
-    return fitInteger(value.value_or(0.0), lo, hi);
+    return leadingInteger(text, lo, hi);
+}
+
+std::optional<int32_t> LeadingInteger(QByteArrayView text, int64_t lo, int64_t hi)
+{
+    return leadingInteger(text, lo, hi);
+}
+
+char* PutRecordNumber(char* out, int64_t value)
+{
+    *out++ = value < 0 ? '-' : ' ';
+    const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+    out = std::to_chars(out, out + 20, magnitude).ptr;
+    *out++ = ' ';
+    return out;
 }
 
 QString FormatRecordNumber(int64_t value)
 {
-    if (value < 0)
-        return QLatin1Char('-') + QString::number(-value) + QLatin1Char(' ');
-    return QLatin1Char(' ') + QString::number(value) + QLatin1Char(' ');
+    char buffer[kRecordNumberBytes];
+    return QString::fromLatin1(buffer, PutRecordNumber(buffer, value) - buffer);
 }
 
 QString FormatPlainNumber(double value)
 {
-    if (value == 0)
-        return QStringLiteral("0");
     char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (ec != std::errc())
-        return QString::number(value, 'g', 17);
-    return QString::fromLatin1(buffer, ptr - buffer);
+    const qsizetype length = shortestFixed(value, buffer);
+    return length < 0 ? QString::number(value, 'g', 17) : QString::fromLatin1(buffer, length);
+}
+
+QByteArray FormatRangeValue(float value)
+{
+    char buffer[64];  // the longest finite single-precision value has 39 digits
+    const qsizetype length = shortestFixed(value, buffer);
+    return length < 0 ? QByteArrayLiteral("0") : QByteArray(buffer, length);
+}
+
+int WriteSinglePrint(float value, char* buffer)
+{
+    // General format, seven significant digits, exponent of at least two digits: 1E+09.
+    buffer[0] = std::signbit(value) && value != 0 ? '-' : ' ';
+    auto [ptr, ec] = std::to_chars(buffer + 1, buffer + kSinglePrintMax - 1, double(std::fabs(value)),
+                                   std::chars_format::general, 7);
+    if (ec != std::errc()) {
+        buffer[1] = '0';
+        ptr = buffer + 2;
+    }
+    for (char* p = buffer + 1; p < ptr; ++p)
+        if (*p >= 'a' && *p <= 'z')
+            *p = char(*p - 'a' + 'A');
+    *ptr++ = ' ';
+    return int(ptr - buffer);
 }
 
 QString FormatSinglePrint(float value, const QLocale& locale)
 {
-    // General format, seven significant digits, exponent of at least two digits: 1E+09.
     // Locale-free conversion; the user's separator is put in afterwards.
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, double(std::fabs(value)),
-                                   std::chars_format::general, 7);
-    QString body = ec == std::errc() ? QString::fromLatin1(buffer, ptr - buffer) : QStringLiteral("0");
-    body = body.toUpper();
-    const QString separator = locale.decimalPoint();
-    body.replace(QLatin1Char('.'), separator);
-    const bool negative = std::signbit(value) && value != 0;
-    return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + body + QLatin1Char(' ');
+    char buffer[kSinglePrintMax];
+    QString text = QString::fromLatin1(buffer, WriteSinglePrint(value, buffer));
+    if (text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
 }
 
 QString FormatHashZeroDotHashHash(double value, const QLocale& locale)

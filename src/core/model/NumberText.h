@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -12,29 +14,86 @@
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double v);
 
+// Every reading below takes a text or the raw bytes of a file line; a number is ASCII, so a
+// byte or character beyond ASCII simply ends it.
+
 // The number at the start of text after leading spaces: sign, digits, optional fraction
 // (always a full stop) and exponent (E or e, optional sign, digits). Reading stops at the first
 // character that cannot continue the number. nullopt when the text does not start with a number.
 // consumed, when given, receives the index just past the number.
 std::optional<double> LeadingNumber(QStringView text, qsizetype* consumed = nullptr);
+std::optional<double> LeadingNumber(QByteArrayView text, qsizetype* consumed = nullptr);
+
+// The whole text, surrounding spaces allowed, is one number: its value, unrounded.
+std::optional<double> StrictNumber(QStringView text);
+std::optional<double> StrictNumber(QByteArrayView text);
+
+// A value rounded halves to even, when it fits [lo, hi].
+std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
+
+// Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file. Such
+// a text needs neither the general conversion nor rounding, and every conversion below gives
+// this value for it. Inline, since the reader tries it first on every number line.
+template <typename Unit>
+inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
+{
+    while (p < end && *p == ' ')
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const Unit* firstDigit = p;
+    int64_t value = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - firstDigit < 12)
+        value = value * 10 + (*p++ - '0');
+    if (p == firstDigit)
+        return std::nullopt;
+    while (p < end && *p == ' ')
+        ++p;
+    if (p != end)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+inline std::optional<int64_t> PlainInteger(QByteArrayView text)
+{
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    return PlainInteger(p, p + text.size());
+}
+
+inline std::optional<int64_t> PlainInteger(QStringView text)
+{
+    return PlainInteger(text.utf16(), text.utf16() + text.size());
+}
 
 // Strict conversion: the whole text, surrounding spaces allowed, is a decimal number; rounded
 // halves to even; must fit [lo, hi]. nullopt otherwise.
 std::optional<int32_t> StrictInteger(QStringView text, int64_t lo, int64_t hi);
+std::optional<int32_t> StrictInteger(QByteArrayView text, int64_t lo, int64_t hi);
 
 // Leading-number conversion: a text that does not start with a number gives 0; rounded halves
 // to even; nullopt when the value does not fit [lo, hi].
 std::optional<int32_t> LeadingInteger(QStringView text, int64_t lo, int64_t hi);
+std::optional<int32_t> LeadingInteger(QByteArrayView text, int64_t lo, int64_t hi);
 
-// A record's number line: " 5 ", "-3 ", " 0 ".
+// A record's number line: " 5 ", "-3 ", " 0 ". PutRecordNumber writes it (without a line end)
+// at out, which has room for kRecordNumberBytes, and returns the end of what it wrote.
+constexpr int kRecordNumberBytes = 22;
+char* PutRecordNumber(char* out, int64_t value);
 QString FormatRecordNumber(int64_t value);
 
-// Shortest plain decimal form of a value, "-10", "310", "2.5": the range line's parts.
+// Shortest plain decimal form of a value, "-10", "310", "2.5". A single-precision value gets
+// its own shortest form ("0.1", never the digits of its double): the range line's parts.
 QString FormatPlainNumber(double value);
+QByteArray FormatRangeValue(float value);
 
 // The print form of a single-precision value in the matrix file: " v " or "-v ", general
 // format with at most seven significant digits ("1E+09"), the locale's decimal separator.
 QString FormatSinglePrint(float value, const QLocale& locale = QLocale::system());
+// The same form with a full stop as the separator, as ASCII into buffer, which holds at least
+// kSinglePrintMax bytes; returns the length. For printing millions without a string each.
+constexpr int kSinglePrintMax = 32;
+int WriteSinglePrint(float value, char* buffer);
 
 // The "##0.##" form: at least one integer digit, at most two decimals, the separator always
 // written ("12.", "3.46", "0.5", "0.").

@@ -9,26 +9,26 @@
 #include <cstdint>
 #include <vector>
 
-// Why a file was refused: the 1-based line at fault and what is wrong with it.
+// Why a file was refused: the 1-based line at fault (0 when the fault is the whole file's)
+// and what is wrong with it.
 struct ParseFailure {
     qsizetype line = 0;
     QString reason;
 };
 
-// The records of a file in file order, appended to 1-based tables (element 0 already there),
-// with the line number of each record's marker line.
+// The records of a file in file order, appended to 1-based tables (element 0 already there).
 struct RecordTables {
     std::vector<NodeRecord>& nodes;
     std::vector<LineRecord>& lines;
-    std::vector<uint32_t> nodeMarkers;
-    std::vector<uint32_t> lineMarkers;
     int16_t highestLineNum = 0;  // raised to the highest line number read
 };
 
-// One pass from the first line to the last: a line whose first five characters, upper-cased,
-// are "*NODE" or "*LINE" starts a record, and the 13 or 8 lines after it are that record's
-// fields whatever they hold, so a label that begins with a marker stays a label. Every other
-// line between records is skipped. Texts go through codec; the caller checks codec.hasError().
+// One pass from the first line to the last: a line whose first five bytes, with ASCII letters
+// upper-cased, are "*NODE" or "*LINE" starts a record, and the 13 or 8 lines after it are that
+// record's fields. A text field takes whatever its line holds, so a label that begins with a
+// marker stays a label; a number field that holds a marker means the record was cut short by
+// the next one, and the file is refused. Every other line between records is skipped. Texts go
+// through codec; the caller checks codec.hasError().
 bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables,
                  ParseFailure& failure);
 
@@ -40,6 +40,7 @@ bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
 
 // The drawing range from the second line, whatever the first holds: the leading numbers of its
 // first four comma-separated parts, unrounded, in single precision. Further parts are ignored.
+// A file of one line that holds line feeds is refused for ending its lines in LF only.
 bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure& failure);
 
 // The line number of the first record text (label or spare text) that is not valid GB18030.

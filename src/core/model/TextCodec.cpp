@@ -1,5 +1,7 @@
 #include "model/TextCodec.h"
 
+#include <QList>
+
 namespace {
 
 const char* const kFileEncoding = "GB18030";
@@ -7,32 +9,48 @@ const char* const kFileEncoding = "GB18030";
 // GB18030 (and code page 936) multi-byte sequences: a lead byte 0x81..0xFE, then a trail
 // byte 0x40..0xFE except 0x7F, or 0x30..0x39 followed by 0x81..0xFE and 0x30..0x39. A 0x80
 // in lead position is code page 936's euro sign; as a trail byte it belongs to its character.
+// The length of the sequence that starts at i, cut at the end of the bytes.
+qsizetype sequenceLength(QByteArrayView bytes, qsizetype i)
+{
+    const uchar b = uchar(bytes[i]);
+    qsizetype length = 1;
+    if (b >= 0x81 && b <= 0xFE) {
+        const uchar t = i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0;
+        if (t >= 0x30 && t <= 0x39)
+            length = 4;
+        else if (t >= 0x40 && t <= 0xFE && t != 0x7F)
+            length = 2;
+    }
+    return std::min(length, bytes.size() - i);
+}
+
 QByteArray withEuroSigns(QByteArrayView bytes)
 {
     QByteArray out;
     out.reserve(bytes.size() + 8);
-    const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : 0; };
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const uchar b = uchar(bytes[i]);
-        if (b == 0x80) {
+        if (uchar(bytes[i]) == 0x80) {
             out.append("\xA2\xE3", 2);  // U+20AC in GB18030
             ++i;
             continue;
         }
-        qsizetype length = 1;
-        if (b >= 0x81 && b <= 0xFE) {
-            const uchar t = at(i + 1);
-            if (t >= 0x30 && t <= 0x39)
-                length = 4;
-            else if (t >= 0x40 && t <= 0xFE && t != 0x7F)
-                length = 2;
-        }
-        length = std::min(length, bytes.size() - i);
+        const qsizetype length = sequenceLength(bytes, i);
         out.append(bytes.data() + i, length);
         i += length;
     }
     return out;
+}
+
+// One character of text decoded from one sequence, or an empty string when the sequence is
+// not text or not printable (the decoder's replacement character counts as not text).
+QString printableCharacter(QStringDecoder& decoder, QByteArrayView sequence)
+{
+    QString text = decoder.decode(withEuroSigns(sequence));
+    const QList<uint> codes = text.toUcs4();
+    if (codes.size() != 1 || codes[0] == 0xFFFD || !QChar::isPrint(char32_t(codes[0])))
+        return {};
+    return text;
 }
 
 }  // namespace
@@ -95,4 +113,43 @@ bool FileTextCodec::isEncodable(QStringView text)
     QStringEncoder fresh(kFileEncoding, QStringConverter::Flag::Stateless);
     const QByteArray encoded = fresh.encode(text);
     return fresh.isValid() && !fresh.hasError();
+}
+
+QString ShownFileText(QByteArrayView bytes)
+{
+    constexpr qsizetype kMaxShown = 40;
+    QStringDecoder decoder(kFileEncoding, QStringConverter::Flag::Stateless);
+    QString out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (out.size() >= kMaxShown) {
+            out += QStringLiteral("...");
+            break;
+        }
+        const uchar b = uchar(bytes[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            out += QLatin1Char(char(b));
+            if (b == '\\')
+                out += QLatin1Char('\\');
+            ++i;
+            continue;
+        }
+        const qsizetype length = sequenceLength(bytes, i);
+        const QString character =
+            b >= 0x80 && decoder.isValid() ? printableCharacter(decoder, bytes.sliced(i, length)) : QString();
+        if (!character.isEmpty()) {
+            out += character;
+            i += length;
+        } else if (b == '\n') {
+            out += QStringLiteral("\\n");
+            ++i;
+        } else if (b == '\t') {
+            out += QStringLiteral("\\t");
+            ++i;
+        } else {
+            out += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return out;
 }

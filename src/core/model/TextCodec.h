@@ -34,3 +34,8 @@ private:
 
 bool IsAscii(QByteArrayView bytes);
 bool IsAscii(QStringView text);
+
+// Bytes of a file as a message quotes them: printable text as it reads, a backslash doubled,
+// line feeds and tabs as \n and \t, any other control byte or byte that is not text as \xHH;
+// at most about 40 characters, then "...".
+QString ShownFileText(QByteArrayView bytes);

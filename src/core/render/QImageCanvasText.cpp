@@ -11,7 +11,7 @@
 
 namespace {
 
-// The default size GDI picks for a height of 0 is about a 12 pixel face.
+// A font asked for with a height of 0 gets its default size: about a 12 pixel face.
 constexpr int kDefaultPixelHeight = 12;
 
 QFont LabelQFont(const QString& family)

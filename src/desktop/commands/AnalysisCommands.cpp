@@ -20,7 +20,7 @@ void mnuCal(Workspace& ws)
         ws.prompts.ShowMessage(kIsolatedNodeMessage, MessageIcon::Critical);
         return;
     }
-    ws.shell.SetStatusText(2, CheckStatusText(a));
+    ws.shell.SetStatusText(kResultsPanel, CheckStatusText(a));
     if (finding == CheckFinding::RepeatedLabel) {
         ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
         ws.prompts.ShowMessage(kRepeatedLabelMessage, MessageIcon::None);
@@ -82,6 +82,6 @@ void mnuCalDis(Workspace& ws)
         ws.prompts.ShowMessage(kNoRouteMessage, MessageIcon::Critical, kNoRouteTitle);
         return;
     }
-    ws.shell.SetStatusText(2, ShortPathStatusText(a.gDisArray[a.gEndIndex]));
+    ws.shell.SetStatusText(kResultsPanel, ShortPathStatusText(a.gDisArray[a.gEndIndex]));
     DrawShortRoute(ws.canvas, ws.view, a.gNLiveArray, ShortRoute(a));
 }

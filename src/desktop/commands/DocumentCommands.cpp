@@ -37,7 +37,7 @@ void ShowNewDrawing(Workspace& ws)
 FileResult SaveTo(Workspace& ws, const QString& path)
 {
     DrawingRange range = ws.range;
-    const FileResult result =
+    FileResult result =
         WriteDrawingFile(ResolveInProgramFolder(ws.programFolder, path), ws.model, range);
     if (result)
         ws.range = range;

@@ -24,8 +24,6 @@ T RoundSaturated(float v)
 
 }  // namespace
 
-const QString kOutOfRangeText = QStringLiteral("Position out of range (-32768..32767)");
-
 int32_t RoundToLong(float v) { return RoundSaturated<int32_t>(v); }
 int16_t RoundToInteger(float v) { return RoundSaturated<int16_t>(v); }
 
@@ -44,7 +42,7 @@ std::optional<NodePoint> NodePointOf(float wx, float wy)
     return NodePoint{int16_t(rx), int16_t(ry)};
 }
 
-void ReportOutOfRange(Workspace& ws) { ws.shell.SetStatusText(2, kOutOfRangeText); }
+void ReportOutOfRange(Workspace& ws) { ws.shell.SetStatusText(kResultsPanel, kOutOfRangeText); }
 
 PickContext PickContextOf(const Workspace& ws)
 {

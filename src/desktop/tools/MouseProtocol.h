@@ -28,7 +28,7 @@ struct NodePoint {
 std::optional<NodePoint> NodePointOf(float wx, float wy);
 // Tells the user why a click placed or moved no node.
 void ReportOutOfRange(Workspace& ws);
-extern const QString kOutOfRangeText;
+inline const QString kOutOfRangeText = QStringLiteral("Position out of range (-32768..32767)");
 
 PickContext PickContextOf(const Workspace& ws);
 

@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-
 // Modes whose menu item ends a half-done two-click operation.
-bool ResetsStep(int32_t code)
+bool ResetsStep(ToolMode code)
 {
     switch (code) {
     case kToolLine:
@@ -29,7 +26,7 @@ bool ResetsStep(int32_t code)
     }
 }
 
-bool IsTwoClickMode(int32_t mode)
+bool IsTwoClickMode(ToolMode mode)
 {
     return mode == kToolLine || mode == kToolMoveNode || mode == kToolMoveLine;
 }
@@ -47,12 +44,12 @@ void ShowPosition(Workspace& ws, float x, float y)
     } else {
         text = FormatPlainSingle(x) + QLatin1Char(';') + FormatPlainSingle(y);
     }
-    ws.shell.SetStatusText(1, text);
+    ws.shell.SetStatusText(kCoordinatesPanel, text);
 }
 
 }  // namespace
 
-void ChooseTool(Workspace& ws, int32_t code)
+void ChooseTool(Workspace& ws, ToolMode code)
 {
     ws.tool.gToolMode = code;
     if (ResetsStep(code))
@@ -71,10 +68,22 @@ void CancelPendingTool(Workspace& ws)
     t.mPickedLine = t.mPickedEnd = t.mFixedNode = 0;
 }
 
+int MouseButtonCode(Qt::MouseButtons buttons)
+{
+    int code = kMouseNone;
+    if (buttons & Qt::LeftButton)
+        code |= kMouseLeft;
+    if (buttons & Qt::RightButton)
+        code |= kMouseRight;
+    if (buttons & Qt::MiddleButton)
+        code |= kMouseMiddle;
+    return code;
+}
+
 void CanvasMouseDown(Workspace& ws, int button, float x, float y)
 {
-    const int32_t mode = ws.tool.gToolMode;
-    if (button == kRight && IsTwoClickMode(mode)) {
+    const ToolMode mode = ws.tool.gToolMode;
+    if (button == kMouseRight && IsTwoClickMode(mode)) {
         CancelTwoClickTool(ws);
         return;
     }
@@ -89,7 +98,7 @@ void CanvasMouseDown(Workspace& ws, int button, float x, float y)
     case kToolLineLabel: LabelLineClick(ws, x, y); break;
     default: break;
     }
-    if (button != kLeft)
+    if (button != kMouseLeft)
         return;
     if (mode == kToolPan) {
         ws.tool.mPressX = RoundToLong(x);
@@ -102,7 +111,7 @@ void CanvasMouseDown(Workspace& ws, int button, float x, float y)
 void CanvasMouseMove(Workspace& ws, int /*button*/, float x, float y)
 {
     ShowPosition(ws, x, y);
-    const int32_t mode = ws.tool.gToolMode;
+    const ToolMode mode = ws.tool.gToolMode;
     if (IsTwoClickMode(mode) && ws.tool.mStep != 0)
         MoveRubberSegment(ws, x, y);
     else if (mode == kToolZoomWin && ws.tool.mStep == 1)
@@ -111,7 +120,7 @@ void CanvasMouseMove(Workspace& ws, int /*button*/, float x, float y)
 
 void CanvasMouseUp(Workspace& ws, int button, float x, float y)
 {
-    if (button != kLeft)
+    if (button != kMouseLeft)
         return;
     ToolState& t = ws.tool;
     switch (t.gToolMode) {

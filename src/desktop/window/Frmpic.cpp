@@ -89,7 +89,7 @@ void Frmpic::wireMenus()
 
     const struct {
         const char* name;
-        int32_t code;
+        ToolMode code;
     } tools[] = {
         {"mnuNode", kToolNode},         {"mnuLine", kToolLine},
         {"mnuMoveNode", kToolMoveNode}, {"mnuMoveLine", kToolMoveLine},
@@ -114,9 +114,9 @@ void Frmpic::wireMenus()
 
 void Frmpic::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-void Frmpic::SetStatusText(int panel, const QString& text)
+void Frmpic::SetStatusText(StatusPanel panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 3)
+    if (panel >= kCoordinatesPanel && panel <= kSparePanel)
         panels_[panel - 1]->setText(text);
 }
 

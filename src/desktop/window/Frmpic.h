@@ -28,7 +28,7 @@ public:
     QAction* menuAction(const QString& name) const;
 
     void SetCaption(const QString& caption) override;
-    void SetStatusText(int panel, const QString& text) override;
+    void SetStatusText(StatusPanel panel, const QString& text) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
 
 protected:

@@ -7,23 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-// Buttons as the tools number them: 1 left, 2 right, 4 middle.
-int ButtonCode(Qt::MouseButtons buttons)
-{
-    int code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
-} // namespace
-
 PicCanvas::PicCanvas(QImageCanvas& canvas, Workspace& ws, QWidget* parent)
     : QWidget(parent), canvas_(canvas), ws_(ws)
 {
@@ -51,20 +34,20 @@ void PicCanvas::resizeEvent(QResizeEvent*)
 void PicCanvas::mousePressEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    CanvasMouseDown(ws_, ButtonCode(event->button()), float(p.x()), float(p.y()));
+    CanvasMouseDown(ws_, MouseButtonCode(event->button()), float(p.x()), float(p.y()));
     update();
 }
 
 void PicCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    CanvasMouseMove(ws_, ButtonCode(event->buttons()), float(p.x()), float(p.y()));
+    CanvasMouseMove(ws_, MouseButtonCode(event->buttons()), float(p.x()), float(p.y()));
     update();
 }
 
 void PicCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    CanvasMouseUp(ws_, ButtonCode(event->button()), float(p.x()), float(p.y()));
+    CanvasMouseUp(ws_, MouseButtonCode(event->button()), float(p.x()), float(p.y()));
     update();
 }

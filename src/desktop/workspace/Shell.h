@@ -4,12 +4,18 @@
 
 enum class MenuItem { Draw, Zoom, Operation, CalDis };
 
+// The three panels of the status bar, left to right.
+enum StatusPanel : int {
+    kCoordinatesPanel = 1,  // the pointer's position
+    kResultsPanel = 2,      // counts of the check, route lengths, refusals of a click
+    kSparePanel = 3,        // always empty
+};
+
 // The parts of the main window that commands change: caption, status panels, menu states.
 class Shell {
 public:
     virtual ~Shell() = default;
     virtual void SetCaption(const QString& caption) = 0;
-    // Panels 1 (coordinates), 2 (results), 3 (empty).
-    virtual void SetStatusText(int panel, const QString& text) = 0;
+    virtual void SetStatusText(StatusPanel panel, const QString& text) = 0;
     virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
 };

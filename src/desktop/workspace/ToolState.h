@@ -22,7 +22,7 @@ enum ToolMode : int32_t {
 
 // The mouse protocol's shared state: one dispatcher owns it, each tool reads and writes it.
 struct ToolState {
-    int32_t gToolMode = kToolNone;
+    ToolMode gToolMode = kToolNone;
     int16_t mStep = 0;
     int32_t mAnchorX = 0, mAnchorY = 0;
     int32_t mRubberX = 0, mRubberY = 0;

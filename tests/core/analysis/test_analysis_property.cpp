@@ -48,6 +48,36 @@ GraphModel RandomModel(std::mt19937& rng)
     return m;
 }
 
+// The fast search from s against the plain one: every distance, predecessor and settled mark,
+// and every route as the display draws it.
+void compareWithPlain(const PlainAnalysis& plain, AnalysisState& fast, int s, int& unreachable)
+{
+    const PlainSearch expected = PlainCalShortPath(plain, s);
+    CalShortPath(fast, int16_t(s));
+    for (int j = 1; j <= plain.n; ++j) {
+        QCOMPARE(fast.gDisArray[j], expected.dis[j]);
+        QCOMPARE(int(fast.gPreArray[j]), expected.pre[j]);
+        QCOMPARE(int(fast.gVisitArray[j]), expected.visit[j]);
+        if (expected.pre[j] == -j) {
+            ++unreachable;
+            continue;
+        }
+        fast.gStartIndex = int16_t(s);
+        fast.gEndIndex = int16_t(j);
+        const std::vector<int16_t> route = ShortRoute(fast);
+        const auto segments = PlainRouteSegments(expected, s, j);
+        // The segments drawn end to start are the route read backwards.
+        std::vector<std::pair<int, int>> fromRoute;
+        for (size_t k = route.size() - 1; k > 0; --k)
+            fromRoute.push_back({route[k], route[k - 1]});
+        if (route.size() == 1)
+            fromRoute.push_back({route[0], route[0]});
+        QCOMPARE(fromRoute, segments);
+        QCOMPARE(int(route.front()), s);
+        QCOMPARE(int(route.back()), j);
+    }
+}
+
 }  // namespace
 
 class TestAnalysisProperty : public QObject {
@@ -83,37 +113,56 @@ private slots:
             QCOMPARE(MatrixFileSize(fast.gDisMatrix, locale), buffer.size());
 
             for (int s = 1; s <= plain.n; ++s) {
-                const PlainSearch expected = PlainCalShortPath(plain, s);
-                CalShortPath(fast, int16_t(s));
+                compareWithPlain(plain, fast, s, unreachable);
+                if (QTest::currentTestFailed())
+                    return;
                 ++searches;
-                for (int j = 1; j <= plain.n; ++j) {
-                    QCOMPARE(fast.gDisArray[j], expected.dis[j]);
-                    QCOMPARE(int(fast.gPreArray[j]), expected.pre[j]);
-                    QCOMPARE(int(fast.gVisitArray[j]), expected.visit[j]);
-                    if (expected.pre[j] == -j) {
-                        ++unreachable;
-                        continue;
-                    }
-                    fast.gStartIndex = int16_t(s);
-                    fast.gEndIndex = int16_t(j);
-                    const std::vector<int16_t> route = ShortRoute(fast);
-                    const auto segments = PlainRouteSegments(expected, s, j);
-                    // The segments drawn end to start are the route read backwards.
-                    std::vector<std::pair<int, int>> fromRoute;
-                    for (size_t k = route.size() - 1; k > 0; --k)
-                        fromRoute.push_back({route[k], route[k - 1]});
-                    if (route.size() == 1)
-                        fromRoute.push_back({route[0], route[0]});
-                    QCOMPARE(fromRoute, segments);
-                    QCOMPARE(int(route.front()), s);
-                    QCOMPARE(int(route.back()), j);
-                }
             }
         }
         // The generator must exercise what it claims to.
         QVERIFY(passes > 300);
         QVERIFY(unreachable > 100);
         QVERIFY(searches > 2000);
+    }
+
+    // Negative lines that the start cannot reach, in another part of the drawing or pointing
+    // into the start's part, leave every result exactly as without them.
+    void negativeLinesOutOfReachLeavePlainResults()
+    {
+        std::mt19937 rng(5151);
+        int plainStarts = 0, negativeStarts = 0, unreachable = 0;
+        for (int round = 0; round < 300; ++round) {
+            GraphModel model = RandomModel(rng);
+            const int16_t first = int16_t(model.gNCount + 1);
+            const int extra = 2 + int(rng() % 6);
+            for (int i = 0; i < extra; ++i)
+                AddTestNode(model, int16_t(1000 + i * 20), 500, QStringLiteral("M%1").arg(i));
+            const int16_t last = int16_t(model.gNCount);
+            for (int16_t i = first; i <= last; ++i)
+                AddTestLine(model, i, int16_t(first + rng() % extra), QString::number(int(rng() % 9) - 4));
+            // Lines from the new part into the old one, negative ones among them.
+            for (int k = int(rng() % 4); k > 0 && first > 1; --k)
+                AddTestLine(model, int16_t(first + rng() % extra), int16_t(1 + rng() % (first - 1)),
+                            QString::number(int(rng() % 9) - 6));
+            const PlainAnalysis plain = PlainCheck(model);
+            AnalysisState fast;
+            if (RunGraphCheck(model, fast) != CheckFinding::None || !fast.gDisMatrix.hasNegative)
+                continue;
+            const std::vector<char> reaches = NodesReachingNegativeLine(fast.gDisMatrix);
+            for (int s = 1; s <= plain.n; ++s) {
+                if (reaches[s]) {
+                    ++negativeStarts;
+                    continue;
+                }
+                ++plainStarts;
+                compareWithPlain(plain, fast, s, unreachable);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        QVERIFY(plainStarts > 1000);
+        QVERIFY(negativeStarts > 300);
+        QVERIFY(unreachable > 1000);
     }
 
     // Negative lengths: the true shortest distance over existing lines (checked against

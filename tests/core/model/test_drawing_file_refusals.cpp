@@ -1,5 +1,7 @@
 #include "DrawingFileFixtures.h"
 
+#include "model/TextCodec.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,7 +52,20 @@ private slots:
         row("line end too big", header() + withField(lineRecord(1, 1, 1), 6, "99999abc"), 9, "end node number");
         row("label not GB18030", header() + nodeRecord(1, 0, 0) + withField(nodeRecord(2, 0, 0), 12, "ok\xFF"), 29, "not valid GB18030");
         row("label cut in a character", header() + lineRecord(1, 1, 1, "\xB0"), 11, "not valid GB18030");
-        row("duplicate node number", header() + nodeRecord(4, 0, 0) + nodeRecord(4, 9, 9), 18, "already borne by the node at line 4");
+        // A record cut short by the next one: the marker stands where a number belongs.
+        row("node cut by a line", header() + nodeRecord(1, 0, 0).mid(0, 3) + lineRecord(1, 1, 1) + nodeRecord(2, 0, 0), 3,
+            "node record that starts here is cut short: line 6 holds the record marker \"*line\" where its y belongs");
+        row("line cut by a node, strict field", header() + lineRecord(1, 1, 1).mid(0, 2) + nodeRecord(1, 0, 0), 3,
+            "line record that starts here is cut short: line 5 holds the record marker \"*node\" where its colour belongs");
+        row("marker in capitals with more text", header() + lineRecord(1, 1, 1).mid(0, 6) + withField(nodeRecord(1, 0, 0), 0, "*NODES 2"), 3,
+            "line 9 holds the record marker \"*NODES 2\" where its end node number belongs");
+        row("cut record before the end of the file", header() + nodeRecord(1, 0, 0).mid(0, 8) + lineRecord(1, 1, 1).mid(0, 5), 3,
+            "line 11 holds the record marker \"*line\" where its fill style belongs");
+        // Whatever a number line holds, the message quotes a short, readable part of it.
+        row("binary number line", header() + withField(nodeRecord(1, 0, 0), 1, QByteArray("\x01\x02\tab\\\xFF\x80") + QByteArray(200, '7')), 4,
+            "node number \"\\x01\\x02\\tab\\\\\\xFF€777777777777777777777...\" is not a number");
+        QTest::newRow("LF only") << QByteArray("*range\n0,0,1,1\n*node\n 1 \n") << 0
+                                 << QStringLiteral("its lines end in LF only, where a drawing needs CR LF");
     }
 
     void malformedFilesAreRefused()
@@ -64,8 +79,11 @@ private slots:
         DrawingRange range{1, 2, 3, 4};
         const FileResult result = openBytes(bytes, model, range);
         QVERIFY(!result);
-        QVERIFY2(result.message.startsWith(QStringLiteral("Cannot open \"test.xy\": line %1: ").arg(line)),
-                 qPrintable(result.message));
+        // Line 0: the fault is the whole file's, and no line is named.
+        const QString start = line == 0 ? QStringLiteral("Cannot open \"test.xy\": ")
+                                        : QStringLiteral("Cannot open \"test.xy\": line %1: ").arg(line);
+        QVERIFY2(result.message.startsWith(start), qPrintable(result.message));
+        QVERIFY2(line != 0 || !result.message.contains(QLatin1String("line ")), qPrintable(result.message));
         QVERIFY2(result.message.contains(reason), qPrintable(result.message));
         QVERIFY(model.gNArray == before.gNArray);
         QVERIFY(model.gLArray == before.gLArray);
@@ -82,6 +100,63 @@ private slots:
         DrawingRange range;
         QVERIFY(openBytes(crlfFile(header() + QList<QByteArray>{"\xFF\xFF", "*\xFFnode"} + nodeRecord(1, 0, 0)), m, range));
         QCOMPARE(m.gNCount, int16_t(1));
+    }
+
+    // Markers are ASCII and are matched on the bytes: non-ASCII bytes among the first five make
+    // a stray line (even where upper-casing the decoded text would give a marker letter), and
+    // whatever follows the first five does not matter.
+    void markersAreMatchedOnTheBytes()
+    {
+        QList<QByteArray> node = nodeRecord(1, 0, 0, "A");
+        node[0] = "*Node\xB0\xA1\xFF";
+        const QList<QByteArray> stray = {"*\xB0\xA1\xB0\xA1", "*l\xC4\xB1ne", "*\xA3\xCEODE", "*nod\xB0\xA1"};
+        GraphModel m;
+        DrawingRange range;
+        const FileResult result = openBytes(crlfFile(header() + stray + node + stray), m, range);
+        QVERIFY2(result, qPrintable(result.message));
+        QCOMPARE(m.gNCount, int16_t(1));
+        QCOMPARE(m.gLCount, int16_t(0));
+        QCOMPARE(m.gNArray[1].Label, QStringLiteral("A"));
+    }
+
+    void shownTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray(" 12 x") << QStringLiteral(" 12 x");
+        QTest::newRow("control bytes") << QByteArray("a\x00\x1B\x7F\n\tb", 7) << QStringLiteral("a\\x00\\x1B\\x7F\\n\\tb");
+        QTest::newRow("backslash") << QByteArray("a\\x41") << QStringLiteral("a\\\\x41");
+        QTest::newRow("Chinese") << QByteArray::fromHex("bdDab5e3") << QStringLiteral("节点");
+        QTest::newRow("euro byte") << QByteArray("5\x80") << QStringLiteral("5€");
+        QTest::newRow("not text") << QByteArray("\xFF\xB0") << QStringLiteral("\\xFF\\xB0");
+        QTest::newRow("half a character") << QByteArray("\xB0\x20") << QStringLiteral("\\xB0 ");
+        QTest::newRow("40 kept") << QByteArray(40, 'a') << QString(40, u'a');
+        QTest::newRow("41 cut") << QByteArray(41, 'a') << QString(40, u'a') + QStringLiteral("...");
+        QTest::newRow("escapes cut") << QByteArray(100, '\x01') << QStringLiteral("\\x01").repeated(10) + QStringLiteral("...");
+    }
+
+    void shownTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownFileText(bytes), shown);
+    }
+
+    // A binary file is refused with a message a person can read: short, no raw control bytes.
+    void binaryFileMessageIsShortAndPrintable()
+    {
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i) {
+            const char c = char((i * 37 + 11) % 256);
+            junk += c == '\r' || c == ',' ? '\0' : c;
+        }
+        GraphModel m;
+        DrawingRange range;
+        const FileResult result = openBytes("*range\r\n" + junk, m, range);
+        QVERIFY(!result);
+        QVERIFY2(result.message.size() < 300, qPrintable(result.message));
+        for (QChar c : result.message)
+            QVERIFY2(c.isPrint(), qPrintable(result.message));
     }
 
     void unreadablePaths()

@@ -1,7 +1,9 @@
 #include "DrawingFileFixtures.h"
+#include "support/FailingDevice.h"
+#include "support/ModelBuilder.h"
+#include "support/TestMount.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,44 +22,11 @@ void putFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// A file system mounted for one test and unmounted when it ends; needs the right to mount.
-class ScopedMount {
-public:
-    explicit ScopedMount(const QStringList& arguments) { ok = run(arguments); }
-    ~ScopedMount()
-    {
-        for (auto it = points.rbegin(); it != points.rend(); ++it)
-            run({QStringLiteral("-l"), *it}, QStringLiteral("umount"));
-    }
-    bool also(const QStringList& arguments) { return ok = ok && run(arguments); }
-    bool ok = false;
-    QString why;
-    QStringList points;
-
-private:
-    bool run(const QStringList& arguments, const QString& program = QStringLiteral("mount"))
-    {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            why = QStringLiteral("%1 %2 failed: %3").arg(program, arguments.join(u' '),
-                                                         QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
-            return false;
-        }
-        if (program == QLatin1String("mount") && !points.contains(arguments.last()))
-            points << arguments.last();
-        return true;
-    }
-};
-
 GraphModel drawingOfSize(int nodes)
 {
     GraphModel m;
-    for (int i = 0; i < nodes; ++i) {
-        AddNodeIntoArrayOfModel(m, int16_t(i % 100 * 20), int16_t(i / 100 * 20), {});
-        m.gNArray[size_t(i) + 1].Label = QStringLiteral("node %1").arg(i + 1);
-    }
+    for (int i = 0; i < nodes; ++i)
+        AddTestNode(m, int16_t(i % 100 * 20), int16_t(i / 100 * 20), QStringLiteral("node %1").arg(i + 1));
     return m;
 }
 
@@ -137,18 +106,16 @@ private slots:
 
     void readOnlyFolder()
     {
-        // As root a chmod protects nothing, so the folder is a read-only bind mount.
+        // As root a chmod protects nothing, so root gets a read-only bind mount; anyone else
+        // a folder without write permission, which refuses the new file beside the old one.
         QTemporaryDir dir;
-        const QString source = dir.filePath(QStringLiteral("source"));
-        const QString mounted = dir.filePath(QStringLiteral("readonly"));
-        QVERIFY(QDir().mkdir(source) && QDir().mkdir(mounted));
-        putFile(source + QStringLiteral("/d.xy"), "old content");
-        ScopedMount mount({QStringLiteral("--bind"), source, mounted});
-        mount.also({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), mounted});
-        if (!mount.ok)
-            QSKIP(qPrintable(QStringLiteral("cannot make a read-only bind mount (%1)").arg(mount.why)));
-        checkRefusedSave(mounted + QStringLiteral("/d.xy"), "old content", sampleDrawing(),
-                         QStringLiteral("Read-only file system"));
+        const QString folder = dir.filePath(QStringLiteral("readonly"));
+        QVERIFY(QDir().mkdir(folder));
+        putFile(folder + QStringLiteral("/d.xy"), "old content");
+        TestMount mount = TestMount::ReadOnly(folder);
+        VECTRANA_MOUNT_OR_SKIP(mount, "a read-only folder");
+        checkRefusedSave(folder + QStringLiteral("/d.xy"), "old content", sampleDrawing(),
+                         geteuid() == 0 ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied"));
     }
 
     void fullDisk_data()
@@ -165,10 +132,8 @@ private slots:
         QTemporaryDir dir;
         const QString disk = dir.filePath(QStringLiteral("full"));
         QVERIFY(QDir().mkdir(disk));
-        ScopedMount mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk});
-        if (!mount.ok)
-            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs (%1)").arg(mount.why)));
+        TestMount mount = TestMount::Tmpfs(disk);
+        VECTRANA_MOUNT_OR_SKIP(mount, "a full disk needs a small tmpfs");
 
         const QString path = disk + QStringLiteral("/d.xy");
         DrawingRange range;
@@ -182,6 +147,74 @@ private slots:
             }
         }
         checkRefusedSave(path, old, drawingOfSize(nodes), QStringLiteral("No space left"));
+    }
+
+    // A device that refuses to take more, wherever the drawing's bytes are cut: the save is
+    // refused with the device's reason and the range stays as it was. Needs no mount.
+    void refusingDevice_data()
+    {
+        QTest::addColumn<int>("failAfter");
+        QTest::newRow("nothing taken") << 0;
+        QTest::newRow("inside the range line") << 12;
+        QTest::newRow("inside the records") << 200;
+        QTest::newRow("all but the last byte") << -1;
+    }
+    void refusingDevice()
+    {
+        QFETCH(int, failAfter);
+        const GraphModel model = sampleDrawing();
+        DrawingRange whole;
+        const QByteArray bytes = writeBytes(model, whole);
+        QVERIFY(bytes.size() > 200);
+        FailingDevice device(failAfter < 0 ? bytes.size() - 1 : failAfter);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        DrawingRange range{1, 2, 3, 4};
+        const FileResult result = WriteDrawingFile(device, model, range);
+        QVERIFY(!result);
+        QVERIFY(device.refused());
+        QCOMPARE(result.message, QStringLiteral("Cannot save the drawing: No space left on device."));
+        QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
+        QVERIFY(bytes.startsWith(device.written()));
+        // With room for every byte the same device takes the whole drawing.
+        FailingDevice roomy(bytes.size());
+        QVERIFY(roomy.open(QIODevice::WriteOnly));
+        QVERIFY(WriteDrawingFile(roomy, model, range));
+        QCOMPARE(roomy.written(), bytes);
+    }
+
+    // A device that fails partway through a read: the open is refused naming the drawing, and
+    // the tables and range in memory stay as they were, even where the bytes read so far end
+    // on a whole record.
+    void unreadableDevice_data()
+    {
+        QTest::addColumn<int>("failAfter");
+        QTest::newRow("nothing read") << 0;
+        QTest::newRow("range only") << -2;
+        QTest::newRow("all but the last byte") << -1;
+    }
+    void unreadableDevice()
+    {
+        QFETCH(int, failAfter);
+        DrawingRange whole;
+        const QByteArray bytes = writeBytes(sampleDrawing(), whole);
+        const qsizetype afterRange = bytes.indexOf("*line");
+        QVERIFY(afterRange > 0);
+        FailingDevice device(failAfter == -1 ? bytes.size() - 1 : failAfter == -2 ? afterRange : failAfter, bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        GraphModel model;
+        AddTestNode(model, 7, 8, QStringLiteral("kept"));
+        DrawingRange range{1, 2, 3, 4};
+        const FileResult result = OpenDrawing(device, QStringLiteral("test.xy"), model, range);
+        QVERIFY(!result);
+        QVERIFY2(result.message.contains(QStringLiteral("test.xy")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QStringLiteral("Input/output error")), qPrintable(result.message));
+        QCOMPARE(model.gNCount, int16_t(1));
+        QCOMPARE(model.gNArray[1].Label, QStringLiteral("kept"));
+        QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
+        // The whole of the same bytes reads.
+        FailingDevice whole2(bytes.size(), bytes);
+        QVERIFY(whole2.open(QIODevice::ReadOnly));
+        QVERIFY(OpenDrawing(whole2, QStringLiteral("test.xy"), model, range));
     }
 };
 

@@ -40,6 +40,47 @@ private slots:
         QCOMPARE(l.value_or(INT_MIN), leading);
     }
 
+    // The file's bytes convert exactly as the text does; bytes beyond ASCII end a number.
+    void byteConversionsMatchText_data() { conversions_data(); }
+
+    void byteConversionsMatchText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, strict);
+        QFETCH(int, leading);
+        const QByteArray bytes = text.toLatin1();
+        QCOMPARE(StrictInteger(bytes, -32768, 32767).value_or(INT_MIN), strict);
+        QCOMPARE(LeadingInteger(bytes, -32768, 32767).value_or(INT_MIN), leading);
+        QCOMPARE(StrictNumber(bytes).has_value(), StrictNumber(text).has_value());
+    }
+
+    void nonAsciiEndsANumber()
+    {
+        QCOMPARE(LeadingInteger(QByteArrayView("12\xB0\xA1"), -32768, 32767), std::optional<int32_t>(12));
+        QCOMPARE(StrictInteger(QByteArrayView("12\xB0"), -32768, 32767), std::nullopt);
+        QCOMPARE(LeadingInteger(QStringView(u"7\u4E03"), -32768, 32767), std::optional<int32_t>(7));
+        QCOMPARE(LeadingInteger(QByteArrayView("\xB0" "5"), -32768, 32767), std::optional<int32_t>(0));
+        QCOMPARE(StrictNumber(QByteArrayView(" 2.5e1 ")), std::optional<double>(25));
+        QCOMPARE(StrictNumber(QByteArrayView(" 2.5e1 x")), std::nullopt);
+    }
+
+    // The record and range forms at their extremes, as the writer puts them in the file.
+    void writtenForms()
+    {
+        char buffer[kRecordNumberBytes];
+        const auto put = [&](int64_t v) { return QByteArray(buffer, PutRecordNumber(buffer, v) - buffer); };
+        QCOMPARE(put(INT32_MIN), QByteArray("-2147483648 "));
+        QCOMPARE(put(INT32_MAX), QByteArray(" 2147483647 "));
+        QCOMPARE(put(INT64_MIN), QByteArray("-9223372036854775808 "));
+        QCOMPARE(FormatRecordNumber(-32768), QStringLiteral("-32768 "));
+        QCOMPARE(FormatRangeValue(0.1f), QByteArray("0.1"));  // its own shortest, not the double's
+        QCOMPARE(FormatRangeValue(-0.f), QByteArray("0"));
+        QCOMPARE(FormatRangeValue(-999990.f), QByteArray("-999990"));
+        QCOMPARE(FormatRangeValue(800.5f), QByteArray("800.5"));
+        QCOMPARE(FormatRangeValue(3e38f).size(), 39);
+        QCOMPARE(FormatPlainNumber(-0.0), QStringLiteral("0"));
+    }
+
     void numberLines()
     {
         QCOMPARE(FormatRecordNumber(5), QStringLiteral(" 5 "));

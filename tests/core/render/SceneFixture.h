@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ModelBuilder.h"
 #include "model/GraphModel.h"
 #include "render/Fonts.h"
 #include "render/QImageCanvas.h"
@@ -13,15 +14,11 @@ struct SceneFixture {
 
     int16_t node(int16_t x, int16_t y, int16_t radius = 5, Rgb color = kBlack)
     {
-        AddNodeIntoArrayOfModel(model, x, y, {int32_t(color), 0, int32_t(kWhite), 1});
-        model.gNArray[size_t(model.gNCount)].Radius = radius;
-        return model.gNCount;
+        return AddTestNode(model, x, y, {}, false, {radius, {int32_t(color), 0, int32_t(kWhite), 1}});
     }
     int16_t line(int16_t f, int16_t s, Rgb color = kBlack, const QString& label = {})
     {
-        AddLineIntogLArrayInModel(model, f, s, {int32_t(color), 0, 0, 1});
-        model.gLArray[size_t(model.gLCount)].Label = label;
-        return model.gLCount;
+        return AddTestLine(model, f, s, label, false, {int32_t(color), 0, 0, 1});
     }
     Scene scene() { return Scene{canvas, view, model, state}; }
     void setMap(float x1, float y1, float x2, float y2)

@@ -45,6 +45,9 @@ private slots:
         QTest::newRow("up and left") << QList<int>{200, 200, 100, 100} << 1350 << 151 << 171;
         QTest::newRow("down and right") << QList<int>{100, 100, 200, 200} << 3150 << 149 << 129;
         QTest::newRow("down and left") << QList<int>{200, 100, 100, 200} << 2250 << 171 << 149;
+        // A 30-40-50 triangle: atan(3/4) = 0.6435 rad, 36.8886 degrees with pi taken as 3.14;
+        // mx = 120, my = 185, h.c = 12, h.s = 9, g.c = 11.2, g.s = 8.4.
+        QTest::newRow("3-4-5 up and right") << QList<int>{100, 200, 140, 170} << 369 << 100 << 183;
     }
     void placement()
     {
@@ -57,7 +60,9 @@ private slots:
 
     void angleUsesThreePointOneFour()
     {
-        QCOMPARE(LineLabelAngle(100, 200, 200, 100), float(std::atan(1.0) / 3.14 * 180));
+        // (pi / 4) / 3.14 * 180 = 45.0228246...
+        QVERIFY(qAbs(LineLabelAngle(100, 200, 200, 100) - 45.022825f) < 2e-5f);
+        QVERIFY(qAbs(LineLabelAngle(100, 200, 140, 170) - 36.888599f) < 2e-5f);
         QVERIFY(qAbs(LineLabelAngle(100, 200, 200, 100) - 45.0228f) < 1e-4f);
         // Nearly vertical, up and to the right: a little over 90.
         const float steep = LineLabelAngle(0, 10000, 1, 0);

@@ -1,8 +1,7 @@
+#include "support/ModelBuilder.h"
 #include "render/Scene.h"
 
 #include <QtTest>
-
-#include <cmath>
 
 class TestLineGeometry : public QObject {
     Q_OBJECT
@@ -28,10 +27,11 @@ private slots:
         QTest::newRow("different radii") << 0 << 0 << 20 << 100 << 0 << 8 << 8. << 0. << 92. << 0.;
         QTest::newRow("coincident centres: vertical diameter")
             << 7 << 9 << 5 << 7 << 9 << 5 << 7. << 14. << 7. << 4.;
-        const double c = 10 * std::cos(double(float(std::atan(double(float(0.75))))));
-        const double s = 10 * std::sin(double(float(std::atan(double(float(0.75))))));
-        QTest::newRow("oblique 3-4-5") << 0 << 0 << 5 << 40 << 30 << 10 << c << s << 40 - c << 30 - s;
-        QTest::newRow("oblique reversed") << 40 << 30 << 5 << 0 << 0 << 10 << 40 - c << 30 - s << c << s;
+        // A 30-40-50 triangle: a radius of 10 along the line is 8 across and 6 up.
+        QTest::newRow("oblique 3-4-5") << 0 << 0 << 5 << 40 << 30 << 10 << 8. << 6. << 32. << 24.;
+        QTest::newRow("oblique reversed") << 40 << 30 << 5 << 0 << 0 << 10 << 32. << 24. << 8. << 6.;
+        QTest::newRow("oblique down and left")
+            << 40 << 30 << 5 << 0 << 60 << 10 << 32. << 36. << 8. << 54.;
     }
     void endPoints()
     {
@@ -42,27 +42,25 @@ private slots:
         QFETCH(int, Y2);
         QFETCH(int, R2);
         GraphModel m;
-        AddNodeIntoArrayOfModel(m, int16_t(X1), int16_t(Y1), {});
-        m.gNArray.resize(3);
-        m.gNArray[2] = m.gNArray[1];
-        m.gNArray[2].Num = 2;
-        m.gNArray[2].X = int16_t(X2);
-        m.gNArray[2].Y = int16_t(Y2);
-        m.gNCount = 2;
-        m.gNArray[1].Radius = int16_t(R1);
-        m.gNArray[2].Radius = int16_t(R2);
-        double x1, y1, x2, y2;
-        QVERIFY(GetLineEndPoints(m, 1, 2, x1, y1, x2, y2));
-        QTEST(x1, "x1");
-        QTEST(y1, "y1");
-        QTEST(x2, "x2");
-        QTEST(y2, "y2");
+        AddTestNode(m, int16_t(X1), int16_t(Y1), {}, false, {int16_t(R1)});
+        AddTestNode(m, int16_t(X2), int16_t(Y2), {}, false, {int16_t(R2)});
+        QFETCH(double, x1);
+        QFETCH(double, y1);
+        QFETCH(double, x2);
+        QFETCH(double, y2);
+        double gx1, gy1, gx2, gy2;
+        QVERIFY(GetLineEndPoints(m, 1, 2, gx1, gy1, gx2, gy2));
+        // Ends on an axis are exact; oblique ones go through single-precision angles.
+        const double tolerance = X1 == X2 || Y1 == Y2 ? 0 : 1e-5;
+        QVERIFY2(qAbs(gx1 - x1) <= tolerance && qAbs(gy1 - y1) <= tolerance
+                     && qAbs(gx2 - x2) <= tolerance && qAbs(gy2 - y2) <= tolerance,
+                 qPrintable(QStringLiteral("(%1, %2) - (%3, %4)").arg(gx1).arg(gy1).arg(gx2).arg(gy2)));
     }
 
     void noNodeEntryGivesNoEndPoints()
     {
         GraphModel m;
-        AddNodeIntoArrayOfModel(m, 0, 0, {});
+        AddTestNode(m, 0, 0);
         double x1, y1, x2, y2;
         QVERIFY(!GetLineEndPoints(m, 1, 2, x1, y1, x2, y2));
         QVERIFY(!GetLineEndPoints(m, 0, 1, x1, y1, x2, y2));

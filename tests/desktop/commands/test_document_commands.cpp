@@ -1,6 +1,4 @@
-#include "support/DocumentPrompts.h"
-#include "window/Frmpic.h"
-#include "workspace/Workspace.h"
+#include "support/WindowFixture.h"
 #include "commands/DocumentCommands.h"
 
 #include <QDir>
@@ -47,18 +45,17 @@ struct Snapshot {
 class TestDocumentCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakePrompts> prompts_;
-    std::unique_ptr<Frmpic> window_;
+    std::unique_ptr<WindowFixture> f_;
+    FakePrompts* prompts_ = nullptr;
 
-    QString folder() const { return dir_->path(); }
-    QString at(const QString& name) const { return dir_->filePath(name); }
-    Workspace& ws() { return window_->workspace(); }
-    bool enabled(const char* name) { return window_->menuAction(QLatin1String(name))->isEnabled(); }
+    QString folder() const { return f_->folder(); }
+    QString at(const QString& name) const { return f_->at(name); }
+    Workspace& ws() { return f_->ws(); }
+    bool enabled(const char* name) { return f_->enabled(name); }
 
     Snapshot snapshot()
     {
-        return {window_->windowTitle(),
+        return {f_->window->windowTitle(),
                 ws().document.gCurFile,
                 ws().model.gNCount,
                 ws().model.gLCount,
@@ -71,9 +68,12 @@ class TestDocumentCommands : public QObject {
                                          QDir::Hidden)};
     }
 
-    void pressNew(const QString& name, const QString& templ = QStringLiteral("<first>"))
+    // One more OK press in the New dialog's next showing.
+    void pressNew(const QString& name, const QString& templ = FakePrompts::kFirstTemplate)
     {
-        prompts_->newPresses.push_back({name, templ});
+        if (prompts_->newDialogs.empty())
+            prompts_->newDialogs.emplace_back();
+        prompts_->newDialogs.back().push_back({name, templ});
     }
 
     // A drawing 1.xy open with one node, the state most failure cases start from.
@@ -88,25 +88,23 @@ class TestDocumentCommands : public QObject {
     void checkNoMessagesOrUnexpectedCalls()
     {
         QCOMPARE(prompts_->messages.size(), 0);
-        QCOMPARE(prompts_->unexpected, 0);
+        QCOMPARE(prompts_->unscripted, QStringList());
     }
 
 private slots:
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        f_ = std::make_unique<WindowFixture>();
+        QVERIFY(f_->dir.isValid());
+        prompts_ = &f_->prompts;
         WriteAll(at(QStringLiteral("blank.xym")), kBlank);
         WriteAll(at(QStringLiteral("records.xym")), kWithRecords);
         WriteAll(at(QStringLiteral("UPPER.XYM")), kBlank);  // matched whatever the case
-        prompts_ = std::make_unique<FakePrompts>();
-        window_ = std::make_unique<Frmpic>(*prompts_, folder());
     }
     void cleanup()
     {
-        window_.reset();
-        prompts_.reset();
-        dir_.reset();
+        prompts_ = nullptr;
+        f_.reset();
     }
 
     void newWithInitialNameMakes1xy()
@@ -120,7 +118,7 @@ private slots:
                  QList<QStringList>({{QStringLiteral("blank.xym"), QStringLiteral("records.xym"),
                                       QStringLiteral("UPPER.XYM")}}));
         QCOMPARE(ReadAll(at(QStringLiteral("1.xy"))), kBlank);
-        QCOMPARE(window_->windowTitle(), QStringLiteral("Vectrana ----1.xy"));
+        QCOMPARE(f_->window->windowTitle(), QStringLiteral("Vectrana ----1.xy"));
         QCOMPARE(ws().document.gCurFile, QStringLiteral("1.xy"));
         QCOMPARE(ws().document.gTemplateFile, QStringLiteral("blank.xym"));
         QCOMPARE(ws().range, (DrawingRange{0, 0, 1000, 700}));
@@ -141,12 +139,12 @@ private slots:
         WriteAll(at(QStringLiteral("1.xy")), "old");
         pressNew(QStringLiteral("1 "));
         pressNew(QStringLiteral(" 1"));
-        prompts_->yesNo = {false, true};
+        prompts_->yesNoAnswers = {false, true};
         mnuNew(ws());
         const QString question = QStringLiteral("File: 1.xy is existent,OverWrite?");
         QCOMPARE(prompts_->questions, QStringList({question, question}));
         QCOMPARE(ReadAll(at(QStringLiteral("1.xy"))), kBlank);
-        QCOMPARE(window_->windowTitle(), QStringLiteral("Vectrana ----1.xy"));
+        QCOMPARE(f_->window->windowTitle(), QStringLiteral("Vectrana ----1.xy"));
         checkNoMessagesOrUnexpectedCalls();
     }
 
@@ -156,7 +154,7 @@ private slots:
         WriteAll(at(QStringLiteral("2.xy")), "old");
         const Snapshot before = snapshot();
         pressNew(QStringLiteral("2"));
-        prompts_->yesNo = {false};
+        prompts_->yesNoAnswers = {false};
         mnuNew(ws());  // the presses run out: the dialog ends by its frame
         QCOMPARE(ReadAll(at(QStringLiteral("2.xy"))), QByteArray("old"));
         QVERIFY(snapshot() == before);
@@ -194,12 +192,18 @@ private slots:
     {
         openDrawingWithOneNode();
         const Snapshot before = snapshot();
-        mnuNew(ws());     // no press: 放弃 or the frame
+        prompts_->newDialogs = {{}};  // no press: 放弃 or the frame
+        prompts_->openFiles = {QString()};
+        prompts_->saveFiles = {QString()};
+        mnuNew(ws());
         mnuOpen(ws());    // the open dialog returns no path
         mnuSaveAs(ws());  // the save dialog returns no path
         QVERIFY(snapshot() == before);
-        QCOMPARE(prompts_->unexpected, 2);  // the two file dialogs, answered with no path
-        QCOMPARE(prompts_->messages.size(), 0);
+        // Both file dialogs were shown and answered with no path.
+        QCOMPARE(prompts_->fileDialogs.size(), 2);
+        QVERIFY(prompts_->openFiles.empty() && prompts_->saveFiles.empty());
+        QCOMPARE(prompts_->newDialogShowings, 2);
+        checkNoMessagesOrUnexpectedCalls();
         // The path survived the cancel: Save still writes the open drawing.
         mnuSave(ws());
         QVERIFY(ReadAll(at(QStringLiteral("1.xy"))).contains("*node"));
@@ -210,7 +214,7 @@ private slots:
         const QString path = at(QStringLiteral("road.xy"));
         WriteAll(path, kWithRecords);
         openDrawingWithOneNode();
-        window_->SetMenuEnabled(MenuItem::CalDis, true);  // as after a passing graph check
+        f_->window->SetMenuEnabled(MenuItem::CalDis, true);  // as after a passing graph check
         ws().view = ViewState{1, 2, 3, 4, 5};
         ws().tool.mStep = 1;
         prompts_->openFiles = {path};
@@ -219,7 +223,7 @@ private slots:
         QCOMPARE(prompts_->fileDialogs,
                  QStringList({QStringLiteral("open|xy图形文件(*.xy)|*.xy|") + folder()}));
         QCOMPARE(ws().document.gCurFile, path);
-        QCOMPARE(window_->windowTitle(), QStringLiteral("Vectrana ----") + path);
+        QCOMPARE(f_->window->windowTitle(), QStringLiteral("Vectrana ----") + path);
         QCOMPARE(ws().model.gNCount, int16_t(2));
         QCOMPARE(ws().model.gLCount, int16_t(1));
         QCOMPARE(ws().range, (DrawingRange{-50, -40, 600, 500}));
@@ -248,7 +252,7 @@ private slots:
                  QStringList({QStringLiteral("save|xy图形文件(*.xy)|*.xy|") + folder()}));
         QVERIFY(ReadAll(path).contains("*node"));
         QCOMPARE(ws().document.gCurFile, path);
-        QCOMPARE(window_->windowTitle(), QStringLiteral("Vectrana ----") + path);
+        QCOMPARE(f_->window->windowTitle(), QStringLiteral("Vectrana ----") + path);
         // The stored range became the node extent.
         QCOMPARE(ws().range, (DrawingRange{0, 10, 20, 30}));
         checkNoMessagesOrUnexpectedCalls();
@@ -284,7 +288,10 @@ private slots:
         pressNew(name, QString());
         pressNew(QStringLiteral("4"));  // never pressed: the dialog is closed by then
         mnuNew(ws());
-        QVERIFY(prompts_->newPresses.empty());
+        QVERIFY(prompts_->newDialogs.empty());
+        // The dialog closed at the first press: the second never came.
+        QCOMPARE(prompts_->newPressesMade.back(), (std::pair<QString, QString>(name, QString())));
+        QCOMPARE(prompts_->newPressesMade.size(), size_t(2));  // this one and the drawing's own
         QVERIFY(snapshot() == before);
         QCOMPARE(ReadAll(at(QStringLiteral("2.xy"))), QByteArray("old"));
         QVERIFY(prompts_->questions.isEmpty());
@@ -377,13 +384,13 @@ private slots:
     void menuItemsRunTheCommands()
     {
         pressNew(QStringLiteral("m"));
-        window_->menuAction(QStringLiteral("mnuNew"))->trigger();
-        QCOMPARE(window_->windowTitle(), QStringLiteral("Vectrana ----m.xy"));
+        f_->window->menuAction(QStringLiteral("mnuNew"))->trigger();
+        QCOMPARE(f_->window->windowTitle(), QStringLiteral("Vectrana ----m.xy"));
         prompts_->saveFiles = {at(QStringLiteral("n.xy"))};
-        window_->menuAction(QStringLiteral("mnuSaveAs"))->trigger();
+        f_->window->menuAction(QStringLiteral("mnuSaveAs"))->trigger();
         QVERIFY(QFile::exists(at(QStringLiteral("n.xy"))));
         prompts_->openFiles = {at(QStringLiteral("m.xy"))};
-        window_->menuAction(QStringLiteral("mnuOpen"))->trigger();
+        f_->window->menuAction(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(ws().document.gCurFile, at(QStringLiteral("m.xy")));
         checkNoMessagesOrUnexpectedCalls();
     }

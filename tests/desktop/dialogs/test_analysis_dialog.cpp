@@ -1,5 +1,7 @@
 // The shortest-path dialog as the user meets it.
 
+#include "support/LayoutCheck.h"
+#include "support/ModalDriver.h"
 #include "dialogs/FrmShortPath.h"
 
 #include <QApplication>
@@ -31,6 +33,9 @@ private slots:
         }
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(LayoutFaults(dialog), QStringList());
     }
 
     void okRunsUntilAccepted()
@@ -79,12 +84,24 @@ private slots:
         QCOMPARE(calls, 0);
     }
 
+    // The close box ends the modal showing as Cancel does: hidden, rejected, no OK run.
     void closeBoxRejects()
     {
-        FrmShortPath dialog([](const QString&, const QString&) { return true; });
-        dialog.show();
-        dialog.close();
+        int calls = 0;
+        FrmShortPath dialog([&](const QString&, const QString&) { return ++calls > 0; });
+        bool hiddenByTheBox = false;
+        ModalDriver<FrmShortPath> driver([&](FrmShortPath& shown) {
+            QTest::keyClicks(shown.Text1, QStringLiteral("A"));
+            QTest::keyClicks(shown.Text2, QStringLiteral("B"));
+            shown.close();  // what the frame's close box sends
+            hiddenByTheBox = !shown.isVisible();
+        });
+        const int result = dialog.exec();
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+        QVERIFY(hiddenByTheBox);
+        QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(calls, 0);
     }
 };
 

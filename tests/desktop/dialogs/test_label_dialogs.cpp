@@ -1,3 +1,4 @@
+#include "support/LayoutCheck.h"
 #include "dialogs/FrmNodeLabel.h"
 #include "dialogs/frmLinelabel.h"
 
@@ -51,6 +52,9 @@ private slots:
         QVERIFY(!(d.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(d.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(box->text().isEmpty());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(LayoutFaults(d), QStringList());
     }
 
     void lineLabelDialogLooksAsItShould()
@@ -65,6 +69,9 @@ private slots:
         QCOMPARE(d.font().family(), QStringLiteral("宋体"));
         QCOMPARE(d.font().pointSizeF(), 12.0);
         QCOMPARE(Child<QLineEdit>(d, "Text2")->font().pointSizeF(), 12.0);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(LayoutFaults(d), QStringList());
     }
 
     void okAndEnterAcceptWithTheTextAsTyped()

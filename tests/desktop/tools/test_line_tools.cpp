@@ -291,7 +291,7 @@ private slots:
         ChooseTool(f.ws, kToolDelLine);
         f.click(200, 140);  // 10 pixels off: nothing
         QVERIFY(!f.ws.model.gLArray[1].isDeleted());
-        f.click(200, 146, kRight);
+        f.click(200, 146, kMouseRight);
         QVERIFY(f.ws.model.gLArray[1].isDeleted());
         QCOMPARE(f.pixel(200, 150), kWhitePixel);
         QVERIFY(f.inkIn(90, 140, 110, 160) > 0);

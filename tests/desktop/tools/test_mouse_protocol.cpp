@@ -1,39 +1,9 @@
 #include "support/EditFixture.h"
+#include "window/PicCanvas.h"
 
 #include <QMouseEvent>
 #include <QWidget>
 #include <QtTest>
-
-namespace {
-
-// Stands in for the canvas widget: forwards its mouse events to the dispatcher.
-class ForwardingCanvas : public QWidget {
-public:
-    explicit ForwardingCanvas(Workspace& ws) : ws_(ws) { setMouseTracking(true); }
-
-protected:
-    static int ButtonCode(Qt::MouseButton b)
-    {
-        return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : b == Qt::LeftButton ? 1 : 0;
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        CanvasMouseDown(ws_, ButtonCode(e->button()), e->position().x(), e->position().y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        CanvasMouseMove(ws_, ButtonCode(e->button()), e->position().x(), e->position().y());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        CanvasMouseUp(ws_, ButtonCode(e->button()), e->position().x(), e->position().y());
-    }
-
-private:
-    Workspace& ws_;
-};
-
-}  // namespace
 
 class TestMouseProtocol : public QObject {
     Q_OBJECT
@@ -57,7 +27,7 @@ private slots:
         EditFixture f;
         f.ws.tool.mStep = 1;
         f.ws.tool.mFromNode = 3;
-        ChooseTool(f.ws, code);
+        ChooseTool(f.ws, ToolMode(code));
         QCOMPARE(f.ws.tool.gToolMode, int32_t(code));
         QCOMPARE(f.ws.tool.mStep, int16_t(resets ? 0 : 1));
         QCOMPARE(f.ws.tool.mFromNode, int16_t(3));  // nothing else is reset
@@ -72,8 +42,8 @@ private slots:
         CanvasMouseMove(ws, 0, 215, 130);
         QCOMPARE(shell.status.value(1), QStringLiteral("215;130"));
         // Mode 0: clicks do nothing.
-        CanvasMouseDown(ws, kLeft, 10, 10);
-        CanvasMouseUp(ws, kLeft, 10, 10);
+        CanvasMouseDown(ws, kMouseLeft, 10, 10);
+        CanvasMouseUp(ws, kMouseLeft, 10, 10);
         QCOMPARE(ws.model.gNCount, int16_t(0));
     }
 
@@ -127,14 +97,14 @@ private slots:
         EditFixture f;
         f.joinedPair();
         f.show(0, 0, 600, 300);
-        ChooseTool(f.ws, mode);
+        ChooseTool(f.ws, ToolMode(mode));
         f.click(102, 150);  // on node 1, or near the from-end of the line
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         CanvasMouseMove(f.ws, 0, 200, 280);
         const int anchorX = f.ws.tool.mAnchorX;
         const QPoint mid((anchorX + 200) / 2, (150 + 280) / 2);
         QCOMPARE(f.pixel(mid.x(), mid.y()), kBlackPixel);
-        CanvasMouseDown(f.ws, kRight, 200, 280);
+        CanvasMouseDown(f.ws, kMouseRight, 200, 280);
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         QCOMPARE(f.ws.tool.mFromNode, int16_t(0));
         QCOMPARE(f.pixel(mid.x(), mid.y()), kWhitePixel);
@@ -143,7 +113,7 @@ private slots:
         // With nothing in progress the same segment is painted in the background colour
         // again, over whatever lies there.
         f.canvas.Line(anchorX, 150, 200, 280, kBlack);
-        CanvasMouseDown(f.ws, kRight, 10, 10);
+        CanvasMouseDown(f.ws, kMouseRight, 10, 10);
         QCOMPARE(f.pixel(mid.x(), mid.y()), kWhitePixel);
     }
 
@@ -151,11 +121,11 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("button");
-        for (int button : {kRight, kMiddle})
+        for (int button : {kMouseRight, kMouseMiddle})
             for (int mode : {kToolNode, kToolDelNode, kToolDelLine, kToolNodeLabel, kToolLineLabel})
                 QTest::newRow(qPrintable(QStringLiteral("mode %1 button %2").arg(mode).arg(button)))
                     << mode << button;
-        QTest::newRow("draw line, middle") << int(kToolLine) << kMiddle;
+        QTest::newRow("draw line, middle") << int(kToolLine) << int(kMouseMiddle);
     }
     void rightAndMiddleActLikeLeft()
     {
@@ -167,7 +137,7 @@ private slots:
         f.node(100, 50);
         f.line(1, 2);
         f.prompts.labelAnswers = {QStringLiteral("x")};
-        ChooseTool(f.ws, mode);
+        ChooseTool(f.ws, ToolMode(mode));
         switch (mode) {
         case kToolNode:
             f.clickWorld(400, 100, button);
@@ -277,10 +247,21 @@ private slots:
         QCOMPARE(f.invariants(), QString());
     }
 
+    void qtButtonsAsTheToolsNumberThem()
+    {
+        QCOMPARE(MouseButtonCode(Qt::NoButton), int(kMouseNone));
+        QCOMPARE(MouseButtonCode(Qt::LeftButton), 1);
+        QCOMPARE(MouseButtonCode(Qt::RightButton), 2);
+        QCOMPARE(MouseButtonCode(Qt::MiddleButton), 4);
+        QCOMPARE(MouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
+        QCOMPARE(MouseButtonCode(Qt::BackButton), 0);
+    }
+
+    // The canvas widget itself hands Qt's events to the dispatcher.
     void qtMouseEventsReachTheDispatcher()
     {
         EditFixture f;
-        ForwardingCanvas widget(f.ws);
+        PicCanvas widget(f.canvas, f.ws);
         widget.resize(600, 300);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));

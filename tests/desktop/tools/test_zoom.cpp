@@ -93,12 +93,12 @@ private slots:
     {
         EditFixture f;
         ChooseTool(f.ws, kToolZoomIn);
-        CanvasMouseDown(f.ws, kLeft, 40, 40);
+        CanvasMouseDown(f.ws, kMouseLeft, 40, 40);
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);  // a press alone does nothing
-        CanvasMouseUp(f.ws, kRight, 40, 40);
-        CanvasMouseUp(f.ws, kMiddle, 40, 40);
+        CanvasMouseUp(f.ws, kMouseRight, 40, 40);
+        CanvasMouseUp(f.ws, kMouseMiddle, 40, 40);
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);
-        CanvasMouseUp(f.ws, kLeft, 40, 40);
+        CanvasMouseUp(f.ws, kMouseLeft, 40, 40);
         CompareView(f.ws.view, {100, 50, 500, 250}, 1.5);
 
         EditFixture g;
@@ -113,9 +113,9 @@ private slots:
     {
         EditFixture f;
         ChooseTool(f.ws, kToolPan);
-        CanvasMouseDown(f.ws, kLeft, 10, 10);
-        CanvasMouseMove(f.ws, kLeft, 20, 30);
-        CanvasMouseUp(f.ws, kLeft, 30, 50);
+        CanvasMouseDown(f.ws, kMouseLeft, 10, 10);
+        CanvasMouseMove(f.ws, kMouseLeft, 20, 30);
+        CanvasMouseUp(f.ws, kMouseLeft, 30, 50);
         CompareView(f.ws.view, {-20, 40, 580, 340}, 1.0);
     }
 
@@ -128,8 +128,8 @@ private slots:
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);
         QCOMPARE(f.pixel(30, 100), kBlackPixel);  // not even a redraw
         // A middle press stores no press point: the left release pans from the last one.
-        CanvasMouseDown(f.ws, kMiddle, 100, 100);
-        CanvasMouseUp(f.ws, kLeft, 30, 50);
+        CanvasMouseDown(f.ws, kMouseMiddle, 100, 100);
+        CanvasMouseUp(f.ws, kMouseLeft, 30, 50);
         CompareView(f.ws.view, {-20, 40, 580, 340}, 1.0);
     }
 
@@ -150,9 +150,9 @@ private slots:
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);  // the first release does nothing
         CanvasMouseMove(f.ws, 0, second.x(), second.y());
-        CanvasMouseDown(f.ws, kLeft, second.x(), second.y());
+        CanvasMouseDown(f.ws, kMouseLeft, second.x(), second.y());
         QCOMPARE(f.ws.tool.mStep, int16_t(2));
-        CanvasMouseUp(f.ws, kLeft, second.x(), second.y());
+        CanvasMouseUp(f.ws, kMouseLeft, second.x(), second.y());
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         CompareView(f.ws.view, {100, 150, 300, 250}, 3.0);
     }
@@ -172,8 +172,8 @@ private slots:
 
         // A window without width: the step returns to 0, nothing is zoomed and the last
         // rectangle stays on the canvas.
-        CanvasMouseDown(f.ws, kLeft, 100, 150);
-        CanvasMouseUp(f.ws, kLeft, 100, 150);
+        CanvasMouseDown(f.ws, kMouseLeft, 100, 150);
+        CanvasMouseUp(f.ws, kMouseLeft, 100, 150);
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);
         QCOMPARE(f.pixel(300, 100), kBlackPixel);

@@ -1,4 +1,6 @@
-#include "support/DocumentPrompts.h"
+#include "support/FakePrompts.h"
+#include "support/LayoutCheck.h"
+#include "support/ModalDriver.h"
 #include "dialogs/Frmabout.h"
 #include "window/Frmpic.h"
 #include "window/PicCanvas.h"
@@ -27,61 +29,24 @@
 
 namespace {
 
-struct Row {
-    const char* name;
-    const char* caption;  // "-": separator
-    bool enabled;
-};
-struct Menu {
-    Row menu;
-    QList<Row> items;
-};
-
-// The expected menu tree, written out independently of the window's own table.
-const QList<Menu> kTree = {
-    {{"mnuFile", "文件", true},
-     {{"mnuNew", "新建", true},
-      {"mnuOpen", "打开", true},
-      {"mnuSave", "保存", true},
-      {"mnuSaveAs", "另存为...", true},
-      {"mnu11", "-", true},
-      {"mnuPrint", "打印", false},
-      {"mnu12", "-", true},
-      {"mnuQuit", "退出", true}}},
-    {{"mnudraw", "绘图", false},
-     {{"mnuNode", "绘节点", true},
-      {"mnuLine", "绘直线", true},
-      {"mnud1", "-", true},
-      {"mnuMoveNode", "移动节点", true},
-      {"mnuMoveLine", "移动直线", true},
-      {"mnuDelNode", "删除节点", true},
-      {"mnuDelLine", "删除直线", true},
-      {"mnud2", "-", true},
-      {"mnuNodeLabel", "标注节点", true},
-      {"mnuNodeAutoLabel", "自动标注节点", true},
-      {"mnuLineLabel", "标注直线", true}}},
-    {{"mnuZoom", "缩放", false},
-     {{"mnuZoomIn", "放大", true},
-      {"mnuZoomOut", "缩小", true},
-      {"mnuZoomWin", "窗口", true},
-      {"mnuZoomAll", "全部", true},
-      {"mnupan", "平移", true}}},
-    {{"mnuOperation", "解算", false}, {{"mnuCal", "图形检查", true}, {"mnuCalDis", "最短路径", true}}},
-    {{"mnuHelp", "Help", true}, {{"mnuAbout", "About", true}}},
-};
-
-void CheckRow(const QAction* action, const Row& row)
+// A menu as a person reads it, top to bottom: the captions, "----" for a separator, a greyed
+// entry in brackets.
+QString AsSeen(const QList<QAction*>& actions)
 {
-    QVERIFY2(action, row.name);
-    QCOMPARE(action->objectName(), QString::fromUtf8(row.name));
-    if (QByteArray(row.caption) == "-")
-        QVERIFY2(action->isSeparator(), row.name);
-    else {
-        QVERIFY2(!action->isSeparator(), row.name);
-        QCOMPARE(action->text(), QString::fromUtf8(row.caption));
-    }
-    QVERIFY2(action->isEnabled() == row.enabled, row.name);
-    QVERIFY2(action->shortcuts().isEmpty(), row.name);
+    QStringList seen;
+    for (const QAction* a : actions)
+        seen << (a->isSeparator() ? QStringLiteral("----")
+                 : a->isEnabled() ? a->text()
+                                  : QLatin1Char('[') + a->text() + QLatin1Char(']'));
+    return seen.join(QStringLiteral(" | "));
+}
+
+QString NamesOf(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (const QAction* a : actions)
+        names << a->objectName();
+    return names.join(u' ');
 }
 
 } // namespace
@@ -97,16 +62,34 @@ private slots:
         FakePrompts prompts;
         Frmpic window(prompts, dir_.path());
         const QList<QAction*> top = window.menuBar()->actions();
-        QCOMPARE(top.size(), kTree.size());
-        for (int m = 0; m < kTree.size(); ++m) {
-            CheckRow(top[m], kTree[m].menu);
+        // Right after start only 文件 and Help open; 打印 is greyed.
+        QCOMPARE(AsSeen(top), QStringLiteral("文件 | [绘图] | [缩放] | [解算] | Help"));
+        QCOMPARE(NamesOf(top), QStringLiteral("mnuFile mnudraw mnuZoom mnuOperation mnuHelp"));
+        const QStringList seen = {
+            QStringLiteral("新建 | 打开 | 保存 | 另存为... | ---- | [打印] | ---- | 退出"),
+            QStringLiteral("绘节点 | 绘直线 | ---- | 移动节点 | 移动直线 | 删除节点 | 删除直线 | ---- | "
+                           "标注节点 | 自动标注节点 | 标注直线"),
+            QStringLiteral("放大 | 缩小 | 窗口 | 全部 | 平移"),
+            QStringLiteral("图形检查 | 最短路径"),
+            QStringLiteral("About"),
+        };
+        const QStringList names = {
+            QStringLiteral("mnuNew mnuOpen mnuSave mnuSaveAs mnu11 mnuPrint mnu12 mnuQuit"),
+            QStringLiteral("mnuNode mnuLine mnud1 mnuMoveNode mnuMoveLine mnuDelNode mnuDelLine "
+                           "mnud2 mnuNodeLabel mnuNodeAutoLabel mnuLineLabel"),
+            QStringLiteral("mnuZoomIn mnuZoomOut mnuZoomWin mnuZoomAll mnupan"),
+            QStringLiteral("mnuCal mnuCalDis"),
+            QStringLiteral("mnuAbout"),
+        };
+        QCOMPARE(top.size(), seen.size());
+        for (int m = 0; m < top.size(); ++m) {
             QMenu* menu = top[m]->menu();
             QVERIFY(menu);
-            QCOMPARE(menu->objectName(), QString::fromUtf8(kTree[m].menu.name));
-            const QList<QAction*> items = menu->actions();
-            QCOMPARE(items.size(), kTree[m].items.size());
-            for (int i = 0; i < items.size(); ++i)
-                CheckRow(items[i], kTree[m].items[i]);
+            QCOMPARE(menu->objectName(), top[m]->objectName());
+            QCOMPARE(AsSeen(menu->actions()), seen[m]);
+            QCOMPARE(NamesOf(menu->actions()), names[m]);
+            for (const QAction* a : menu->actions() + QList<QAction*>{top[m]})
+                QVERIFY2(a->shortcuts().isEmpty(), qPrintable(a->objectName()));
         }
         QCOMPARE(window.windowTitle(), QStringLiteral("Vectrana"));
     }
@@ -169,7 +152,7 @@ private slots:
         blank.write("*range\r\n0,0,1000,700\r\n");
         blank.close();
         FakePrompts prompts;
-        prompts.newPresses.push_back({QStringLiteral("1 "), QStringLiteral("<first>")});
+        prompts.newDialogs = {{{QStringLiteral("1 "), FakePrompts::kFirstTemplate}}};
         Frmpic window(prompts, dir.path());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -202,7 +185,7 @@ private slots:
             QVERIFY(panel);
             QCOMPARE(panel->text(), expected[i]);
         }
-        window.SetStatusText(2, QStringLiteral("Short Path:12."));
+        window.SetStatusText(kResultsPanel, QStringLiteral("Short Path:12."));
         QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("Panel2"))->text(),
                  QStringLiteral("Short Path:12."));
     }
@@ -221,6 +204,8 @@ private slots:
         QCOMPARE(l2->text(), QStringLiteral("Quillmarsh"));
         QCOMPARE(l2->geometry(), QRect(42, 114, 329, 57));
         QVERIFY(l2->alignment() & Qt::AlignHCenter);
+        // Both names show whole, apart, inside the window.
+        QCOMPARE(LayoutFaults(splash), QStringList());
     }
 
     void splashClosesOnKeyAndFreeAreaClickOnly()
@@ -248,16 +233,15 @@ private slots:
     {
         FakePrompts prompts;
         bool sawSplashAlone = false;
-        QTimer::singleShot(100, [&] {
-            auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
+        ModalDriver<frmSplash> driver([&](frmSplash& splash) {
             bool mainWindowShown = false;
             for (QWidget* w : QApplication::topLevelWidgets())
                 mainWindowShown |= qobject_cast<Frmpic*>(w) != nullptr;
-            sawSplashAlone = splash && !mainWindowShown;
-            if (splash)
-                QTest::keyClick(splash, Qt::Key_Space);
+            sawSplashAlone = !mainWindowShown;
+            QTest::keyClick(&splash, Qt::Key_Space);
         });
         const std::unique_ptr<Frmpic> window = ShowStartWindows(prompts, dir_.path());
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
         QVERIFY(sawSplashAlone);
         QVERIFY(window->isVisible());
         QVERIFY(window->windowState() & Qt::WindowMaximized);
@@ -271,29 +255,31 @@ private slots:
         QSize size;
         QRect button;
         QString buttonText, buttonFont;
+        QStringList faults;
         bool closed = false;
-        QTimer::singleShot(0, [&] {
-            auto* about = qobject_cast<Frmabout*>(QApplication::activeModalWidget());
-            if (!about)
+        ModalDriver<Frmabout> driver([&](Frmabout& about) {
+            caption = about.windowTitle();
+            size = about.size();
+            faults = LayoutFaults(about);
+            auto* ok = about.findChild<QPushButton*>(QStringLiteral("Command1"));
+            if (!ok)
                 return;
-            caption = about->windowTitle();
-            size = about->size();
-            auto* ok = about->findChild<QPushButton*>(QStringLiteral("Command1"));
             button = ok->geometry();
             buttonText = ok->text();
             buttonFont = ok->font().family() + QString::number(ok->font().pointSize());
             QTest::mouseClick(ok, Qt::LeftButton);
-            closed = !about->isVisible();
-            if (!closed)
-                about->reject();
+            closed = !about.isVisible();
         });
         window.menuAction(QStringLiteral("mnuAbout"))->trigger();
+        QVERIFY2(driver.ran(), qPrintable(driver.failure()));
         QCOMPARE(caption, QStringLiteral("Vectrana"));
         QCOMPARE(size, QSize(289, 183));
         QCOMPARE(button, QRect(64, 144, 129, 25));
         QCOMPARE(buttonText, QStringLiteral("O  K"));
         QCOMPARE(buttonFont, QStringLiteral("Verdana9"));
+        QCOMPARE(faults, QStringList());
         QVERIFY(closed);
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
     }
 
     void newDialogLayoutAndButtons()
@@ -326,6 +312,8 @@ private slots:
         QCOMPARE(dialog.selectedTemplate(), QStringLiteral("a.xym"));
 
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(LayoutFaults(dialog), QStringList());
         QTest::mouseClick(at("Command1"), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         auto* name = qobject_cast<QLineEdit*>(at("Text1"));
@@ -349,14 +337,11 @@ private slots:
         QFETCH(bool, byFrame);
         QtPrompts prompts;
         bool okCalled = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
+        ModalDriver<FormNew> driver([&](FormNew& dialog) {
             if (byFrame)
-                dialog->close();
+                dialog.close();
             else
-                QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("Command2")),
+                QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("Command2")),
                                   Qt::LeftButton);
         });
         const bool accepted = prompts.RunNewDialog(
@@ -364,6 +349,7 @@ private slots:
                 okCalled = true;
                 return true;
             });
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
         QVERIFY(!accepted);
         QVERIFY(!okCalled);
     }
@@ -398,26 +384,22 @@ private slots:
             }
         });
         guard.start(20);
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<FormNew*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        ModalDriver<FormNew> driver([&](FormNew& dialog) {
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("File1"));
             for (int i = 0; i < list->count(); ++i)
                 offered << list->item(i)->text();
             if (list->count() > 0)
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                                   list->visualItemRect(list->item(0)).center());
-            deselected = dialog->selectedTemplate().isEmpty();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+            deselected = dialog.selectedTemplate().isEmpty();
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("Text1"));
             name->setText(QStringLiteral("keep"));
-            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("Command1")), Qt::LeftButton);
-            closed = !dialog->isVisible();
-            if (!closed)
-                dialog->reject();
+            QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("Command1")), Qt::LeftButton);
+            closed = !dialog.isVisible();
         });
         window.menuAction(QStringLiteral("mnuNew"))->trigger();
         guard.stop();
+        QVERIFY2(driver.ran(), qPrintable(driver.failure()));
 
         QCOMPARE(offered, QStringList{QStringLiteral("Blank.XYM")});
         QVERIFY(deselected);

@@ -1,3 +1,4 @@
+#include "support/TestMount.h"
 #include "window/ProgramFolder.h"
 
 #include <QDir>
@@ -20,27 +21,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Makes folder read-only for everyone, root included, while the guard lives.
-struct ReadOnlyMount {
-    QString folder;
-    bool active = false;
-    explicit ReadOnlyMount(const QString& f) : folder(f)
-    {
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), folder, folder}) != 0)
-            return;
-        active = QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), folder,
-                                    folder}) == 0;
-        if (!active)
-            QProcess::execute(QStringLiteral("umount"), {folder});
-    }
-    ~ReadOnlyMount()
-    {
-        if (active)
-            QProcess::execute(QStringLiteral("umount"), {folder});
-    }
-};
 
 }  // namespace
 
@@ -66,9 +46,8 @@ private slots:
         writeFile(exe.filePath(QStringLiteral("large.xym")), "*range\r\n0,0,99,99\r\n");
         QVERIFY(QDir(exe.path()).mkdir(QStringLiteral("examples")));
         writeFile(exe.filePath(QStringLiteral("examples/net.xy")), "*range\r\n1,1,2,2\r\n");
-        ReadOnlyMount readOnly(exe.path());
-        if (!readOnly.active)
-            QSKIP("a read-only bind mount needs root; permission bits do not stop root");
+        TestMount readOnly = TestMount::ReadOnly(exe.path());
+        VECTRANA_MOUNT_OR_SKIP(readOnly, "a read-only program folder");
         QVERIFY(!IsFolderWritable(exe.path()));
 
         const QString userFolder = user.filePath(QStringLiteral("Vectrana"));

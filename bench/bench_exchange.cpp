@@ -1,0 +1,258 @@
+// Export and import of the largest drawing (32767 labelled nodes and lines) in each exchange
+// format, beside floors measured in the same run: writing the same bytes the same atomic way
+// (exports), reading the same bytes and finding their lines (imports), and the PNG render of
+// the same drawing at the same size, encoded (SVG and PDF). Needs the offscreen platform.
+#include "LargeDrawing.h"
+
+#include "exchange/CsvTables.h"
+#include "exchange/ExchangeSave.h"
+#include "exchange/GeoJsonWriter.h"
+#include "exchange/GraphMLReader.h"
+#include "exchange/GraphMLWriter.h"
+#include "model/DrawingFile.h"
+#include "render/Fonts.h"
+#include "render/RenderImage.h"
+#include "render/VectorPicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QSize kPicture(1920, 1080);
+
+struct Fixture {
+    QTemporaryDir dir;
+    GraphModel model;
+    DrawingRange range;
+    std::map<std::string, QByteArray> bytes;  // each format's file, as exported
+    QString file(const std::string& name) const { return dir.filePath(QString::fromStdString(name)); }
+};
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* f = new Fixture;
+        f->model = MakeLargeDrawing();
+        GetNodeExtent(f->model, f->range.gXmin, f->range.gYmin, f->range.gXmax, f->range.gYmax);
+        f->bytes["graphml"] = GraphMLDocument(f->model);
+        f->bytes["nodes.csv"] = CsvNodesTable(f->model);
+        f->bytes["lines.csv"] = CsvLinesTable(f->model);
+        f->bytes["geojson"] = GeoJsonDocument(f->model);
+        for (const auto& [name, data] : f->bytes) {
+            QString reason;
+            if (!SaveExchangeFile(f->file("in." + name), data, reason))
+                std::abort();
+        }
+        return f;
+    }();
+    return *f;
+}
+
+std::map<std::string, double>& seconds()
+{
+    static std::map<std::string, double> s;
+    return s;
+}
+
+// Fastest iteration in seconds: the figure least disturbed by other work on the machine.
+template <typename Body>
+void timed(benchmark::State& state, const std::string& name, double megabytes, Body body)
+{
+    double fastest = 1e300;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    double& best = seconds()[name];
+    best = best == 0 ? fastest : std::min(best, fastest);
+    if (megabytes > 0)
+        state.counters["file_MB"] = megabytes;
+}
+
+double megabytes(std::initializer_list<const char*> names)
+{
+    double total = 0;
+    for (const char* n : names)
+        total += double(fixture().bytes[n].size()) / 1e6;
+    return total;
+}
+
+void save(const std::string& name, const QByteArray& data)
+{
+    QString reason;
+    if (!SaveExchangeFile(fixture().file("out." + name), data, reason))
+        std::abort();
+}
+
+QByteArray readFile(const std::string& name)
+{
+    QFile file(fixture().file("in." + name));
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll();
+}
+
+// The floors: the same bytes written the same atomic way, or read and split into lines.
+void writeFloor(benchmark::State& state, std::initializer_list<const char*> names, const std::string& label)
+{
+    timed(state, label, megabytes(names), [&] {
+        for (const char* n : names) {
+            QSaveFile file(fixture().file(std::string("floor.") + n));
+            file.open(QIODevice::WriteOnly);
+            file.write(fixture().bytes[n]);
+            file.flush();
+            if (!file.commit())
+                std::abort();
+        }
+    });
+}
+
+void readFloor(benchmark::State& state, std::initializer_list<const char*> names, const std::string& label)
+{
+    timed(state, label, megabytes(names), [&] {
+        for (const char* n : names) {
+            const QByteArray bytes = readFile(n);
+            std::vector<uint32_t> starts{0};
+            const char* data = bytes.constData();
+            const char* end = data + bytes.size();
+            for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));)
+                starts.push_back(uint32_t(++p - data));
+            benchmark::DoNotOptimize(starts.data());
+        }
+    });
+}
+
+void BM_GraphMLWriteFloor(benchmark::State& s) { writeFloor(s, {"graphml"}, "graphml write floor"); }
+void BM_GraphMLExport(benchmark::State& s)
+{
+    timed(s, "graphml export", megabytes({"graphml"}), [] { save("graphml", GraphMLDocument(fixture().model)); });
+}
+void BM_CsvWriteFloor(benchmark::State& s) { writeFloor(s, {"nodes.csv", "lines.csv"}, "csv write floor"); }
+void BM_CsvExport(benchmark::State& s)
+{
+    timed(s, "csv export", megabytes({"nodes.csv", "lines.csv"}), [] {
+        save("nodes.csv", CsvNodesTable(fixture().model));
+        save("lines.csv", CsvLinesTable(fixture().model));
+    });
+}
+void BM_GeoJsonWriteFloor(benchmark::State& s) { writeFloor(s, {"geojson"}, "geojson write floor"); }
+void BM_GeoJsonExport(benchmark::State& s)
+{
+    timed(s, "geojson export", megabytes({"geojson"}), [] { save("geojson", GeoJsonDocument(fixture().model)); });
+}
+
+void BM_GraphMLReadFloor(benchmark::State& s) { readFloor(s, {"graphml"}, "graphml read floor"); }
+void BM_GraphMLImport(benchmark::State& s)
+{
+    timed(s, "graphml import", megabytes({"graphml"}), [] {
+        ImportedDrawing drawing;
+        QStringList notes;
+        GraphModel model;
+        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) || !BuildDrawing(drawing, std::nullopt, model))
+            std::abort();
+        benchmark::DoNotOptimize(model.gNArray.data());
+    });
+}
+void BM_CsvReadFloor(benchmark::State& s) { readFloor(s, {"nodes.csv", "lines.csv"}, "csv read floor"); }
+void BM_CsvImport(benchmark::State& s)
+{
+    timed(s, "csv import", megabytes({"nodes.csv", "lines.csv"}), [] {
+        ImportedDrawing drawing;
+        QStringList notes;
+        GraphModel model;
+        if (!ReadCsvTables(readFile("nodes.csv"), readFile("lines.csv"), CsvPairFor("in.csv"), drawing, notes) ||
+            !BuildDrawing(drawing, std::nullopt, model))
+            std::abort();
+        benchmark::DoNotOptimize(model.gNArray.data());
+    });
+}
+
+void BM_PngRender(benchmark::State& s)
+{
+    timed(s, "png render", 0, [] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        RenderDrawing(fixture().model, fixture().range, kPicture).save(&buffer, "PNG");
+        benchmark::DoNotOptimize(buffer.data().constData());
+    });
+}
+void BM_SvgExport(benchmark::State& s)
+{
+    timed(s, "svg export", 0, [] {
+        const QByteArray svg = SvgPicture(fixture().model, fixture().range, kPicture, "large");
+        benchmark::DoNotOptimize(svg.constData());
+    });
+}
+void BM_PdfExport(benchmark::State& s)
+{
+    timed(s, "pdf export", 0, [] {
+        const QByteArray pdf = PdfPicture(fixture().model, fixture().range, kPicture, "large");
+        benchmark::DoNotOptimize(pdf.constData());
+    });
+}
+
+BENCHMARK(BM_GraphMLWriteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvWriteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeoJsonWriteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeoJsonExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfExport)->Unit(benchmark::kMillisecond);
+
+void printRatio(const char* what, const char* floor, double target)
+{
+    const auto& s = seconds();
+    if (!s.count(what) || !s.count(floor))
+        return;
+    const double ratio = s.at(what) / s.at(floor);
+    std::printf("fastest %-15s %9.2f ms  %-20s %9.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n", what,
+                s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target, ratio <= target ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%d nodes, %d lines; GraphML %.1f MB, CSV %.1f MB, GeoJSON %.1f MB; pictures %dx%d\n",
+                int(fixture().model.gNCount), int(fixture().model.gLCount), megabytes({"graphml"}),
+                megabytes({"nodes.csv", "lines.csv"}), megabytes({"geojson"}), kPicture.width(), kPicture.height());
+    printRatio("graphml export", "graphml write floor", 3);
+    printRatio("csv export", "csv write floor", 3);
+    printRatio("geojson export", "geojson write floor", 3);
+    printRatio("graphml import", "graphml read floor", 3);
+    printRatio("csv import", "csv read floor", 3);
+    printRatio("svg export", "png render", 3);
+    printRatio("pdf export", "png render", 3);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/GraphModel.h"
+
+#include <QString>
+#include <QStringList>
+
+// What every exchange format carries, under the same names: the node fields
+//   num x y radius color drawstyle fillcolor fillstyle label extra1 extra2 extra3 extra4
+// and the line fields
+//   num from to label weight color drawstyle spare1 spare2
+// where from and to are node numbers and weight is the number the graph check reads from the
+// label (exported for the tools that read weights; on import the label wins when present).
+
+// A line whose two ends are live nodes; any other cannot be placed and is left out of exports.
+bool IsExportableLine(const GraphModel& model, const LineRecord& line);
+
+// One note per live line left out of an export, for the user.
+QStringList LeftOutLineNotes(const GraphModel& model);
+
+// The first text of a live entry that an XML document cannot hold (a control character other
+// than tab and line feed), named like "the label of node 3"; empty when there is none.
+QString FirstTextUnfitForXml(const GraphModel& model);
+
+// The node and line a drawing gets from a file that does not say: what the program gives a
+// node or line drawn on a fresh canvas.
+NodeRecord DefaultNode();
+LineRecord DefaultLine();

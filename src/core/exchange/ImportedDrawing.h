@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/GraphModel.h"
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// A drawing as a foreign file describes it, before it becomes tables: nodes named by the file's
+// ids with positions that may not fit yet, lines naming their ends by those ids. Each entry
+// keeps the file and line it came from for the messages.
+struct ImportedNode {
+    QString id;
+    double x = 0;
+    double y = 0;
+    NodeRecord record;  // every field but Num, X and Y
+    qsizetype line = 0;
+};
+
+struct ImportedLine {
+    QString from;
+    QString to;
+    LineRecord record;  // every field but Fnode and Snode; Num 0 gives the line its position
+    qsizetype line = 0;
+};
+
+struct ImportedDrawing {
+    QString nodesFile;
+    QString linesFile;
+    std::vector<ImportedNode> nodes;
+    std::vector<ImportedLine> lines;
+};
+
+// Outcome of an import: ok, or the message naming the file, the line and the reason. Notes say
+// what the file held that a drawing has no place for; they never stop an import.
+struct ImportResult {
+    bool ok = true;
+    QString message;
+    explicit operator bool() const { return ok; }
+};
+
+ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason);
+QString ImportNote(const QString& file, qsizetype line, const QString& what);
+
+// The window that --fit names: positions are scaled (the same factor on both axes) and moved
+// so that the drawing fills it, centred along the axis with room to spare.
+struct FitWindow {
+    int xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+
+// The tables: nodes in file order numbered by their positions, lines in file order with their
+// ends turned into node positions. Refused, with the model untouched: duplicate node ids, a
+// line naming a node that is not there, more than 32767 nodes or lines, a position outside the
+// 16-bit range (unless fit is given).
+ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<FitWindow>& fit,
+                          GraphModel& model);

@@ -1,0 +1,337 @@
+#include "tool/BatchCommands.h"
+
+#include "analysis/BatchDistances.h"
+#include "analysis/BatchRoutes.h"
+#include "analysis/CsvText.h"
+#include "analysis/GraphCheck.h"
+#include "analysis/OrderedWork.h"
+#include "model/DrawingFile.h"
+#include "model/NumberText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+const char* const kBatchUsage =
+    "       vectrana-tool routes DRAWING --from START [--to END]... [--threads N]\n"
+    "       vectrana-tool routes DRAWING --pairs FILE [--threads N]\n"
+    "       vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n";
+
+namespace {
+
+constexpr int kMaxThreads = 1024;
+constexpr qint64 kMaxPairsFileBytes = qint64(256) << 20;
+
+int usage()
+{
+    std::fprintf(stderr, "usage:\n%s", kBatchUsage);
+    return kExitUsage;
+}
+
+std::optional<int> parseThreads(const QString& text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1 || n > kMaxThreads)
+        return std::nullopt;
+    return n;
+}
+
+QString shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The drawing read and checked as the graph check does it; the messages on stderr.
+int loadChecked(const QString& drawing, AnalysisState& state, ToolOutput& io)
+{
+    GraphModel model;
+    DrawingRange range;
+    const FileResult opened = OpenDrawing(drawing, model, range);
+    if (!opened) {
+        io.err << opened.message << Qt::endl;
+        return kExitFileError;
+    }
+    const CheckFinding finding = RunGraphCheck(model, state);
+    if (finding == CheckFinding::IsolatedNode) {
+        io.err << kIsolatedNodeMessage << Qt::endl;
+        return kExitRefused;
+    }
+    if (finding == CheckFinding::RepeatedLabel) {
+        io.err << kRepeatedLabelMessage << Qt::endl;
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+// "Rows: 1200 of 10000" on one line of stderr, only when a person watches it.
+class Progress {
+public:
+    explicit Progress(qint64 total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress()
+    {
+        if (shown_ && drawn_)
+            std::fputs("\n", stderr);
+    }
+    void update(qint64 done)
+    {
+        if (!shown_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (done < total_ && drawn_ && now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        drawn_ = true;
+        std::fprintf(stderr, "\rRows: %lld of %lld", static_cast<long long>(done), static_cast<long long>(total_));
+        std::fflush(stderr);
+    }
+
+private:
+    qint64 total_;
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
+
+// Replaces path with what write puts into it, or leaves it untouched: written beside it and
+// renamed over it. A failure that shows only in the last flush must not let commit() replace
+// the file with a short one.
+FileResult saveAtomically(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    const auto failure = [&](const QString& reason) {
+        return FileResult{false, QStringLiteral("Cannot write \"%1\": %2.").arg(shown(path), reason)};
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(reason);
+    }
+    if (!file.commit() || file.error() != QFileDevice::NoError)
+        return failure(file.errorString());
+    return {};
+}
+
+struct LabelIndex {
+    QHash<QString, int16_t> byLabel;
+    explicit LabelIndex(const AnalysisState& state)
+    {
+        // The check lets no two nodes share a trimmed label, so each names one node.
+        for (int i = 1; i <= state.gNLiveCount; ++i)
+            byLabel.insert(TrimSpaces(state.gNLiveArray[i].Label), int16_t(i));
+    }
+    int16_t find(const QString& label) const { return byLabel.value(TrimSpaces(label), 0); }
+};
+
+// The pairs file's rows as node pairs; a message and the exit code otherwise.
+std::optional<std::vector<RoutePair>> readPairs(const QString& path, const LabelIndex& index, ToolOutput& io, int& exit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.err << QStringLiteral("Cannot read \"%1\": %2.").arg(shown(path), file.errorString()) << Qt::endl;
+        exit = kExitFileError;
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(kMaxPairsFileBytes + 1);
+    if (bytes.size() > kMaxPairsFileBytes) {
+        io.err << QStringLiteral("Cannot read \"%1\": it is larger than %2 bytes.").arg(shown(path)).arg(kMaxPairsFileBytes)
+               << Qt::endl;
+        exit = kExitFileError;
+        return std::nullopt;
+    }
+    const CsvParse parsed = ParseCsv(bytes);
+    const auto refuse = [&](int row, const QString& what, int code) {
+        io.err << QStringLiteral("\"%1\", row %2: %3").arg(shown(path)).arg(row).arg(what) << Qt::endl;
+        exit = code;
+        return std::nullopt;
+    };
+    if (parsed.badRow)
+        return refuse(parsed.badRow, QStringLiteral("not UTF-8 text, or a quote left open."), kExitFileError);
+    std::vector<RoutePair> pairs;
+    pairs.reserve(parsed.rows.size());
+    for (const CsvRow& row : parsed.rows) {
+        if (row.fields.size() != 2)
+            return refuse(row.number, QStringLiteral("a row holds a start label and an end label, not %1 fields.")
+                                          .arg(row.fields.size()),
+                          kExitFileError);
+        RoutePair pair{index.find(row.fields[0]), index.find(row.fields[1])};
+        for (int k = 0; k < 2; ++k)
+            if ((k == 0 ? pair.start : pair.end) == 0)
+                return refuse(row.number, QStringLiteral("no node is labelled \"%1\".").arg(row.fields[k]), kExitRefused);
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+// The rows on stdout as they come; a failed write stops the work.
+int writeToStdout(const std::function<bool(const RowSink&)>& run, qint64 total, ToolOutput& io)
+{
+    io.out.flush();
+    Progress progress(total);
+    const bool ok = run([&](const QByteArray& bytes, qint64 done) {
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+            return false;
+        progress.update(done);
+        return true;
+    });
+    if (!ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        io.err << QStringLiteral("Cannot write the routes to the standard output.") << Qt::endl;
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunRoutes(const QStringList& args, ToolOutput& io)
+{
+    QStringList positional;
+    std::optional<QString> from, pairsFile;
+    QStringList to;
+    BatchOptions options;
+    options.threads = DefaultThreadCount();
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--from") && hasValue && !from) {
+            from = args[++i];
+        } else if (a == QLatin1String("--to") && hasValue) {
+            to << args[++i];
+        } else if (a == QLatin1String("--pairs") && hasValue && !pairsFile) {
+            pairsFile = args[++i];
+        } else if (a == QLatin1String("--threads") && hasValue) {
+            const std::optional<int> threads = parseThreads(args[++i]);
+            if (!threads) {
+                io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads) << Qt::endl;
+                return kExitUsage;
+            }
+            options.threads = *threads;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage();
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 1 || from.has_value() == pairsFile.has_value() || (pairsFile && !to.isEmpty()))
+        return usage();
+
+    AnalysisState state;
+    if (const int code = loadChecked(positional[0], state, io); code != kExitOk)
+        return code;
+    const LabelIndex index(state);
+    std::vector<RoutePair> pairs;
+    if (pairsFile) {
+        int exit = kExitOk;
+        const auto read = readPairs(*pairsFile, index, io, exit);
+        if (!read)
+            return exit;
+        pairs = *read;
+    } else {
+        const int16_t start = index.find(*from);
+        if (start == 0) {
+            io.err << QStringLiteral("No node is labelled \"%1\" (--from).").arg(*from) << Qt::endl;
+            return kExitRefused;
+        }
+        for (int k = 0; k < to.size(); ++k) {
+            const int16_t end = index.find(to[k]);
+            if (end == 0) {
+                io.err << QStringLiteral("Row %1: no node is labelled \"%2\" (--to).").arg(k + 1).arg(to[k]) << Qt::endl;
+                return kExitRefused;
+            }
+            pairs.push_back({start, end});
+        }
+        if (to.isEmpty())
+            pairs = PairsReachableFrom(state, start);
+    }
+    return writeToStdout([&](const RowSink& sink) { return WriteRouteRows(state, pairs, options, sink); },
+                         qint64(pairs.size()), io);
+}
+
+int RunDistances(const QStringList& args, ToolOutput& io)
+{
+    QStringList positional;
+    DistanceFormat format = DistanceFormat::Mat;
+    BatchOptions options;
+    options.threads = DefaultThreadCount();
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--format") && hasValue) {
+            const QString& f = args[++i];
+            if (f == QLatin1String("mat"))
+                format = DistanceFormat::Mat;
+            else if (f == QLatin1String("csv"))
+                format = DistanceFormat::Csv;
+            else
+                return usage();
+        } else if (a == QLatin1String("--threads") && hasValue) {
+            const std::optional<int> threads = parseThreads(args[++i]);
+            if (!threads) {
+                io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads) << Qt::endl;
+                return kExitUsage;
+            }
+            options.threads = *threads;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage();
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 2)
+        return usage();
+    const QString& drawing = positional[0];
+    const QString& out = positional[1];
+    if (out.isEmpty()) {
+        io.err << QStringLiteral("The output path is empty.") << Qt::endl;
+        return kExitFileError;
+    }
+    const QFileInfo outInfo(out);
+    if (outInfo.exists() && outInfo.canonicalFilePath() == QFileInfo(drawing).canonicalFilePath()) {
+        io.err << QStringLiteral("Cannot write \"%1\": it is the drawing itself.").arg(shown(out)) << Qt::endl;
+        return kExitFileError;
+    }
+
+    AnalysisState state;
+    if (const int code = loadChecked(drawing, state, io); code != kExitOk)
+        return code;
+
+    // Refused before a byte is written. The bound is cheap; only a bound that does not fit
+    // costs the exact size of the matrix form, which takes every search.
+    const QStorageInfo storage(outInfo.absolutePath());
+    if (storage.isValid()) {
+        const qint64 free = storage.bytesAvailable();
+        const qint64 bound = DistanceRowsBound(state, format, options.locale);
+        if (bound > free) {
+            const bool exact = format == DistanceFormat::Mat;
+            const qint64 needed = exact ? DistanceRowsExactMatSize(state, options) : bound;
+            if (needed > free) {
+                io.err << QStringLiteral("Cannot write \"%1\": it needs %2%3 bytes and its file system has %4 bytes free.")
+                              .arg(shown(out), exact ? QString() : QStringLiteral("up to "))
+                              .arg(needed)
+                              .arg(free)
+                       << Qt::endl;
+                return kExitFileError;
+            }
+        }
+    }
+
+    Progress progress(state.gDisMatrix.n);
+    const FileResult saved = saveAtomically(out, [&](QIODevice& device) {
+        return WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
+            if (device.write(bytes) != bytes.size())
+                return false;
+            progress.update(done);
+            return true;
+        });
+    });
+    if (!saved) {
+        io.err << saved.message << Qt::endl;
+        return kExitFileError;
+    }
+    return kExitOk;
+}

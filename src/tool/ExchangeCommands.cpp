@@ -1,0 +1,291 @@
+#include "tool/ExchangeCommands.h"
+
+#include "analysis/AnalysisState.h"
+#include "render/RouteDrawing.h"
+#include "exchange/CsvTables.h"
+#include "exchange/ExchangeFields.h"
+#include "exchange/ExchangeSave.h"
+#include "exchange/GeoJsonWriter.h"
+#include "exchange/GraphMLReader.h"
+#include "exchange/GraphMLWriter.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/DrawingFile.h"
+#include "render/VectorPicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+// Larger than any file that could hold 32767 nodes and lines with long labels.
+constexpr qint64 kMaxImportBytes = qint64(1) << 30;
+
+QString Quoted(const QString& name)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
+}
+
+int UsageError(ToolOutput& io, const QString& what)
+{
+    io.err << "vectrana-tool: " << what << Qt::endl;
+    return kExitUsage;
+}
+
+// The format a file name stands for, by its extension; empty when it names none.
+QString FormatOfName(const QString& path)
+{
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("json"))
+        return QStringLiteral("geojson");
+    return suffix;
+}
+
+// The one place where an export or import output reaches the disk.
+bool Save(const QString& path, const QByteArray& bytes, ToolOutput& io)
+{
+    QString reason;
+    if (SaveExchangeFile(path, bytes, reason))
+        return true;
+    io.err << QStringLiteral("Cannot write %1: %2. The file on disk was not changed.").arg(Quoted(path), reason)
+           << Qt::endl;
+    return false;
+}
+
+std::optional<QSize> ParseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int w = match.captured(1).toInt(), h = match.captured(2).toInt();
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+std::optional<FitWindow> ParseFit(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || v[i] < -32768 || v[i] > 32767)
+            return std::nullopt;
+    }
+    if (v[0] >= v[2] || v[1] >= v[3])
+        return std::nullopt;
+    return FitWindow{v[0], v[1], v[2], v[3]};
+}
+
+struct ExportArgs {
+    QString drawing;
+    QString out;
+    QString format;
+    QSize size{800, 600};
+    bool sizeGiven = false;
+    std::optional<PathLabels> path;
+};
+
+// The arguments of export; on a usage error the message says what.
+std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
+{
+    ExportArgs parsed;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--format") && i + 1 < args.size()) {
+            parsed.format = args[++i].toLower();
+        } else if (a == QLatin1String("--size") && i + 1 < args.size()) {
+            const std::optional<QSize> size = ParseSize(args[++i]);
+            if (!size) {
+                error = QStringLiteral("--size takes WIDTHxHEIGHT, each from 1 to %1").arg(kMaxSide);
+                return std::nullopt;
+            }
+            parsed.size = *size;
+            parsed.sizeGiven = true;
+        } else if (a == QLatin1String("--path") && i + 2 < args.size() && !parsed.path) {
+            parsed.path = PathLabels{args[i + 1], args[i + 2]};
+            i += 2;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("export does not take %1 here").arg(a);
+            return std::nullopt;
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 2) {
+        error = QStringLiteral("export takes a drawing and an output file");
+        return std::nullopt;
+    }
+    parsed.drawing = positional[0];
+    parsed.out = positional[1];
+    if (parsed.format.isEmpty())
+        parsed.format = FormatOfName(parsed.out);
+    static const QStringList formats = {"svg", "pdf", "graphml", "csv", "geojson"};
+    if (parsed.format == QLatin1String("png")) {
+        error = QStringLiteral("PNG pictures are made by render");
+        return std::nullopt;
+    }
+    if (!formats.contains(parsed.format)) {
+        error = QStringLiteral("cannot tell the format of %1: name one with --format svg, pdf, graphml, csv or geojson")
+                    .arg(Quoted(parsed.out));
+        return std::nullopt;
+    }
+    const bool picture = parsed.format == QLatin1String("svg") || parsed.format == QLatin1String("pdf");
+    if (!picture && (parsed.sizeGiven || parsed.path)) {
+        error = QStringLiteral("--size and --path belong to the pictures (svg and pdf)");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+int Export(const ExportArgs& a, ToolOutput& io)
+{
+    GraphModel model;
+    DrawingRange range;
+    if (const FileResult read = OpenDrawing(a.drawing, model, range); !read) {
+        io.err << read.message << Qt::endl;
+        return kExitFileError;
+    }
+    if (a.format == QLatin1String("svg") || a.format == QLatin1String("pdf")) {
+        AnalysisState state;
+        std::optional<std::vector<int16_t>> route;
+        if (a.path && !(route = FindRouteForTool(model, state, *a.path, io)))
+            return kExitRefused;
+        PictureOverlay overlay;
+        if (route)
+            overlay = [&](Canvas& canvas, const ViewState& view) {
+                DrawShortRoute(canvas, view, state.gNLiveArray, *route);
+            };
+        const QString title = QFileInfo(a.drawing).fileName();
+        const QByteArray bytes = a.format == QLatin1String("svg")
+                                     ? SvgPicture(model, range, a.size, title, overlay)
+                                     : PdfPicture(model, range, a.size, title, overlay);
+        if (bytes.isEmpty()) {
+            io.err << QStringLiteral("Cannot write %1: the picture could not be drawn.").arg(Quoted(a.out)) << Qt::endl;
+            return kExitFileError;
+        }
+        return Save(a.out, bytes, io) ? kExitOk : kExitFileError;
+    }
+    if (a.format == QLatin1String("graphml")) {
+        if (const QString unfit = FirstTextUnfitForXml(model); !unfit.isEmpty()) {
+            io.err << QStringLiteral("Cannot write %1: %2 holds a control character, which GraphML cannot hold.")
+                          .arg(Quoted(a.out), unfit)
+                   << Qt::endl;
+            return kExitFileError;
+        }
+    }
+    for (const QString& note : LeftOutLineNotes(model))
+        io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
+    if (a.format == QLatin1String("graphml"))
+        return Save(a.out, GraphMLDocument(model), io) ? kExitOk : kExitFileError;
+    if (a.format == QLatin1String("geojson"))
+        return Save(a.out, GeoJsonDocument(model), io) ? kExitOk : kExitFileError;
+    const CsvPair pair = CsvPairFor(a.out);
+    return Save(pair.nodes, CsvNodesTable(model), io) && Save(pair.lines, CsvLinesTable(model), io)
+               ? kExitOk
+               : kExitFileError;
+}
+
+// The whole of an input file; false with the message printed.
+bool ReadInput(const QString& path, QByteArray& bytes, ToolOutput& io)
+{
+    const auto refuse = [&](const QString& reason) {
+        io.err << QStringLiteral("Cannot import %1: %2.").arg(Quoted(path), reason) << Qt::endl;
+        return false;
+    };
+    if (QFileInfo(path).isDir())
+        return refuse(QStringLiteral("it is a folder"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    if (file.size() > kMaxImportBytes)
+        return refuse(QStringLiteral("it is too large to hold a drawing"));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    return true;
+}
+
+}  // namespace
+
+int RunExportCommand(const QStringList& args, ToolOutput& io)
+{
+    QString error;
+    const std::optional<ExportArgs> parsed = ParseExport(args, error);
+    if (!parsed)
+        return UsageError(io, error);
+    return Export(*parsed, io);
+}
+
+int RunImportCommand(const QStringList& args, ToolOutput& io)
+{
+    QStringList positional;
+    QString format;
+    std::optional<FitWindow> fit;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--format") && i + 1 < args.size()) {
+            format = args[++i].toLower();
+        } else if (a == QLatin1String("--fit") && i + 1 < args.size()) {
+            fit = ParseFit(args[++i]);
+            if (!fit)
+                return UsageError(io, QStringLiteral("--fit takes XMIN,YMIN,XMAX,YMAX, whole numbers from "
+                                                     "-32768 to 32767 with XMIN < XMAX and YMIN < YMAX"));
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return UsageError(io, QStringLiteral("import does not take %1 here").arg(a));
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 2)
+        return UsageError(io, QStringLiteral("import takes an input file and the drawing to write"));
+    const QString& in = positional[0];
+    const QString& out = positional[1];
+    if (format.isEmpty())
+        format = FormatOfName(in);
+    if (format != QLatin1String("graphml") && format != QLatin1String("csv"))
+        return UsageError(io, QStringLiteral("cannot import %1: name its format with --format graphml or csv").arg(Quoted(in)));
+
+    ImportedDrawing imported;
+    QStringList notes;
+    ImportResult result;
+    if (format == QLatin1String("graphml")) {
+        QByteArray bytes;
+        if (!ReadInput(in, bytes, io))
+            return kExitFileError;
+        result = ReadGraphML(bytes, in, imported, notes);
+    } else {
+        const CsvPair pair = CsvPairFor(in);
+        QByteArray nodes, lines;
+        if (!ReadInput(pair.nodes, nodes, io) || !ReadInput(pair.lines, lines, io))
+            return kExitFileError;
+        result = ReadCsvTables(nodes, lines, pair, imported, notes);
+    }
+    GraphModel model;
+    if (result)
+        result = BuildDrawing(imported, fit, model);
+    if (!result) {
+        io.err << result.message << Qt::endl;
+        return kExitFileError;
+    }
+    DrawingRange range;  // a drawing without nodes shows the fit window, or a small square
+    if (fit)
+        range = {float(fit->xmin), float(fit->ymin), float(fit->xmax), float(fit->ymax)};
+    else
+        range = {0, 0, 100, 100};
+    if (const FileResult written = WriteDrawingFile(out, model, range); !written) {
+        io.err << written.message << Qt::endl;
+        return kExitFileError;
+    }
+    for (const QString& note : notes)
+        io.err << note << Qt::endl;
+    io.out << QStringLiteral("Imported %1 nodes and %2 lines.").arg(model.gNCount).arg(model.gLCount) << Qt::endl;
+    return kExitOk;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "tool/ToolRun.h"
+
+#include <QStringList>
+
+// vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]
+// vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]
+// Each takes the arguments after its command word and returns the exit code; kExitUsage after
+// saying on err what was wrong with the command line (the caller adds the usage text).
+int RunExportCommand(const QStringList& args, ToolOutput& io);
+int RunImportCommand(const QStringList& args, ToolOutput& io);

@@ -1,0 +1,233 @@
+// Routes and distances in batches against the single search, pair by pair, and the same bytes
+// whatever the number of threads.
+
+#include "support/ModelBuilder.h"
+#include "analysis/BatchDistances.h"
+#include "analysis/BatchRoutes.h"
+#include "analysis/CsvText.h"
+#include "analysis/GraphCheck.h"
+#include "analysis/ShortPath.h"
+#include "model/NumberText.h"
+
+#include <QStringEncoder>
+#include <QTest>
+#include <random>
+
+namespace {
+
+// Ties, zero lengths, one-way lines, parts that cannot reach each other, negative lines in
+// some parts (cycles among them) and labels that CSV must quote.
+GraphModel RandomDrawing(std::mt19937& rng)
+{
+    static const QString names[] = {QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral("say \"hi\""),
+                                    QStringLiteral("line\nfeed"), QStringLiteral("节点"), QStringLiteral(" d ")};
+    GraphModel m;
+    const int n = 1 + int(rng() % 16);
+    for (int i = 1; i <= n; ++i) {
+        const QString label = rng() % 4 == 0 ? names[rng() % std::size(names)] + QString::number(i)
+                                             : QStringLiteral("N%1").arg(i);
+        AddTestNode(m, int16_t(i * 20), 0, label);
+    }
+    const bool negatives = rng() % 3 == 0;
+    const int split = 1 + int(rng() % n);  // nodes below it and from it on rarely meet
+    for (int k = int(rng() % (3 * n + 1)); k >= 0; --k) {
+        const bool low = rng() % 2 == 0;
+        const int lo = low ? 1 : split, hi = low ? split - 1 : n;
+        if (hi < lo)
+            continue;
+        const int16_t a = int16_t(lo + rng() % (hi - lo + 1));
+        const int16_t b = int16_t(rng() % 10 == 0 ? 1 + rng() % n : lo + rng() % (hi - lo + 1));
+        const bool negative = negatives && !low && rng() % 4 == 0;
+        AddTestLine(m, a, b, QString::number(negative ? -int(rng() % 5) : int(rng() % 4) * 0.5 + (rng() % 7 == 0 ? 1e9 : 0)));
+    }
+    for (int i = 1; i <= n; ++i)
+        if (!IsNodeLinked(m, int16_t(i)))
+            AddTestLine(m, int16_t(i), int16_t(1 + rng() % n), QString::number(rng() % 3));
+    return m;
+}
+
+QByteArray collect(const std::function<bool(const RowSink&)>& run)
+{
+    QByteArray all;
+    const bool ok = run([&](const QByteArray& bytes, qint64) {
+        all += bytes;
+        return true;
+    });
+    return ok ? all : QByteArray("<stopped>");
+}
+
+QByteArray field(const AnalysisState& a, int i) { return CsvField(TrimSpaces(a.gNLiveArray[i].Label)); }
+
+// What the single search gives, row by row, in each form.
+struct Expected {
+    QByteArray mat, csv, routes;
+};
+
+Expected singleSearches(AnalysisState& a, const QLocale& locale)
+{
+    Expected e;
+    const int n = a.gNLiveCount;
+    for (int j = 1; j <= n; ++j)
+        e.csv += ',' + field(a, j);
+    if (n > 0)
+        e.csv += "\r\n";
+    for (int s = 1; s <= n; ++s) {
+        CalShortPath(a, int16_t(s));
+        e.csv += field(a, s);
+        for (int j = 1; j <= n; ++j) {
+            a.gStartIndex = int16_t(s);
+            a.gEndIndex = int16_t(j);
+            const std::vector<int16_t> route = ShortRoute(a);
+            e.mat += QStringEncoder("GB18030").encode(FormatSinglePrint(float(a.gDisArray[j]), locale));
+            e.csv += ',';
+            e.routes += field(a, s) + ',' + field(a, j) + ',';
+            if (!route.empty()) {
+                const QByteArray length = CsvField(FormatHashZeroDotHashHash(a.gDisArray[j], locale));
+                e.csv += length;
+                QStringList labels;
+                for (int16_t i : route)
+                    labels << TrimSpaces(a.gNLiveArray[i].Label);
+                e.routes += length + ',' + CsvField(labels.join(QStringLiteral(" -> ")));
+            } else {
+                e.routes += ',';
+            }
+            e.routes += "\r\n";
+        }
+        e.mat += "\r\n";
+        e.csv += "\r\n";
+    }
+    return e;
+}
+
+}  // namespace
+
+class TestBatch : public QObject {
+    Q_OBJECT
+private slots:
+    void batchEqualsSingleSearches_data()
+    {
+        QTest::addColumn<QString>("localeName");
+        QTest::newRow("C") << QStringLiteral("C");
+        QTest::newRow("de_DE: a comma separator, quoted") << QStringLiteral("de_DE");
+    }
+
+    void batchEqualsSingleSearches()
+    {
+        QFETCH(QString, localeName);
+        std::mt19937 rng(424242);
+        int graphs = 0, negativeStarts = 0, noRoute = 0;
+        for (int round = 0; round < 300; ++round) {
+            const GraphModel model = RandomDrawing(rng);
+            AnalysisState a;
+            if (RunGraphCheck(model, a) != CheckFinding::None)
+                continue;
+            ++graphs;
+            const int n = a.gNLiveCount;
+            std::vector<RoutePair> pairs;
+            for (int s = 1; s <= n; ++s)
+                for (int j = 1; j <= n; ++j)
+                    pairs.push_back({int16_t(s), int16_t(j)});
+            const std::vector<char> reaches = NodesReachingNegativeLine(a.gDisMatrix);
+            negativeStarts += int(std::count(reaches.begin(), reaches.end(), 1));
+            BatchOptions options;
+            options.locale = QLocale(localeName);
+            const Expected expected = singleSearches(a, options.locale);
+            noRoute += int(expected.routes.count(",,\r\n"));
+            for (int threads : {1, 2, 7}) {
+                options.threads = threads;
+                const QByteArray mat = collect([&](const RowSink& sink) {
+                    return WriteDistanceRows(a, DistanceFormat::Mat, options, sink);
+                });
+                const QByteArray csv = collect([&](const RowSink& sink) {
+                    return WriteDistanceRows(a, DistanceFormat::Csv, options, sink);
+                });
+                const QByteArray routes = collect([&](const RowSink& sink) { return WriteRouteRows(a, pairs, options, sink); });
+                QCOMPARE(mat, expected.mat);
+                QCOMPARE(csv, expected.csv);
+                QCOMPARE(routes, expected.routes);
+                QCOMPARE(DistanceRowsExactMatSize(a, options), qint64(mat.size()));
+            }
+            QVERIFY(DistanceRowsBound(a, DistanceFormat::Mat, options.locale) >= expected.mat.size());
+            QVERIFY(DistanceRowsBound(a, DistanceFormat::Csv, options.locale) >= expected.csv.size());
+        }
+        QVERIFY(graphs > 150);
+        QVERIFY(negativeStarts > 100);
+        QVERIFY(noRoute > 1000);
+    }
+
+    // From one start: the reachable nodes in index order, the start itself left out.
+    void pairsReachableFromAStart()
+    {
+        GraphModel m;
+        for (int i = 1; i <= 5; ++i)
+            AddTestNode(m, int16_t(i * 20), 0, QStringLiteral("N%1").arg(i));
+        AddTestLine(m, 2, 4, QStringLiteral("1"));
+        AddTestLine(m, 4, 1, QStringLiteral("0"));
+        AddTestLine(m, 3, 2, QStringLiteral("1"));
+        AddTestLine(m, 5, 2, QStringLiteral("1e9"));  // no connection
+        AnalysisState a;
+        QCOMPARE(int(RunGraphCheck(m, a)), int(CheckFinding::None));
+        std::vector<int> ends;
+        for (const RoutePair& p : PairsReachableFrom(a, 2)) {
+            QCOMPARE(int(p.start), 2);
+            ends.push_back(p.end);
+        }
+        QCOMPARE(ends, (std::vector<int>{1, 4}));
+        QVERIFY(PairsReachableFrom(a, 5).empty());
+    }
+
+    // A sink that refuses stops the batch: no row after it, and the call says so.
+    void refusingSinkStops()
+    {
+        GraphModel m;
+        for (int i = 1; i <= 300; ++i)
+            AddTestNode(m, int16_t(i * 20), 0, QStringLiteral("N%1").arg(i));
+        for (int i = 1; i < 300; ++i)
+            AddTestLine(m, int16_t(i), int16_t(i + 1), QStringLiteral("1"));
+        AnalysisState a;
+        QCOMPARE(int(RunGraphCheck(m, a)), int(CheckFinding::None));
+        BatchOptions options;
+        options.threads = 4;
+        qint64 calls = 0, lastDone = 0;
+        const bool ok = WriteDistanceRows(a, DistanceFormat::Mat, options, [&](const QByteArray&, qint64 done) {
+            lastDone = done;
+            return ++calls < 10;
+        });
+        QVERIFY(!ok);
+        QCOMPARE(calls, qint64(10));
+        QVERIFY(lastDone >= 10 && lastDone < 300);
+    }
+
+    void parsesCsv_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("rows");  // fields joined by |, rows as "line:fields" by ;
+        QTest::addColumn<int>("badRow");
+        QTest::newRow("plain, CR LF and LF") << QByteArray("a,b\r\nc,d\ne,f") << "1:a|b;2:c|d;3:e|f" << 0;
+        QTest::newRow("empty lines left out") << QByteArray("\r\na,b\n\n\nc,d\n") << "2:a|b;5:c|d" << 0;
+        QTest::newRow("quotes") << QByteArray("\"a,1\",\"say \"\"x\"\"\"\n\"\",b") << "1:a,1|say \"x\";2:|b" << 0;
+        QTest::newRow("line feed in a field") << QByteArray("\"x\ny\",b\nc,d") << "1:x\ny|b;3:c|d" << 0;
+        QTest::newRow("byte order mark, spaces kept") << QByteArray("\xEF\xBB\xBF a ,b") << "1: a |b" << 0;
+        QTest::newRow("one field, three fields") << QByteArray("a\nb,c,d") << "1:a;2:b|c|d" << 0;
+        QTest::newRow("quote left open") << QByteArray("a,b\nc,\"d\n") << "" << 2;
+        QTest::newRow("not UTF-8") << QByteArray("a,b\nc,d\ne,\xFF\n") << "" << 3;
+    }
+
+    void parsesCsv()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, rows);
+        QFETCH(int, badRow);
+        const CsvParse parsed = ParseCsv(bytes);
+        QCOMPARE(parsed.badRow, badRow);
+        if (badRow)
+            return;
+        QStringList got;
+        for (const CsvRow& row : parsed.rows)
+            got << QStringLiteral("%1:%2").arg(row.number).arg(row.fields.join(u'|'));
+        QCOMPARE(got.join(u';'), rows);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatch)
+#include "test_batch.moc"

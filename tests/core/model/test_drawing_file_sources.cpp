@@ -1,0 +1,200 @@
+// Input that is not a regular file: a FIFO, a device that never ends, a process substitution.
+// Each is read only up to the size cap and refused past it with the file named, and running out
+// of memory on the way is a refusal too, never the end of the program.
+#include "DrawingFileFixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kCap = 256 * 1024;
+
+// A valid drawing of exactly size bytes: one node, then stray lines.
+QByteArray drawingOfSize(qsizetype size)
+{
+    QByteArray bytes = crlfFile(QList<QByteArray>{"*range", "0,0,100,100"} + nodeRecord(1, 0, 0, "A"));
+    while (bytes.size() < size)
+        bytes += QByteArray(std::min<qsizetype>(size - bytes.size(), 1000), 'x') + "\r\n";
+    bytes.truncate(size);
+    return bytes;
+}
+
+// Writes bytes into a FIFO from a thread. The reader may stop early and close its end, so a
+// failed write ends the feed; written() tells how far it got.
+class FifoFeeder {
+public:
+    FifoFeeder(const QString& path, QByteArray bytes)
+        : bytes_(std::move(bytes)), thread_([this, p = QFile::encodeName(path)] { feed(p); })
+    {
+    }
+    ~FifoFeeder()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    qsizetype written()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return written_;
+    }
+
+private:
+    void feed(const QByteArray& path)
+    {
+        // Waits for the reader without blocking for ever, should the reader never come.
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+            fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                ::usleep(10000);
+        }
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        while (written_ < bytes_.size()) {
+            const ssize_t n = ::write(fd, bytes_.constData() + written_,
+                                      size_t(std::min<qsizetype>(bytes_.size() - written_, 65536)));
+            if (n <= 0)
+                break;
+            written_ += n;
+        }
+        ::close(fd);
+    }
+
+    QByteArray bytes_;
+    qsizetype written_ = 0;
+    std::thread thread_;
+};
+
+bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+    return __has_feature(address_sanitizer);
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+class TestDrawingFileSources : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase()
+    {
+        // A reader that stops early closes the FIFO under its writer.
+        std::signal(SIGPIPE, SIG_IGN);
+        QVERIFY(dir_.isValid());
+    }
+
+    void inputIsCappedWhateverItIs_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("FIFO, exactly the cap") << true << kCap << true;
+        QTest::newRow("FIFO, one byte more") << true << kCap + 1 << false;
+        QTest::newRow("FIFO, far more") << true << 16 * kCap << false;
+        QTest::newRow("buffer, exactly the cap") << false << kCap << true;
+        QTest::newRow("buffer, one byte more") << false << kCap + 1 << false;
+    }
+
+    void inputIsCappedWhateverItIs()
+    {
+        QFETCH(bool, fifo);
+        QFETCH(qsizetype, size);
+        QFETCH(bool, opens);
+        const QByteArray bytes = drawingOfSize(size);
+        GraphModel model = sampleDrawing();
+        DrawingRange range{1, 2, 3, 4};
+        FileResult result;
+        QString name = QStringLiteral("test.xy");
+        if (fifo) {
+            name = dir_.filePath(QStringLiteral("pipe-%1.xy").arg(size));
+            QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+            FifoFeeder feeder(name, bytes);
+            result = OpenDrawing(name, model, range, kCap);
+            // The reader stopped at the cap: at most the pipe's buffer was written past it.
+            QVERIFY2(feeder.written() <= kCap + 1 + 4 * 65536, qPrintable(QString::number(feeder.written())));
+        } else {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            result = OpenDrawing(buffer, name, model, range, kCap);
+        }
+        if (opens) {
+            QVERIFY2(result, qPrintable(result.message));
+            QCOMPARE(model.gNCount, int16_t(1));
+            QCOMPARE(model.gNArray[1].Label, QStringLiteral("A"));
+        } else {
+            QVERIFY(!result);
+            QCOMPARE(result.message, QStringLiteral("Cannot open \"%1\": it is too large to be a drawing "
+                                                    "(more than %2 bytes).")
+                                         .arg(name)
+                                         .arg(kCap));
+            QVERIFY(model.gNArray == sampleDrawing().gNArray);
+            QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
+        }
+    }
+
+    void deviceThatNeverEndsIsRefused()
+    {
+        GraphModel model;
+        DrawingRange range{1, 2, 3, 4};
+        FileResult result = OpenDrawing(QStringLiteral("/dev/zero"), model, range, kCap);
+        QVERIFY(!result);
+        QVERIFY2(result.message.startsWith(QLatin1String("Cannot open \"/dev/zero\": it is too large")),
+                 qPrintable(result.message));
+        result = ReadDrawingRange(QStringLiteral("/dev/zero"), range, kCap);
+        QVERIFY(!result);
+        QVERIFY(result.message.contains(QLatin1String("too large")));
+        QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
+    }
+
+    // The real cap, through the tool as a user runs it: input that never ends, under a memory
+    // limit far below the cap, so memory runs out first. That is a refusal, exit 2, not an abort.
+    void toolRefusesEndlessInputWithinItsMemory_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("process substitution") << QStringLiteral("<(yes '*range')") << QStringLiteral("/dev/fd/");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero");
+    }
+
+    void toolRefusesEndlessInputWithinItsMemory()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, named);
+        if (sanitized())
+            QSKIP("a sanitizer's allocator does not run under an address-space limit");
+        QProcess tool;
+        tool.setProgram(QStringLiteral("bash"));
+        tool.setArguments({QStringLiteral("-c"), QStringLiteral("ulimit -v 800000 && exec \"$0\" check %1").arg(input),
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool")});
+        tool.start();
+        QVERIFY(tool.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(tool.exitCode() == 2, qPrintable(QString::number(tool.exitCode()) + QLatin1Char(' ') + err));
+        QVERIFY2(err.startsWith(QStringLiteral("Cannot open \"") + named), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("not enough memory")) || err.contains(QLatin1String("too large")),
+                 qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDrawingFileSources)
+#include "test_drawing_file_sources.moc"

@@ -1,0 +1,246 @@
+// vectrana-tool routes and distances as a user runs them: the built program through QProcess.
+
+#include "support/ModelBuilder.h"
+#include "model/DrawingFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run runTool(const QStringList& args, const QString& workDir)
+{
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"));
+    process.setArguments(args);
+    process.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The check's fixture: 甲 乙 丙 丁 戊, 戊 reaches the others and nothing reaches 戊.
+const QByteArray kNetDistances = " 0  5  11.25  3  1E+09 \r\n"
+                                 " 7  0  7  10  1E+09 \r\n"
+                                 " 0  5  0  3  1E+09 \r\n"
+                                 " 8.25  13.25  8.25  0  1E+09 \r\n"
+                                 " 2  7  13.25  5  0 \r\n";
+const QByteArray kNetCsv = ",甲,乙,丙,丁,戊\r\n"
+                           "甲,0.,5.,11.25,3.,\r\n"
+                           "乙,7.,0.,7.,10.,\r\n"
+                           "丙,0.,5.,0.,3.,\r\n"
+                           "丁,8.25,13.25,8.25,0.,\r\n"
+                           "戊,2.,7.,13.25,5.,0.\r\n";
+
+// A chain of nodes with lines of length 1, in a file of its own.
+QString writeChain(const QString& path, int nodes)
+{
+    GraphModel m;
+    for (int i = 1; i <= nodes; ++i)
+        AddTestNode(m, int16_t(i % 100 * 20), int16_t(i / 100 * 20), QStringLiteral("N%1").arg(i));
+    for (int i = 1; i < nodes; ++i)
+        AddTestLine(m, int16_t(i), int16_t(i + 1), QStringLiteral("1"));
+    DrawingRange range{0, 0, 2000, 2000};
+    return WriteDrawingFile(path, m, range) ? path : QString();
+}
+
+}  // namespace
+
+class TestBatchTool : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    void netFixture()
+    {
+        QFile::remove(dir.filePath("net.xy"));
+        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_net.xy"), dir.filePath("net.xy")));
+    }
+
+private slots:
+    void routes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("pairsFile");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("from alone: every node reached, in order")
+            << QStringList{"--from", "甲"} << QByteArray()
+            << QByteArray("甲,乙,5.,甲 -> 乙\r\n甲,丙,11.25,甲 -> 丁 -> 丙\r\n甲,丁,3.,甲 -> 丁\r\n");
+        QTest::newRow("from and to, no route, itself, spaces")
+            << QStringList{"--from", " 甲", "--to", "戊", "--to", "甲", "--to", "丙 ", "--threads", "3"} << QByteArray()
+            << QByteArray("甲,戊,,\r\n甲,甲,0.,甲\r\n甲,丙,11.25,甲 -> 丁 -> 丙\r\n");
+        QTest::newRow("pairs file") << QStringList{"--pairs", "pairs.csv"}
+                                    << QByteArray("\xEF\xBB\xBF丙,乙\r\n\r\n\"戊\",甲\n甲,戊\n")
+                                    << QByteArray("丙,乙,5.,丙 -> 甲 -> 乙\r\n戊,甲,2.,戊 -> 甲\r\n甲,戊,,\r\n");
+    }
+    void routes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, pairsFile);
+        QFETCH(QByteArray, out);
+        netFixture();
+        putFile(dir.filePath("pairs.csv"), pairsFile);
+        const Run r = runTool(QStringList{"routes", "net.xy"} + args, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    void distances()
+    {
+        netFixture();
+        for (const QString threads : {"1", "2", "7"}) {
+            QFile::remove(dir.filePath("d.mat"));
+            Run r = runTool({"distances", "net.xy", "d.mat", "--threads", threads}, dir.path());
+            QCOMPARE(r.err, QString());
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(readAll(dir.filePath("d.mat")), kNetDistances);
+            r = runTool({"distances", "net.xy", "d.csv", "--format", "csv", "--threads", threads}, dir.path());
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(readAll(dir.filePath("d.csv")), kNetCsv);
+        }
+        // Same bytes on a drawing large enough to keep every thread busy.
+        const QString chain = writeChain(dir.filePath("chain.xy"), 400);
+        QVERIFY(!chain.isEmpty());
+        QByteArray first;
+        for (const QString threads : {"1", "2", "7"}) {
+            const Run r = runTool({"distances", "chain.xy", "c.mat", "--threads", threads}, dir.path());
+            QCOMPARE(r.exitCode, 0);
+            const QByteArray bytes = readAll(dir.filePath("c.mat"));
+            QByteArray firstRow, lastRow;
+            for (int j = 0; j < 400; ++j) {
+                firstRow += ' ' + QByteArray::number(j) + ' ';
+                lastRow += j < 399 ? " 1E+09 " : " 0 ";
+            }
+            QVERIFY(bytes.startsWith(firstRow + "\r\n"));
+            QVERIFY(bytes.endsWith("\r\n" + lastRow + "\r\n"));
+            QCOMPARE(bytes.count('\n'), 400);
+            if (first.isEmpty())
+                first = bytes;
+            QCOMPARE(bytes, first);
+        }
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("pairsFile");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        const QString pairs = dir.filePath("pairs.csv");
+        QTest::newRow("unknown start") << QStringList{"routes", "net.xy", "--from", "X"} << QByteArray() << 1
+                                       << "No node is labelled \"X\" (--from).\n";
+        QTest::newRow("unknown end, after good ones")
+            << QStringList{"routes", "net.xy", "--from", "甲", "--to", "乙", "--to", "Y"} << QByteArray() << 1
+            << "Row 2: no node is labelled \"Y\" (--to).\n";
+        QTest::newRow("unknown label in the pairs file")
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,乙\n\n乙,甲甲\n") << 1
+            << QStringLiteral("\"%1\", row 3: no node is labelled \"甲甲\".\n").arg(pairs);
+        QTest::newRow("pairs row of one field")
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,乙\n丙\n") << 2
+            << QStringLiteral("\"%1\", row 2: a row holds a start label and an end label, not 1 fields.\n").arg(pairs);
+        QTest::newRow("pairs quote left open")
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,\"乙\n") << 2
+            << QStringLiteral("\"%1\", row 1: not UTF-8 text, or a quote left open.\n").arg(pairs);
+        QTest::newRow("no pairs file") << QStringList{"routes", "net.xy", "--pairs", "none.csv"} << QByteArray() << 2
+                                       << QStringLiteral("Cannot read \"%1\": No such file or directory.\n")
+                                              .arg(dir.filePath("none.csv"));
+        QTest::newRow("isolated node") << QStringList{"distances", "isolated.xy", "d.mat"} << QByteArray() << 1
+                                       << "There have some Isolated Node \n";
+        QTest::newRow("output is the drawing") << QStringList{"distances", "net.xy", "./net.xy"} << QByteArray() << 2
+                                               << QStringLiteral("Cannot write \"%1\": it is the drawing itself.\n")
+                                                      .arg(dir.filePath("net.xy"));
+        QTest::newRow("no such folder") << QStringList{"distances", "net.xy", "no/d.mat"} << QByteArray() << 2
+                                        << QStringLiteral("Cannot write \"%1\": ").arg(dir.filePath("no/d.mat"));
+        QTest::newRow("threads 0") << QStringList{"distances", "net.xy", "d.mat", "--threads", "0"} << QByteArray()
+                                   << 64 << "--threads takes a whole number from 1 to 1024.\n";
+        QTest::newRow("unknown format") << QStringList{"distances", "net.xy", "d.mat", "--format", "xls"}
+                                        << QByteArray() << 64 << "usage:\n";
+        QTest::newRow("from and pairs") << QStringList{"routes", "net.xy", "--from", "甲", "--pairs", "pairs.csv"}
+                                        << QByteArray() << 64 << "usage:\n";
+        QTest::newRow("to without from") << QStringList{"routes", "net.xy", "--pairs", "pairs.csv", "--to", "甲"}
+                                         << QByteArray() << 64 << "usage:\n";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, pairsFile);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        netFixture();
+        QFile::remove(dir.filePath("isolated.xy"));
+        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_isolated.xy"), dir.filePath("isolated.xy")));
+        QFile::remove(dir.filePath("d.mat"));
+        QFile::remove(dir.filePath("pairs.csv"));
+        if (!pairsFile.isEmpty())
+            putFile(dir.filePath("pairs.csv"), pairsFile);
+        const QByteArray drawing = readAll(dir.filePath("net.xy"));
+        const Run r = runTool(args, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(!QFile::exists(dir.filePath("d.mat")));
+        QCOMPARE(readAll(dir.filePath("net.xy")), drawing);
+    }
+
+    // A file system too small for the matrix: refused with the exact size before anything is
+    // written, the old file kept. Needs the right to mount.
+    void refusedWhenTheSpaceIsShort()
+    {
+        QTemporaryDir small;
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", small.path()});
+        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+            QSKIP("cannot mount a small file system here (needs root)");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", small.path()}); });
+        const QString chain = writeChain(dir.filePath("big.xy"), 120);
+        QVERIFY(!chain.isEmpty());
+        Run r = runTool({"distances", "big.xy", "roomy.mat"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        const qint64 size = readAll(dir.filePath("roomy.mat")).size();
+        QVERIFY(size > 64 * 1024);
+
+        const QString target = QDir(small.path()).filePath("d.mat");
+        putFile(target, "old");
+        for (const QString format : {"mat", "csv"}) {
+            r = runTool({"distances", "big.xy", target, "--format", format}, dir.path());
+            QCOMPARE(r.exitCode, 2);
+            const QString needs = format == "mat" ? QStringLiteral("it needs %1 bytes").arg(size)
+                                                  : QStringLiteral("it needs up to ");
+            QVERIFY2(r.err.startsWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, needs)), qPrintable(r.err));
+            QVERIFY2(r.err.contains(" bytes free."), qPrintable(r.err));
+            QCOMPARE(readAll(target), QByteArray("old"));
+            QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.mat"});
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchTool)
+#include "test_batch_tool.moc"
