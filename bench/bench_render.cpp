@@ -9,9 +9,9 @@
 #include "LargeDrawing.h"
 
 #include "model/DrawingFile.h"
+#include "render/BandPainters.h"
 #include "render/BandedRedraw.h"
 #include "render/Fonts.h"
-#include "render/BandPainters.h"
 #include "render/QImageCanvas.h"
 #include "render/Scene.h"
 
@@ -30,7 +30,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -61,10 +62,7 @@ const QString& DrawingPath()
     return path;
 }
 
-int AllThreads()
-{
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
+int AllThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 // Fastest iteration of each figure in seconds, for the ratios printed at the end: the minimum is
 // the figure least disturbed by other work on the machine.
@@ -74,14 +72,14 @@ std::map<std::string, double>& Seconds()
     return s;
 }
 
-template <typename Body>
-void Timed(benchmark::State& st, const std::string& name, Body body)
+template <typename Body> void Timed(benchmark::State& st, const std::string& name, Body body)
 {
     double fastest = 1e300;
     for (auto _ : st) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        fastest = std::min(
+            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     double& best = Seconds()[name];
     best = best == 0 ? fastest : std::min(best, fastest);
@@ -113,15 +111,9 @@ void Redraws(benchmark::State& st, const GraphModel& model, const std::string& n
     st.counters["lines"] = state.gLViewCount;
 }
 
-void BM_FullRedrawWithLabels(benchmark::State& st)
-{
-    Redraws(st, Drawing(), "labels");
-}
+void BM_FullRedrawWithLabels(benchmark::State& st) { Redraws(st, Drawing(), "labels"); }
 
-void BM_SmallRedraw(benchmark::State& st)
-{
-    Redraws(st, SmallDrawing(), "small");
-}
+void BM_SmallRedraw(benchmark::State& st) { Redraws(st, SmallDrawing(), "small"); }
 
 // The same redraw with every label emptied: what the scene costs without any text.
 void BM_FullRedrawNoLabels(benchmark::State& st)
@@ -178,7 +170,8 @@ void BM_OpenToFirstPaint(benchmark::State& st)
         Scene scene{*canvas, view, model, state};
         setPara(scene, range);
         benchmark::DoNotOptimize(canvas->image().constBits());
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        fastest = std::min(
+            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         st.PauseTiming();
         canvas.reset();
         st.ResumeTiming();
@@ -219,12 +212,16 @@ void BM_FloorQPainterNoLabels(benchmark::State& st)
     Scene scene{fit, view, Drawing(), state};
     ShowAll(scene);
     const GraphModel& m = Drawing();
-    struct Disc { QPointF c; double r; };
+    struct Disc {
+        QPointF c;
+        double r;
+    };
     std::vector<Disc> discs;
     for (int i = 1; i <= m.gNCount; ++i) {
         int64_t x, y;
         xyW2S(view, m.gNArray[size_t(i)].X, m.gNArray[size_t(i)].Y, x, y);
-        discs.push_back({QPointF(double(x), double(y)), float(m.gNArray[size_t(i)].Radius * view.mScale)});
+        discs.push_back(
+            {QPointF(double(x), double(y)), float(m.gNArray[size_t(i)].Radius * view.mScale)});
     }
     std::vector<QLine> segments;
     for (int i = 1; i <= m.gLCount; ++i) {
@@ -261,9 +258,8 @@ void PrintRatio(const std::string& what, const std::string& floor, const char* g
     const auto& s = Seconds();
     if (!s.count(what) || !s.count(floor))
         return;
-    std::printf("%-22s %8.2f ms   %-22s %8.2f ms   %6.2fx  (%s)\n", what.c_str(),
-                s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, s.at(what) / s.at(floor),
-                goal);
+    std::printf("%-22s %8.2f ms   %-22s %8.2f ms   %6.2fx  (%s)\n", what.c_str(), s.at(what) * 1e3,
+                floor.c_str(), s.at(floor) * 1e3, s.at(what) / s.at(floor), goal);
 }
 
 } // namespace

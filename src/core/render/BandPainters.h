@@ -12,7 +12,8 @@ class QImageCanvas;
 // Threads that draw the bands of a redraw, each on a canvas of its own that only it ever
 // touches: fonts and raw fonts belong to the thread that made them, and every canvas keeps
 // its own fonts, glyph masks and painter state. The calling thread is the first of them.
-class BandPainters {
+class BandPainters
+{
 public:
     using Work = std::function<void(QImageCanvas& canvas, int task)>;
     // Each thread but the calling one starts with warmUp(canvas, 0) on a small canvas of its

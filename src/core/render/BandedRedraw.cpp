@@ -16,7 +16,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kBandsPerThread = 3;
 constexpr int kEntriesPerMeasure = 2048;
@@ -94,8 +95,7 @@ Rows LineRows(const Scene& scene, const LineRecord& line, int penWidth, int heig
     e.add(double(std::min(yy1, yy2)) - reach, double(std::max(yy1, yy2)) + reach);
     LineLabelText label;
     if (PlaceLineLabel(scene, line, label))
-        AddTextBox(e, double(label.place.y), label.width, label.height,
-                   label.place.angle);
+        AddTextBox(e, double(label.place.y), label.width, label.height, label.place.angle);
     return e.rows(height);
 }
 
@@ -212,16 +212,20 @@ bool DrawInBands(Scene& scene)
         const int last = std::min(first + kEntriesPerMeasure - 1, nodes ? nodeCount : lineCount);
         for (int i = first; i <= last; ++i) {
             if (nodes)
-                nodeRows[size_t(i)] = NodeRows(band, scene.state.gNViewArray[size_t(i)], penWidth, h);
+                nodeRows[size_t(i)] =
+                    NodeRows(band, scene.state.gNViewArray[size_t(i)], penWidth, h);
             else
-                lineRows[size_t(i)] = LineRows(band, scene.state.gLViewArray[size_t(i)], penWidth, h);
+                lineRows[size_t(i)] =
+                    LineRows(band, scene.state.gLViewArray[size_t(i)], penWidth, h);
         }
     });
 
     int firstLine = 1;
-    while (firstLine <= lineCount && !IsDrawnLine(scene, scene.state.gLViewArray[size_t(firstLine)]))
+    while (firstLine <= lineCount &&
+           !IsDrawnLine(scene, scene.state.gLViewArray[size_t(firstLine)]))
         ++firstLine;
-    const std::vector<Rows> bands = CutBands(nodeRows, lineRows, h, painters.Threads() * kBandsPerThread);
+    const std::vector<Rows> bands =
+        CutBands(nodeRows, lineRows, h, painters.Threads() * kBandsPerThread);
     canvas->BeginRowCopies();
     painters.Run(w, h, int(bands.size()), [&](QImageCanvas& c, int task) {
         const Rows band = bands[size_t(task)];

@@ -9,15 +9,16 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString RandomLabel(QRandomGenerator& rng)
 {
     static const QString pieces[] = {
-        QStringLiteral("N"), QStringLiteral("12"), QStringLiteral("7.5 km"), QStringLiteral("  "),
-        QStringLiteral("节点"), QStringLiteral("宋体 ABC"), QStringLiteral("Ωμ"),
-        QStringLiteral("é̂"), QStringLiteral("\U0001F600"), QStringLiteral("gjpqy"),
-        QStringLiteral("WWWWWWWW")};
+        QStringLiteral("N"),     QStringLiteral("12"),      QStringLiteral("7.5 km"),
+        QStringLiteral("  "),    QStringLiteral("节点"),    QStringLiteral("宋体 ABC"),
+        QStringLiteral("Ωμ"),    QStringLiteral("é̂"),       QStringLiteral("\U0001F600"),
+        QStringLiteral("gjpqy"), QStringLiteral("WWWWWWWW")};
     QString label;
     const int n = int(rng.bounded(4));
     for (int i = 0; i < n; ++i)
@@ -85,9 +86,9 @@ Drawn Redraw(const GraphModel& model, QSize size, const float window[4], int thr
     SceneState state;
     Scene scene{canvas, view, model, state};
     SetMap(scene, window[0], window[1], window[2], window[3]);
-    return Drawn{canvas.image(), canvas.ForeColor(), canvas.FillColor(), canvas.DrawStyle(),
-                 canvas.FillStyle(), canvas.DrawWidth(), canvas.FontName(), canvas.FontSize(),
-                 canvas.CurrentX(), canvas.CurrentY()};
+    return Drawn{canvas.image(),     canvas.ForeColor(), canvas.FillColor(), canvas.DrawStyle(),
+                 canvas.FillStyle(), canvas.DrawWidth(), canvas.FontName(),  canvas.FontSize(),
+                 canvas.CurrentX(),  canvas.CurrentY()};
 }
 
 // The first row where two pictures differ, or -1.
@@ -101,7 +102,8 @@ int FirstDifferentRow(const QImage& a, const QImage& b)
 
 } // namespace
 
-class TestBands : public QObject {
+class TestBands : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -121,15 +123,17 @@ private slots:
         const int side = 200 + int(rng.bounded(3000));
         // Small circles leave the labels alone on their rows; large ones cover everything.
         static const int radii[] = {1, 3, 12, 40};
-        const GraphModel model = RandomDrawing(rng, 300 + int(rng.bounded(700)),
-                                               300 + int(rng.bounded(900)), side,
-                                               radii[rng.bounded(4)]);
+        const GraphModel model =
+            RandomDrawing(rng, 300 + int(rng.bounded(700)), 300 + int(rng.bounded(900)), side,
+                          radii[rng.bounded(4)]);
         const QSize size(120 + int(rng.bounded(600)), 80 + int(rng.bounded(500)));
         // From far out (labels of one point) to close in (the largest labels, large circles
         // and long lines), and the whole drawing.
-        const float span = rng.bounded(4) == 0 ? float(side)
-                                               : float(size.width()) / float(0.05 * std::pow(2.0, rng.bounded(10)));
-        const float x0 = float(rng.bounded(side)) - span / 2, y0 = float(rng.bounded(side)) - span / 2;
+        const float span = rng.bounded(4) == 0
+                               ? float(side)
+                               : float(size.width()) / float(0.05 * std::pow(2.0, rng.bounded(10)));
+        const float x0 = float(rng.bounded(side)) - span / 2,
+                    y0 = float(rng.bounded(side)) - span / 2;
         const float window[4] = {x0, y0, x0 + span, y0 + span};
         const int penWidth = rng.bounded(4) == 0 ? 3 : 1;
         const bool masks = rng.bounded(5) != 0;
