@@ -33,9 +33,10 @@ std::optional<Loaded> load(const QString& drawing, ToolOutput& io)
 
 // The check as the desktop runs it, its messages on the tool's streams; true on a pass. The
 // status text of a pass is printed only when asked: the path prints its own status instead.
-bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, bool statusOnPass)
+// A model handed over by value is moved into the copies: the tool needs no second set of labels.
+bool check(GraphModel model, AnalysisState& state, ToolOutput& io, bool statusOnPass)
 {
-    const CheckFinding finding = RunGraphCheck(model, state);
+    const CheckFinding finding = RunGraphCheck(std::move(model), state);
     if (finding == CheckFinding::IsolatedNode) {
         io.err << kIsolatedNodeMessage << Qt::endl;
         return false;
@@ -50,10 +51,10 @@ bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, bool s
 }
 
 // The check in memory and the search; the route, or nothing once the refusal is printed.
-std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisState& state,
+std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& state,
                                               const PathLabels& labels, ToolOutput& io)
 {
-    if (!check(model, state, io, false))
+    if (!check(std::move(model), state, io, false))
         return std::nullopt;
     state.gStartIndex = FindNodeByLabel(state, labels.start);
     state.gEndIndex = FindNodeByLabel(state, labels.end);
@@ -78,11 +79,11 @@ std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisS
 
 int RunCheck(const QString& drawing, ToolOutput& io)
 {
-    const std::optional<Loaded> loaded = load(drawing, io);
+    std::optional<Loaded> loaded = load(drawing, io);
     if (!loaded)
         return kExitFileError;
     AnalysisState state;
-    if (!check(loaded->model, state, io, true))
+    if (!check(std::move(loaded->model), state, io, true))
         return kExitRefused;
     FileResult written;
     {
@@ -103,11 +104,11 @@ int RunCheck(const QString& drawing, ToolOutput& io)
 
 int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
 {
-    const std::optional<Loaded> loaded = load(drawing, io);
+    std::optional<Loaded> loaded = load(drawing, io);
     if (!loaded)
         return kExitFileError;
     AnalysisState state;
-    const auto route = findRoute(loaded->model, state, labels, io);
+    const auto route = findRoute(std::move(loaded->model), state, labels, io);
     if (!route)
         return kExitRefused;
     QStringList names;
