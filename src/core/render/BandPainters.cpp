@@ -63,7 +63,7 @@ void BandPainters::runTasks(int index)
     }
 }
 
-void BandPainters::loop(int index, Work warmUp)
+void BandPainters::loop(int index, const Work& warmUp)
 {
     if (warmUp) {
         // What the canvas made is lost when the first redraw sizes it anew; what Qt made for

@@ -30,7 +30,7 @@ public:
     void Run(int w, int h, int tasks, const Work& work);
 
 private:
-    void loop(int index, Work warmUp);
+    void loop(int index, const Work& warmUp);
     void runTasks(int index);
 
     std::vector<std::unique_ptr<QImageCanvas>> canvases_;
