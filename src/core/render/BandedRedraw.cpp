@@ -181,6 +181,61 @@ void WarmLabelFonts(QImageCanvas& canvas, int)
 
 } // namespace
 
+namespace
+{
+
+// The entries of a 1-based table that touch the view, copied in table order into a 1-based
+// subset that only ever grows, as the one-thread collection leaves it.
+template <typename Record, typename Touches>
+int Collect(BandPainters& painters, QImageCanvas& canvas, const std::vector<Record>& table,
+            int count, std::vector<Record>& subset, Touches touches)
+{
+    const int chunks = (count + kEntriesPerMeasure - 1) / kEntriesPerMeasure;
+    std::vector<std::vector<int>> found(static_cast<size_t>(chunks));
+    const auto range = [&](int chunk, int& first, int& last) {
+        first = 1 + chunk * kEntriesPerMeasure;
+        last = std::min(first + kEntriesPerMeasure - 1, count);
+    };
+    painters.Run(canvas.Width(), canvas.Height(), chunks, [&](QImageCanvas&, int chunk) {
+        int first, last;
+        range(chunk, first, last);
+        for (int i = first; i <= last; ++i)
+            if (touches(table[size_t(i)]))
+                found[size_t(chunk)].push_back(i);
+    });
+    std::vector<int> offset(size_t(chunks) + 1, 0);
+    for (int c = 0; c < chunks; ++c)
+        offset[size_t(c) + 1] = offset[size_t(c)] + int(found[size_t(c)].size());
+    const int n = offset[size_t(chunks)];
+    if (int(subset.size()) <= n)
+        subset.resize(size_t(n) + 1);
+    painters.Run(canvas.Width(), canvas.Height(), chunks, [&](QImageCanvas&, int chunk) {
+        int at = offset[size_t(chunk)];
+        for (int i : found[size_t(chunk)])
+            subset[size_t(++at)] = table[size_t(i)];
+    });
+    return n;
+}
+
+} // namespace
+
+bool CollectInBands(Scene& scene)
+{
+    auto* canvas = dynamic_cast<QImageCanvas*>(&scene.canvas);
+    const GraphModel& m = scene.model;
+    if (!canvas || canvas->BandThreads() < 2 || m.gNCount + m.gLCount < canvas->BandFewestEntries())
+        return false;
+    BandPainters& painters = canvas->Bands(WarmLabelFonts);
+    const ViewState& view = scene.view;
+    scene.state.gNViewCount =
+        int16_t(Collect(painters, *canvas, m.gNArray, m.gNCount, scene.state.gNViewArray,
+                        [&](const NodeRecord& node) { return NodeTouchesView(view, node); }));
+    scene.state.gLViewCount =
+        int16_t(Collect(painters, *canvas, m.gLArray, m.gLCount, scene.state.gLViewArray,
+                        [&](const LineRecord& line) { return LineTouchesView(m, view, line); }));
+    return true;
+}
+
 void PrepareBands(Canvas& canvas)
 {
     auto* c = dynamic_cast<QImageCanvas*>(&canvas);

@@ -7,6 +7,9 @@ struct Scene;
 // it; false, with nothing done, otherwise. The picture and the canvas state left behind are
 // exactly those of Clear, DrawAllNodes and DrawAllLines on the one canvas.
 bool DrawInBands(Scene& scene);
+// Collects the view subsets on the band threads, under the same conditions, with the result of
+// GetNodeNumInView and GetLineNumInView; false, with nothing done, otherwise.
+bool CollectInBands(Scene& scene);
 
 class Canvas;
 // Starts the band threads of a QImageCanvas ahead of its first redraw, each making the label

@@ -32,15 +32,30 @@ bool FloatEndPoints(const GraphModel& model, int16_t f, int16_t s, float& x1, fl
 
 } // namespace
 
+bool NodeTouchesView(const ViewState& v, const NodeRecord& node)
+{
+    const double x = node.X, y = node.Y, r = node.Radius;
+    return x - r <= v.mViewXmax && x + r >= v.mViewXmin && y + r >= v.mViewYmin &&
+           y - r <= v.mViewYmax;
+}
+
+bool LineTouchesView(const GraphModel& model, const ViewState& v, const LineRecord& line)
+{
+    float x1, y1, x2, y2;
+    // A line that names no node cannot be placed; it is left out, the rest is drawn.
+    if (!FloatEndPoints(model, line.Fnode, line.Snode, x1, y1, x2, y2))
+        return false;
+    const auto [xa, xb] = std::minmax(x1, x2);
+    const auto [ya, yb] = std::minmax(y1, y2);
+    return xa <= v.mViewXmax && xb >= v.mViewXmin && yb >= v.mViewYmin && ya <= v.mViewYmax;
+}
+
 int16_t GetNodeNumInView(Scene& scene)
 {
-    const ViewState& v = scene.view;
     int n = 0;
     for (int i = 1; i <= scene.model.gNCount; ++i) {
         const NodeRecord& node = scene.model.gNArray[size_t(i)];
-        const double x = node.X, y = node.Y, r = node.Radius;
-        if (x - r <= v.mViewXmax && x + r >= v.mViewXmin && y + r >= v.mViewYmin &&
-            y - r <= v.mViewYmax)
+        if (NodeTouchesView(scene.view, node))
             Keep(scene.state.gNViewArray, ++n, node);
     }
     return int16_t(n);
@@ -48,17 +63,10 @@ int16_t GetNodeNumInView(Scene& scene)
 
 int16_t GetLineNumInView(Scene& scene)
 {
-    const ViewState& v = scene.view;
     int n = 0;
     for (int i = 1; i <= scene.model.gLCount; ++i) {
         const LineRecord& line = scene.model.gLArray[size_t(i)];
-        float x1, y1, x2, y2;
-        // A line that names no node cannot be placed; it is left out, the rest is drawn.
-        if (!FloatEndPoints(scene.model, line.Fnode, line.Snode, x1, y1, x2, y2))
-            continue;
-        const auto [xa, xb] = std::minmax(x1, x2);
-        const auto [ya, yb] = std::minmax(y1, y2);
-        if (xa <= v.mViewXmax && xb >= v.mViewXmin && yb >= v.mViewYmin && ya <= v.mViewYmax)
+        if (LineTouchesView(scene.model, scene.view, line))
             Keep(scene.state.gLViewArray, ++n, line);
     }
     return int16_t(n);
@@ -143,8 +151,10 @@ void SetMap(Scene& scene, float x1, float y1, float x2, float y2)
     scene.view = next;
     // Collecting draws nothing and drawing collects nothing, so both subsets can be collected
     // first: the picture and the state left behind are those of collect, draw, collect, draw.
-    scene.state.gNViewCount = GetNodeNumInView(scene);
-    scene.state.gLViewCount = GetLineNumInView(scene);
+    if (!CollectInBands(scene)) {
+        scene.state.gNViewCount = GetNodeNumInView(scene);
+        scene.state.gLViewCount = GetLineNumInView(scene);
+    }
     if (DrawInBands(scene))
         return;
     scene.canvas.Clear();

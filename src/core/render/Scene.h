@@ -35,6 +35,9 @@ void RedrawView(Scene& scene);
 // The drawing steps of a redraw, for the current view: collect the entries that touch the
 // window into the view subsets (copies, deleted entries included) and draw the live ones.
 int16_t GetNodeNumInView(Scene& scene);
+// The tests these two apply to one entry.
+bool NodeTouchesView(const ViewState& view, const NodeRecord& node);
+bool LineTouchesView(const GraphModel& model, const ViewState& view, const LineRecord& line);
 int16_t GetLineNumInView(Scene& scene);
 void DrawAllNodes(Scene& scene);
 void DrawAllLines(Scene& scene);

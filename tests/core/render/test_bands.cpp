@@ -73,6 +73,7 @@ struct Drawn {
     int width;
     QString font;
     double points, x, y;
+    SceneState state;
 };
 
 Drawn Redraw(const GraphModel& model, QSize size, const float window[4], int threads, int penWidth,
@@ -86,9 +87,17 @@ Drawn Redraw(const GraphModel& model, QSize size, const float window[4], int thr
     SceneState state;
     Scene scene{canvas, view, model, state};
     SetMap(scene, window[0], window[1], window[2], window[3]);
-    return Drawn{canvas.image(),     canvas.ForeColor(), canvas.FillColor(), canvas.DrawStyle(),
-                 canvas.FillStyle(), canvas.DrawWidth(), canvas.FontName(),  canvas.FontSize(),
-                 canvas.CurrentX(),  canvas.CurrentY()};
+    return Drawn{canvas.image(),
+                 canvas.ForeColor(),
+                 canvas.FillColor(),
+                 canvas.DrawStyle(),
+                 canvas.FillStyle(),
+                 canvas.DrawWidth(),
+                 canvas.FontName(),
+                 canvas.FontSize(),
+                 canvas.CurrentX(),
+                 canvas.CurrentY(),
+                 state};
 }
 
 // The first row where two pictures differ, or -1.
@@ -151,6 +160,13 @@ private slots:
             QCOMPARE(many.points, one.points);
             QCOMPARE(many.x, one.x);
             QCOMPARE(many.y, one.y);
+            // The view subsets collected on the band threads are those of the one-thread loops.
+            QCOMPARE(many.state.gNViewCount, one.state.gNViewCount);
+            QCOMPARE(many.state.gLViewCount, one.state.gLViewCount);
+            for (int i = 1; i <= one.state.gNViewCount; ++i)
+                QVERIFY(many.state.gNViewArray[size_t(i)] == one.state.gNViewArray[size_t(i)]);
+            for (int i = 1; i <= one.state.gLViewCount; ++i)
+                QVERIFY(many.state.gLViewArray[size_t(i)] == one.state.gLViewArray[size_t(i)]);
         }
     }
 };
