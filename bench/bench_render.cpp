@@ -1,21 +1,37 @@
-// A full redraw of the largest drawing (every node and line labelled) on a 1920 x 1080 canvas
-// with the whole drawing in view, beside its floor: the same circles, segments and end dots
-// drawn straight with QPainter into the same image, without labels.
+// Redraws on a 1920 x 1080 canvas, each beside a floor measured in the same run:
+// - the full redraw of the largest drawing (every node and line labelled, the whole drawing in
+//   view) on 1, 2, 4 and all threads, beside the one-thread redraw and the bare QPainter floor
+//   (the same circles, segments and end dots drawn straight into the same image, no labels);
+// - a drawing of 100 nodes, on all threads beside one thread: small drawings must not pay for
+//   the bands;
+// - opening the largest drawing to its first picture on a new canvas (fonts, glyph masks and
+//   band threads all made on the way), beside parsing it plus one redraw on a warm canvas.
 #include "LargeDrawing.h"
 
 #include "model/DrawingFile.h"
+#include "render/BandPainters.h"
+#include "render/BandedRedraw.h"
 #include "render/Fonts.h"
 #include "render/QImageCanvas.h"
 #include "render/Scene.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -26,6 +42,49 @@ const GraphModel& Drawing()
     return model;
 }
 
+const GraphModel& SmallDrawing()
+{
+    static const GraphModel model = MakeLargeDrawing(100, 150, 7);
+    return model;
+}
+
+// The largest drawing as a file, written once.
+const QString& DrawingPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("large.xy"));
+        DrawingRange range;
+        if (!WriteDrawingFile(p, Drawing(), range))
+            std::abort();
+        return p;
+    }();
+    return path;
+}
+
+int AllThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+// Fastest iteration of each figure in seconds, for the ratios printed at the end: the minimum is
+// the figure least disturbed by other work on the machine.
+std::map<std::string, double>& Seconds()
+{
+    static std::map<std::string, double> s;
+    return s;
+}
+
+template <typename Body> void Timed(benchmark::State& st, const std::string& name, Body body)
+{
+    double fastest = 1e300;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        fastest = std::min(
+            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    double& best = Seconds()[name];
+    best = best == 0 ? fastest : std::min(best, fastest);
+}
+
 // Zoomed to all: the node extent, fitted to the canvas.
 void ShowAll(Scene& scene)
 {
@@ -34,23 +93,44 @@ void ShowAll(Scene& scene)
     SetMap(scene, xmin, ymin, xmax, ymax);
 }
 
-void BM_FullRedrawWithLabels(benchmark::State& st)
+void Redraws(benchmark::State& st, const GraphModel& model, const std::string& name)
 {
+    const int threads = st.range(0) == 0 ? AllThreads() : int(st.range(0));
     QImageCanvas canvas(kWidth, kHeight);
+    canvas.SetBandThreads(threads);
     ViewState view;
     SceneState state;
-    Scene scene{canvas, view, Drawing(), state};
+    Scene scene{canvas, view, model, state};
     ShowAll(scene);
-    for (auto _ : st) {
+    Timed(st, name + " " + std::to_string(threads), [&] {
         RedrawView(scene);
         benchmark::DoNotOptimize(canvas.image().constBits());
-    }
+    });
+    st.counters["threads"] = threads;
     st.counters["nodes"] = state.gNViewCount;
     st.counters["lines"] = state.gLViewCount;
-    st.counters["scale"] = view.mScale;
 }
 
-// The first redraw on a new canvas: every font, glyph mask and layout is made on the way.
+void BM_FullRedrawWithLabels(benchmark::State& st) { Redraws(st, Drawing(), "labels"); }
+
+void BM_SmallRedraw(benchmark::State& st) { Redraws(st, SmallDrawing(), "small"); }
+
+// The same redraw with every label emptied: what the scene costs without any text.
+void BM_FullRedrawNoLabels(benchmark::State& st)
+{
+    static const GraphModel bare = [] {
+        GraphModel m = Drawing();
+        for (NodeRecord& n : m.gNArray)
+            n.Label.clear();
+        for (LineRecord& l : m.gLArray)
+            l.Label.clear();
+        return m;
+    }();
+    Redraws(st, bare, "no labels");
+}
+
+// The first redraw on a new canvas: every font, glyph mask, layout and band thread is made on
+// the way.
 void BM_FirstRedrawWithLabels(benchmark::State& st)
 {
     ViewState view;
@@ -60,31 +140,67 @@ void BM_FirstRedrawWithLabels(benchmark::State& st)
         Scene scene{fit, view, Drawing(), state};
         ShowAll(scene);
     }
-    for (auto _ : st) {
+    Timed(st, "first redraw", [&] {
         QImageCanvas canvas(kWidth, kHeight);
         Scene scene{canvas, view, Drawing(), state};
         RedrawView(scene);
         benchmark::DoNotOptimize(canvas.image().constBits());
-    }
+    });
 }
 
-// The same redraw with every label emptied: what the scene costs without any text.
-void BM_FullRedrawNoLabels(benchmark::State& st)
+// Open as the program does it: its window made the canvas and started the band threads when
+// it opened (untimed: the user has yet to pick the file); the drawing is read into fresh
+// tables and its range shown on the canvas, which has drawn nothing yet.
+void BM_OpenToFirstPaint(benchmark::State& st)
 {
-    GraphModel bare = Drawing();
-    for (NodeRecord& n : bare.gNArray)
-        n.Label.clear();
-    for (LineRecord& l : bare.gLArray)
-        l.Label.clear();
+    double fastest = 1e300;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto canvas = std::make_unique<QImageCanvas>(kWidth, kHeight);
+        PrepareBands(*canvas);
+        canvas->Bands().Run(kWidth, kHeight, 0, [](QImageCanvas&, int) {});
+        st.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        GraphModel model;
+        DrawingRange range;
+        if (!OpenDrawing(DrawingPath(), model, range))
+            std::abort();
+        ViewState view;
+        SceneState state;
+        Scene scene{*canvas, view, model, state};
+        setPara(scene, range);
+        benchmark::DoNotOptimize(canvas->image().constBits());
+        fastest = std::min(
+            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        st.PauseTiming();
+        canvas.reset();
+        st.ResumeTiming();
+    }
+    double& best = Seconds()["open to first paint"];
+    best = best == 0 ? fastest : std::min(best, fastest);
+}
+
+// Its floor: the parse alone plus one redraw of the same drawing on a canvas already warm.
+void BM_ParsePlusRedraw(benchmark::State& st)
+{
     QImageCanvas canvas(kWidth, kHeight);
     ViewState view;
     SceneState state;
-    Scene scene{canvas, view, bare, state};
-    ShowAll(scene);
-    for (auto _ : st) {
-        RedrawView(scene);
-        benchmark::DoNotOptimize(canvas.image().constBits());
+    GraphModel warm;
+    DrawingRange range;
+    OpenDrawing(DrawingPath(), warm, range);
+    {
+        Scene scene{canvas, view, warm, state};
+        setPara(scene, range);
     }
+    Timed(st, "parse + redraw", [&] {
+        GraphModel model;
+        if (!OpenDrawing(DrawingPath(), model, range))
+            std::abort();
+        Scene scene{canvas, view, model, state};
+        setPara(scene, range);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    });
 }
 
 void BM_FloorQPainterNoLabels(benchmark::State& st)
@@ -96,12 +212,16 @@ void BM_FloorQPainterNoLabels(benchmark::State& st)
     Scene scene{fit, view, Drawing(), state};
     ShowAll(scene);
     const GraphModel& m = Drawing();
-    struct Disc { QPointF c; double r; };
+    struct Disc {
+        QPointF c;
+        double r;
+    };
     std::vector<Disc> discs;
     for (int i = 1; i <= m.gNCount; ++i) {
         int64_t x, y;
         xyW2S(view, m.gNArray[size_t(i)].X, m.gNArray[size_t(i)].Y, x, y);
-        discs.push_back({QPointF(double(x), double(y)), float(m.gNArray[size_t(i)].Radius * view.mScale)});
+        discs.push_back(
+            {QPointF(double(x), double(y)), float(m.gNArray[size_t(i)].Radius * view.mScale)});
     }
     std::vector<QLine> segments;
     for (int i = 1; i <= m.gLCount; ++i) {
@@ -113,7 +233,7 @@ void BM_FloorQPainterNoLabels(benchmark::State& st)
         segments.emplace_back(int(a), int(b), int(c), int(d));
     }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (auto _ : st) {
+    Timed(st, "qpainter floor", [&] {
         QPainter p(&image);
         p.fillRect(image.rect(), Qt::white);
         p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap));
@@ -125,15 +245,32 @@ void BM_FloorQPainterNoLabels(benchmark::State& st)
         }
         p.end();
         benchmark::DoNotOptimize(image.constBits());
-    }
+    });
+}
+
+void ThreadArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
+}
+
+void PrintRatio(const std::string& what, const std::string& floor, const char* goal)
+{
+    const auto& s = Seconds();
+    if (!s.count(what) || !s.count(floor))
+        return;
+    std::printf("%-22s %8.2f ms   %-22s %8.2f ms   %6.2fx  (%s)\n", what.c_str(), s.at(what) * 1e3,
+                floor.c_str(), s.at(floor) * 1e3, s.at(what) / s.at(floor), goal);
 }
 
 } // namespace
 
 BENCHMARK(BM_FloorQPainterNoLabels)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRedrawNoLabels)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRedrawWithLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawNoLabels)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawWithLabels)->Apply(ThreadArgs);
 BENCHMARK(BM_FirstRedrawWithLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallRedraw)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePlusRedraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -142,7 +279,18 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const std::string all = std::to_string(AllThreads());
+    std::printf("\nfastest of each, beside its floor (%s hardware threads):\n", all.c_str());
+    for (const char* t : {"2", "4"})
+        PrintRatio(std::string("labels ") + t, "labels 1", "speed-up is floor / figure");
+    PrintRatio("labels " + all, "labels 1", "goal: at most 0.25x on 8 or more cores");
+    PrintRatio("labels 1", "qpainter floor", "one thread beside bare QPainter, no labels");
+    PrintRatio("small " + all, "small 1", "goal: at most 1x");
+    PrintRatio("open to first paint", "parse + redraw", "goal: at most 1.5x");
+    PrintRatio("first redraw", "labels " + all, "a new canvas and new threads, no warm-up");
     return 0;
 }

@@ -33,9 +33,10 @@ std::optional<Loaded> load(const QString& drawing, ToolOutput& io)
 }
 
 // The check as the desktop runs it, its messages on the tool's streams; true on a pass.
-bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, CheckStatus status)
+// A model handed over by value is moved into the copies: the tool needs no second set of labels.
+bool check(GraphModel model, AnalysisState& state, ToolOutput& io, CheckStatus status)
 {
-    const CheckFinding finding = RunGraphCheck(model, state);
+    const CheckFinding finding = RunGraphCheck(std::move(model), state);
     if (finding == CheckFinding::IsolatedNode) {
         io.err << kIsolatedNodeMessage << Qt::endl;
         return false;
@@ -51,11 +52,11 @@ bool check(const GraphModel& model, AnalysisState& state, ToolOutput& io, CheckS
 }
 
 // The check in memory and the search; the route, or nothing once the refusal is printed.
-std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisState& state,
+std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& state,
                                               const PathLabels& labels, ToolOutput& io)
 {
     // The path prints its own status on a pass.
-    if (!check(model, state, io, CheckStatus::OnRefusal))
+    if (!check(std::move(model), state, io, CheckStatus::OnRefusal))
         return std::nullopt;
     state.gStartIndex = FindNodeByLabel(state, labels.start);
     state.gEndIndex = FindNodeByLabel(state, labels.end);
@@ -80,10 +81,10 @@ std::optional<std::vector<int16_t>> findRoute(const GraphModel& model, AnalysisS
 
 int LoadAndCheck(const QString& drawing, AnalysisState& state, CheckStatus status, ToolOutput& io)
 {
-    const std::optional<Loaded> loaded = load(drawing, io);
+    std::optional<Loaded> loaded = load(drawing, io);
     if (!loaded)
         return kExitFileError;
-    return check(loaded->model, state, io, status) ? kExitOk : kExitRefused;
+    return check(std::move(loaded->model), state, io, status) ? kExitOk : kExitRefused;
 }
 
 int RunCheck(const QString& drawing, ToolOutput& io)
@@ -110,11 +111,11 @@ int RunCheck(const QString& drawing, ToolOutput& io)
 
 int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
 {
-    const std::optional<Loaded> loaded = load(drawing, io);
+    std::optional<Loaded> loaded = load(drawing, io);
     if (!loaded)
         return kExitFileError;
     AnalysisState state;
-    const auto route = findRoute(loaded->model, state, labels, io);
+    const auto route = findRoute(std::move(loaded->model), state, labels, io);
     if (!route)
         return kExitRefused;
     QStringList names;

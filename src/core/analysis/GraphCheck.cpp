@@ -169,3 +169,37 @@ CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state)
     state.snapshotComplete = true;
     return CheckFinding::None;
 }
+
+namespace {
+
+// The live entries of a 1-based table, in order, as a 1-based table of their own.
+template <typename Record>
+int16_t MoveLive(std::vector<Record>& table, int count, std::vector<Record>& live)
+{
+    table.resize(size_t(count) + 1);
+    const auto kept = std::remove_if(table.begin() + 1, table.end(),
+                                     [](const Record& r) { return r.isDeleted(); });
+    table.erase(kept, table.end());
+    table[0] = Record{};
+    live = std::move(table);
+    table.assign(1, Record{});
+    return int16_t(live.size() - 1);
+}
+
+}  // namespace
+
+CheckFinding RunGraphCheck(GraphModel&& model, AnalysisState& state)
+{
+    state.snapshotComplete = false;
+    const bool isolated = HasIsolatedNode(model);
+    state.gLLiveCount = MoveLive(model.gLArray, model.gLCount, state.gLLiveArray);
+    state.gNLiveCount = MoveLive(model.gNArray, model.gNCount, state.gNLiveArray);
+    model.reset();
+    if (isolated)
+        return CheckFinding::IsolatedNode;
+    if (HasRepeatedLabel(state))
+        return CheckFinding::RepeatedLabel;
+    BuildDisMatrix(state);
+    state.snapshotComplete = true;
+    return CheckFinding::None;
+}

@@ -29,3 +29,6 @@ enum class CheckFinding { None, IsolatedNode, RepeatedLabel };
 // The check up to and including the matrix, without the file: replaces the copies, stops at the
 // first finding, and on a pass builds the matrix. snapshotComplete ends up true only on a pass.
 CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state);
+// The same for a model that is not needed afterwards: its live entries move into the copies
+// instead of being copied, so the labels exist once. The model is left empty.
+CheckFinding RunGraphCheck(GraphModel&& model, AnalysisState& state);

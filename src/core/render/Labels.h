@@ -29,6 +29,27 @@ float LineLabelAngle(int64_t xx1, int64_t yy1, int64_t xx2, int64_t yy2);
 LineLabelPlacement ComputeLineLabel(int64_t xx1, int64_t yy1, int64_t xx2, int64_t yy2, int tw,
                                     int th);
 
+// What a label prints and where, measured on the scene's canvas: the trimmed text and the
+// top-left corner of the text; a line label also has its font (with the escapement) and the
+// rounded width and height the placement used. False when nothing is printed.
+struct NodeLabelText {
+    QString text;
+    double x = 0;
+    double y = 0;
+    double height = 0;
+};
+struct LineLabelText {
+    QString text;
+    LogicalFont font;
+    LineLabelPlacement place;
+    int width = 0;
+    int height = 0;
+};
+// Sets the canvas font to the node-label font first, as printing the label does, even when the
+// label turns out empty.
+bool PlaceNodeLabel(Scene& scene, const NodeRecord& node, NodeLabelText& out);
+bool PlaceLineLabel(const Scene& scene, const LineRecord& line, LineLabelText& out);
+
 // Prints the label of entry i of the view subset (1-based), in the canvas pen colour.
 void mDrawNodeLabel(Scene& scene, int16_t i);
 void mDrawLineLabel(Scene& scene, int16_t i);

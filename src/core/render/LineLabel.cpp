@@ -82,26 +82,33 @@ LineLabelPlacement ComputeLineLabel(int64_t xx1, int64_t yy1, int64_t xx2, int64
     return out;
 }
 
-void mDrawLineLabel(Scene& scene, int16_t i)
+bool PlaceLineLabel(const Scene& scene, const LineRecord& line, LineLabelText& out)
 {
-    const LineRecord& line = scene.state.gLViewArray[size_t(i)];
     double x1, y1, x2, y2;
     if (!GetLineEndPoints(scene.model, line.Fnode, line.Snode, x1, y1, x2, y2))
-        return;
+        return false;
     int64_t xx1, yy1, xx2, yy2;
     xyW2S(scene.view, float(RoundHalfEven(x1)), float(RoundHalfEven(y1)), xx1, yy1);
     xyW2S(scene.view, float(RoundHalfEven(x2)), float(RoundHalfEven(y2)), xx2, yy2);
 
-    const QString s = TrimSpaces(line.Label);
-    if (s.isEmpty())
-        return;
+    out.text = TrimSpaces(line.Label);
+    if (out.text.isEmpty())
+        return false;
     const float angle = LineLabelAngle(xx1, yy1, xx2, yy2);
-    const LogicalFont font =
-        LabelFont(LineLabelSize(scene.view.mScale), int32_t(RoundHalfEven(angle * 10.0f)));
-    const QSizeF size = scene.canvas.DeviceTextSize(font, s);
-    const LineLabelPlacement place = ComputeLineLabel(
-        xx1, yy1, xx2, yy2, int(RoundHalfEven(size.width())), int(RoundHalfEven(size.height())));
+    out.font = LabelFont(LineLabelSize(scene.view.mScale), int32_t(RoundHalfEven(angle * 10.0f)));
+    const QSizeF size = scene.canvas.DeviceTextSize(out.font, out.text);
+    out.width = int(RoundHalfEven(size.width()));
+    out.height = int(RoundHalfEven(size.height()));
+    out.place = ComputeLineLabel(xx1, yy1, xx2, yy2, out.width, out.height);
+    return true;
+}
+
+void mDrawLineLabel(Scene& scene, int16_t i)
+{
+    LineLabelText label;
+    if (!PlaceLineLabel(scene, scene.state.gLViewArray[size_t(i)], label))
+        return;
     // The label borrows the font for one output; the canvas font stays as it was.
-    scene.canvas.SetTextPosition(double(place.x), double(place.y));
-    scene.canvas.PrintWithFont(font, s);
+    scene.canvas.SetTextPosition(double(label.place.x), double(label.place.y));
+    scene.canvas.PrintWithFont(label.font, label.text);
 }

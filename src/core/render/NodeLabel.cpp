@@ -8,19 +8,29 @@ int LabelSize(double scale, int largest)
     return int(std::clamp(RoundHalfEven(std::clamp(scale * 6, -1e6, 1e6)), 1.0, double(largest)));
 }
 
-void mDrawNodeLabel(Scene& scene, int16_t i)
+bool PlaceNodeLabel(Scene& scene, const NodeRecord& node, NodeLabelText& out)
 {
     Canvas& canvas = scene.canvas;
-    const NodeRecord& node = scene.state.gNViewArray[size_t(i)];
     canvas.SetFont(QStringLiteral("宋体"), NodeLabelSize(scene.view.mScale));
-    const QString s = TrimSpaces(node.Label);
-    if (s.isEmpty())
-        return;
+    out.text = TrimSpaces(node.Label);
+    if (out.text.isEmpty())
+        return false;
     int64_t xx, yy;
     xyW2S(scene.view, node.X, node.Y, xx, yy);
-    const double tw = RoundHalfEven(canvas.TextWidth(s));
-    const double th = RoundHalfEven(canvas.TextHeight(s));
+    const double tw = RoundHalfEven(canvas.TextWidth(out.text));
+    const double th = RoundHalfEven(canvas.TextHeight(out.text));
     // Half pixels are allowed: the label is centred on the node's centre.
-    canvas.SetTextPosition(double(xx) - tw / 2, double(yy) - th / 2);
-    canvas.Print(s);
+    out.x = double(xx) - tw / 2;
+    out.y = double(yy) - th / 2;
+    out.height = th;
+    return true;
+}
+
+void mDrawNodeLabel(Scene& scene, int16_t i)
+{
+    NodeLabelText label;
+    if (!PlaceNodeLabel(scene, scene.state.gNViewArray[size_t(i)], label))
+        return;
+    scene.canvas.SetTextPosition(label.x, label.y);
+    scene.canvas.Print(label.text);
 }

@@ -1,5 +1,6 @@
 #include "render/QImageCanvas.h"
 
+#include "render/BandPainters.h"
 #include "render/LargeCircle.h"
 #include "render/LogicalFont.h"
 #include "render/PainterStyles.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -45,6 +48,75 @@ Rgb FromQColor(const QColor& color)
 QImageCanvas::QImageCanvas(int width, int height)
     : image_(MakePicture(width, height)), fontName_(QStringLiteral("Sans Serif"))
 {
+    SetBandThreads(int(std::thread::hardware_concurrency()));
+}
+
+QImageCanvas::QImageCanvas(int width, int height, Undefined)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
+      fontName_(QStringLiteral("Sans Serif"))
+{
+    // The rows stay untouched, and so unbacked, until a band draws on them.
+    image_.setDotsPerMeterX(kDotsPerMetre);
+    image_.setDotsPerMeterY(kDotsPerMetre);
+}
+
+std::unique_ptr<QImageCanvas> QImageCanvas::Scratch(int width, int height)
+{
+    return std::unique_ptr<QImageCanvas>(new QImageCanvas(width, height, Undefined{}));
+}
+
+void QImageCanvas::SetBandThreads(int threads, int fewestEntries)
+{
+    bandFewest_ = fewestEntries;
+    threads = std::clamp(threads, 1, 64);
+    if (threads == bandThreads_)
+        return;
+    bandThreads_ = threads;
+    bands_.reset();
+}
+
+BandPainters& QImageCanvas::Bands(const std::function<void(QImageCanvas&, int)>& warmUp)
+{
+    if (!bands_)
+        bands_ = std::make_unique<BandPainters>(bandThreads_, warmUp);
+    return *bands_;
+}
+
+void QImageCanvas::CopyStateFrom(const QImageCanvas& o)
+{
+    foreColor_ = o.foreColor_;
+    drawStyle_ = o.drawStyle_;
+    drawWidth_ = o.drawWidth_;
+    fillColor_ = o.fillColor_;
+    fillStyle_ = o.fillStyle_;
+    SetMode(o.mode_);
+    SetFont(o.fontName_, o.fontPoints_);
+    currentX_ = o.currentX_;
+    currentY_ = o.currentY_;
+    glyphMasksOn_ = o.glyphMasksOn_;
+}
+
+void QImageCanvas::FillRows(int top, int bottom)
+{
+    const int w = image_.width();
+    for (int y = std::max(top, 0); y < std::min(bottom, image_.height()); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(row, row + w, QRgb(0xFFFFFFFF));
+    }
+}
+
+void QImageCanvas::BeginRowCopies()
+{
+    endPainting();
+    copyRows_ = image_.bits();
+}
+
+void QImageCanvas::CopyRows(const QImageCanvas& from, int top, int bottom)
+{
+    const qsizetype bpl = image_.bytesPerLine();
+    const size_t bytes = size_t(image_.width()) * sizeof(QRgb);
+    for (int y = std::max(top, 0); y < std::min(bottom, image_.height()); ++y)
+        std::memcpy(copyRows_ + y * bpl, from.image_.constScanLine(y), bytes);
 }
 
 QImageCanvas::~QImageCanvas()

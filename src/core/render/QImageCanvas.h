@@ -13,10 +13,12 @@
 #include <QRawFont>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
 
+class BandPainters;
 class QPainter;
 
 // The canvas as a persistent QImage drawn with QPainter: aliased, so every pixel lands where
@@ -72,6 +74,26 @@ public:
     QSizeF DeviceTextSize(const LogicalFont& font, const QString& text) const override;
     void PrintWithFont(const LogicalFont& font, const QString& text) override;
 
+    // How many threads a full redraw may draw its bands on (1: only the calling one), and the
+    // fewest view entries for which it does: below, waking the threads costs more than it
+    // saves. Starts with one thread per processor.
+    void SetBandThreads(int threads, int fewestEntries = 512);
+    int BandThreads() const { return bandThreads_; }
+    int BandFewestEntries() const { return bandFewest_; }
+    // The painters of the bands, one canvas per thread; made on first use, each thread starting
+    // with warmUp (when given) on a canvas of its own.
+    BandPainters& Bands(const std::function<void(QImageCanvas&, int)>& warmUp = {});
+    // A canvas whose picture starts undefined: a band painter makes white what it draws on.
+    static std::unique_ptr<QImageCanvas> Scratch(int width, int height);
+    // Takes over another canvas's drawing state: pen, fill, mode, canvas font, text position.
+    void CopyStateFrom(const QImageCanvas& other);
+    // Rows top to bottom - 1 made white. Copying rows in from a canvas of the same size may run
+    // on several threads at once for disjoint rows, between BeginRowCopies and the next
+    // drawing on this canvas.
+    void FillRows(int top, int bottom);
+    void BeginRowCopies();
+    void CopyRows(const QImageCanvas& from, int top, int bottom);
+
     // Text in copy mode is put together from glyph masks that QPainter drew once per font,
     // angle and glyph; off, every string goes through QPainter. Both give the same pixels.
     void SetGlyphMasks(bool on) { glyphMasksOn_ = on; }
@@ -109,6 +131,9 @@ private:
         bool operator==(const BrushKey&) const = default;
     };
 
+    struct Undefined {};
+    QImageCanvas(int width, int height, Undefined);
+
     QPainter& painter();
     void endPainting() const;
     void applyMode();
@@ -127,6 +152,10 @@ private:
     double textWidth(const CachedFont& font, const QString& text) const;
 
     mutable QImage image_;
+    uchar* copyRows_ = nullptr;
+    int bandThreads_ = 1;
+    int bandFewest_ = 512;
+    std::unique_ptr<BandPainters> bands_;
     mutable std::unique_ptr<QPainter> painter_;
     PenKey pen_;
     BrushKey brush_;

@@ -233,7 +233,8 @@ void QImageCanvas::Print(const QString& text)
 QSizeF QImageCanvas::DeviceTextSize(const LogicalFont& font, const QString& text) const
 {
     const CachedFont& f = deviceFont(font);
-    return QSizeF(textWidth(f, text), f.metrics.height());
+    // The height kept with the font: asking the metrics again takes the font database lock.
+    return QSizeF(textWidth(f, text), f.height);
 }
 
 void QImageCanvas::PrintWithFont(const LogicalFont& font, const QString& text)

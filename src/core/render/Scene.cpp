@@ -1,5 +1,6 @@
 #include "render/Scene.h"
 
+#include "render/BandedRedraw.h"
 #include "render/Labels.h"
 
 #include <algorithm>
@@ -31,15 +32,30 @@ bool FloatEndPoints(const GraphModel& model, int16_t f, int16_t s, float& x1, fl
 
 } // namespace
 
+bool NodeTouchesView(const ViewState& v, const NodeRecord& node)
+{
+    const double x = node.X, y = node.Y, r = node.Radius;
+    return x - r <= v.mViewXmax && x + r >= v.mViewXmin && y + r >= v.mViewYmin &&
+           y - r <= v.mViewYmax;
+}
+
+bool LineTouchesView(const GraphModel& model, const ViewState& v, const LineRecord& line)
+{
+    float x1, y1, x2, y2;
+    // A line that names no node cannot be placed; it is left out, the rest is drawn.
+    if (!FloatEndPoints(model, line.Fnode, line.Snode, x1, y1, x2, y2))
+        return false;
+    const auto [xa, xb] = std::minmax(x1, x2);
+    const auto [ya, yb] = std::minmax(y1, y2);
+    return xa <= v.mViewXmax && xb >= v.mViewXmin && yb >= v.mViewYmin && ya <= v.mViewYmax;
+}
+
 int16_t GetNodeNumInView(Scene& scene)
 {
-    const ViewState& v = scene.view;
     int n = 0;
     for (int i = 1; i <= scene.model.gNCount; ++i) {
         const NodeRecord& node = scene.model.gNArray[size_t(i)];
-        const double x = node.X, y = node.Y, r = node.Radius;
-        if (x - r <= v.mViewXmax && x + r >= v.mViewXmin && y + r >= v.mViewYmin &&
-            y - r <= v.mViewYmax)
+        if (NodeTouchesView(scene.view, node))
             Keep(scene.state.gNViewArray, ++n, node);
     }
     return int16_t(n);
@@ -47,55 +63,62 @@ int16_t GetNodeNumInView(Scene& scene)
 
 int16_t GetLineNumInView(Scene& scene)
 {
-    const ViewState& v = scene.view;
     int n = 0;
     for (int i = 1; i <= scene.model.gLCount; ++i) {
         const LineRecord& line = scene.model.gLArray[size_t(i)];
-        float x1, y1, x2, y2;
-        // A line that names no node cannot be placed; it is left out, the rest is drawn.
-        if (!FloatEndPoints(scene.model, line.Fnode, line.Snode, x1, y1, x2, y2))
-            continue;
-        const auto [xa, xb] = std::minmax(x1, x2);
-        const auto [ya, yb] = std::minmax(y1, y2);
-        if (xa <= v.mViewXmax && xb >= v.mViewXmin && yb >= v.mViewYmin && ya <= v.mViewYmax)
+        if (LineTouchesView(scene.model, scene.view, line))
             Keep(scene.state.gLViewArray, ++n, line);
     }
     return int16_t(n);
 }
 
-void DrawAllNodes(Scene& scene)
+bool DrawNodeEntry(Scene& scene, int16_t i)
 {
     Canvas& canvas = scene.canvas;
-    for (int i = 1; i <= scene.state.gNViewCount; ++i) {
-        const NodeRecord& node = scene.state.gNViewArray[size_t(i)];
-        if (node.isDeleted())
-            continue;
-        canvas.SetForeColor(Rgb(node.Color));
-        canvas.SetDrawStyle(node.DrawStyle);
-        canvas.SetFillColor(Rgb(node.FillColor));
-        canvas.SetFillStyle(node.FillStyle);
-        int64_t xx, yy;
-        xyW2S(scene.view, node.X, node.Y, xx, yy);
-        canvas.Circle(double(xx), double(yy), double(float(node.Radius * scene.view.mScale)));
-        canvas.SetFillStyle(1);
-        mDrawNodeLabel(scene, int16_t(i));
-    }
+    const NodeRecord& node = scene.state.gNViewArray[size_t(i)];
+    if (node.isDeleted())
+        return false;
+    canvas.SetForeColor(Rgb(node.Color));
+    canvas.SetDrawStyle(node.DrawStyle);
+    canvas.SetFillColor(Rgb(node.FillColor));
+    canvas.SetFillStyle(node.FillStyle);
+    int64_t xx, yy;
+    xyW2S(scene.view, node.X, node.Y, xx, yy);
+    canvas.Circle(double(xx), double(yy), double(float(node.Radius * scene.view.mScale)));
+    canvas.SetFillStyle(1);
+    mDrawNodeLabel(scene, i);
+    return true;
+}
+
+bool IsDrawnLine(const Scene& scene, const LineRecord& line)
+{
+    return !line.isDeleted() && scene.model.isNodePosition(line.Fnode) &&
+           scene.model.isNodePosition(line.Snode);
+}
+
+bool DrawLineEntry(Scene& scene, int16_t i)
+{
+    const LineRecord& line = scene.state.gLViewArray[size_t(i)];
+    if (!IsDrawnLine(scene, line))
+        return false;
+    // The line itself is drawn in mPenColor; its own colour is the colour of its label.
+    scene.canvas.SetForeColor(Rgb(line.Color));
+    int16_t f = line.Fnode, s = line.Snode;
+    mDrawLine(scene, f, s, 0);
+    mDrawLineLabel(scene, i);
+    return true;
+}
+
+void DrawAllNodes(Scene& scene)
+{
+    for (int i = 1; i <= scene.state.gNViewCount; ++i)
+        DrawNodeEntry(scene, int16_t(i));
 }
 
 void DrawAllLines(Scene& scene)
 {
-    Canvas& canvas = scene.canvas;
-    for (int i = 1; i <= scene.state.gLViewCount; ++i) {
-        const LineRecord& line = scene.state.gLViewArray[size_t(i)];
-        if (line.isDeleted() || !scene.model.isNodePosition(line.Fnode) ||
-            !scene.model.isNodePosition(line.Snode))
-            continue;
-        // The line itself is drawn in mPenColor; its own colour is the colour of its label.
-        canvas.SetForeColor(Rgb(line.Color));
-        int16_t f = line.Fnode, s = line.Snode;
-        mDrawLine(scene, f, s, 0);
-        mDrawLineLabel(scene, int16_t(i));
-    }
+    for (int i = 1; i <= scene.state.gLViewCount; ++i)
+        DrawLineEntry(scene, int16_t(i));
 }
 
 void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t)
@@ -126,10 +149,16 @@ void SetMap(Scene& scene, float x1, float y1, float x2, float y2)
     if (!adjust(next, next.mScale, scene.canvas.Width(), scene.canvas.Height()))
         return;
     scene.view = next;
+    // Collecting draws nothing and drawing collects nothing, so both subsets can be collected
+    // first: the picture and the state left behind are those of collect, draw, collect, draw.
+    if (!CollectInBands(scene)) {
+        scene.state.gNViewCount = GetNodeNumInView(scene);
+        scene.state.gLViewCount = GetLineNumInView(scene);
+    }
+    if (DrawInBands(scene))
+        return;
     scene.canvas.Clear();
-    scene.state.gNViewCount = GetNodeNumInView(scene);
     DrawAllNodes(scene);
-    scene.state.gLViewCount = GetLineNumInView(scene);
     DrawAllLines(scene);
 }
 

@@ -35,9 +35,18 @@ void RedrawView(Scene& scene);
 // The drawing steps of a redraw, for the current view: collect the entries that touch the
 // window into the view subsets (copies, deleted entries included) and draw the live ones.
 int16_t GetNodeNumInView(Scene& scene);
+// The tests these two apply to one entry.
+bool NodeTouchesView(const ViewState& view, const NodeRecord& node);
+bool LineTouchesView(const GraphModel& model, const ViewState& view, const LineRecord& line);
 int16_t GetLineNumInView(Scene& scene);
 void DrawAllNodes(Scene& scene);
 void DrawAllLines(Scene& scene);
+
+// One entry of a view subset (1-based) as the drawing loops draw it: circle and label, or line,
+// end dot and label. False, with nothing drawn, for an entry the loops skip.
+bool DrawNodeEntry(Scene& scene, int16_t i);
+bool DrawLineEntry(Scene& scene, int16_t i);
+bool IsDrawnLine(const Scene& scene, const LineRecord& line);
 
 // One line with its red end dot, in mPenColor.
 void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t st);

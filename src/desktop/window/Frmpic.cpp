@@ -7,6 +7,7 @@
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 #include "commands/DocumentCommands.h"
+#include "render/BandedRedraw.h"
 #include "render/QImageCanvas.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ Frmpic::Frmpic(Prompts& prompts, const QString& programFolder, QWidget* parent)
     resize(kRestoredWidth, kRestoredHeight);
 
     canvas_ = std::make_unique<QImageCanvas>(kRestoredWidth, kRestoredHeight);
+    // The band threads get their fonts ready while the window comes up.
+    PrepareBands(*canvas_);
     ws_ = std::make_unique<Workspace>(*canvas_, prompts, *this, programFolder);
     // The rubber-band pen: the canvas background combined with the pen colour.
     ws_->scene.mPenColor = kBlack;

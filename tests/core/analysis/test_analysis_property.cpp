@@ -103,6 +103,19 @@ private slots:
             const CheckFinding finding = RunGraphCheck(model, fast);
             QCOMPARE(int(finding), int(plain.finding));
             QCOMPARE(fast.snapshotComplete, finding == CheckFinding::None);
+            // Handing the model over gives the copies and the matrix that copying from it gives.
+            AnalysisState moved;
+            GraphModel handed = model;
+            QCOMPARE(int(RunGraphCheck(std::move(handed), moved)), int(finding));
+            QCOMPARE(handed.gNCount, int16_t(0));
+            QCOMPARE(moved.gNLiveCount, fast.gNLiveCount);
+            QCOMPARE(moved.gLLiveCount, fast.gLLiveCount);
+            QVERIFY(moved.gNLiveArray == fast.gNLiveArray);
+            QVERIFY(moved.gLLiveArray == fast.gLLiveArray);
+            QCOMPARE(moved.gDisMatrix.rowStart, fast.gDisMatrix.rowStart);
+            QCOMPARE(moved.gDisMatrix.column, fast.gDisMatrix.column);
+            QCOMPARE(moved.gDisMatrix.weight, fast.gDisMatrix.weight);
+            QCOMPARE(moved.snapshotComplete, fast.snapshotComplete);
             if (finding != CheckFinding::None)
                 continue;
             ++passes;
