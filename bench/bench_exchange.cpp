@@ -5,10 +5,10 @@
 #include "LargeDrawing.h"
 
 #include "exchange/CsvTables.h"
-#include "exchange/ExchangeSave.h"
 #include "exchange/GeoJsonWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
+#include "model/AtomicSave.h"
 #include "model/DrawingFile.h"
 #include "render/Fonts.h"
 #include "render/RenderImage.h"
@@ -17,7 +17,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -53,8 +52,7 @@ Fixture& fixture()
         f->bytes["lines.csv"] = CsvLinesTable(f->model);
         f->bytes["geojson"] = GeoJsonDocument(f->model);
         for (const auto& [name, data] : f->bytes) {
-            QString reason;
-            if (!SaveExchangeFile(f->file("in." + name), data, reason))
+            if (!AtomicSave::WriteWhole(f->file("in." + name), data, "Cannot write"))
                 std::abort();
         }
         return f;
@@ -94,8 +92,7 @@ double megabytes(std::initializer_list<const char*> names)
 
 void save(const std::string& name, const QByteArray& data)
 {
-    QString reason;
-    if (!SaveExchangeFile(fixture().file("out." + name), data, reason))
+    if (!AtomicSave::WriteWhole(fixture().file("out." + name), data, "Cannot write"))
         std::abort();
 }
 
@@ -111,14 +108,9 @@ QByteArray readFile(const std::string& name)
 void writeFloor(benchmark::State& state, std::initializer_list<const char*> names, const std::string& label)
 {
     timed(state, label, megabytes(names), [&] {
-        for (const char* n : names) {
-            QSaveFile file(fixture().file(std::string("floor.") + n));
-            file.open(QIODevice::WriteOnly);
-            file.write(fixture().bytes[n]);
-            file.flush();
-            if (!file.commit())
+        for (const char* n : names)
+            if (!AtomicSave::WriteWhole(fixture().file(std::string("floor.") + n), fixture().bytes[n], "Cannot write"))
                 std::abort();
-        }
     });
 }
 

@@ -1,19 +1,14 @@
 #include "exchange/ImportedDrawing.h"
 
+#include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
-#include <QDir>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-QString Quoted(const QString& name)
-{
-    return QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
-}
 
 bool Fits16(double v)
 {
@@ -56,15 +51,15 @@ struct Fitting {
 ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason)
 {
     if (line <= 0)
-        return {false, QStringLiteral("Cannot import %1: %2.").arg(Quoted(file), reason)};
-    return {false, QStringLiteral("Cannot import %1: line %2: %3.").arg(Quoted(file)).arg(line).arg(reason)};
+        return {false, QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(file), reason)};
+    return {false, QStringLiteral("Cannot import %1: line %2: %3.").arg(QuotedPath(file)).arg(line).arg(reason)};
 }
 
 QString ImportNote(const QString& file, qsizetype line, const QString& what)
 {
     if (line <= 0)
-        return QStringLiteral("Note: %1: %2.").arg(Quoted(file), what);
-    return QStringLiteral("Note: %1, line %2: %3.").arg(Quoted(file)).arg(line).arg(what);
+        return QStringLiteral("Note: %1: %2.").arg(QuotedPath(file), what);
+    return QStringLiteral("Note: %1, line %2: %3.").arg(QuotedPath(file)).arg(line).arg(what);
 }
 
 ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<FitWindow>& fit,
