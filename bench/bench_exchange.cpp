@@ -1,6 +1,7 @@
 // Export and import of the largest drawing (32767 labelled nodes and lines) in each exchange
 // format, beside floors measured in the same run: writing the same bytes the same atomic way
-// (exports), reading the same bytes and finding their lines (imports), and the PNG render of
+// (exports), reading the same bytes and finding their lines, or every field end (imports: the
+// line search alone skips the bytes a parse must look at), and the PNG render of
 // the same drawing at the same size, encoded (SVG and PDF). Needs the offscreen platform.
 #include "LargeDrawing.h"
 
@@ -129,6 +130,29 @@ void readFloor(benchmark::State& state, std::initializer_list<const char*> names
     });
 }
 
+// The honest floor of a parse: read the bytes and visit every one of them with the simplest
+// loop, noting where each field or markup ends (commas and line ends; angle brackets), as any
+// reader must before it can convert a field.
+void splitFloor(benchmark::State& state, std::initializer_list<const char*> names, const char* separators,
+                const std::string& label)
+{
+    bool ends[256] = {};
+    for (const char* s = separators; *s; ++s)
+        ends[uchar(*s)] = true;
+    timed(state, label, megabytes(names), [&] {
+        for (const char* n : names) {
+            const QByteArray bytes = readFile(n);
+            std::vector<uint32_t> marks;
+            marks.reserve(size_t(bytes.size() / 4));
+            const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                if (ends[data[i]])
+                    marks.push_back(uint32_t(i));
+            benchmark::DoNotOptimize(marks.data());
+        }
+    });
+}
+
 void BM_GraphMLWriteFloor(benchmark::State& s) { writeFloor(s, {"graphml"}, "graphml write floor"); }
 void BM_GraphMLExport(benchmark::State& s)
 {
@@ -149,6 +173,7 @@ void BM_GeoJsonExport(benchmark::State& s)
 }
 
 void BM_GraphMLReadFloor(benchmark::State& s) { readFloor(s, {"graphml"}, "graphml read floor"); }
+void BM_GraphMLSplitFloor(benchmark::State& s) { splitFloor(s, {"graphml"}, "<>", "graphml split floor"); }
 void BM_GraphMLImport(benchmark::State& s)
 {
     timed(s, "graphml import", megabytes({"graphml"}), [] {
@@ -161,6 +186,7 @@ void BM_GraphMLImport(benchmark::State& s)
     });
 }
 void BM_CsvReadFloor(benchmark::State& s) { readFloor(s, {"nodes.csv", "lines.csv"}, "csv read floor"); }
+void BM_CsvSplitFloor(benchmark::State& s) { splitFloor(s, {"nodes.csv", "lines.csv"}, ",\n", "csv split floor"); }
 void BM_CsvImport(benchmark::State& s)
 {
     timed(s, "csv import", megabytes({"nodes.csv", "lines.csv"}), [] {
@@ -205,8 +231,10 @@ BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeoJsonWriteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeoJsonExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLSplitFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvSplitFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgExport)->Unit(benchmark::kMillisecond);
@@ -243,7 +271,9 @@ int main(int argc, char** argv)
     printRatio("csv export", "csv write floor", 3);
     printRatio("geojson export", "geojson write floor", 3);
     printRatio("graphml import", "graphml read floor", 3);
+    printRatio("graphml import", "graphml split floor", 3);
     printRatio("csv import", "csv read floor", 3);
+    printRatio("csv import", "csv split floor", 3);
     printRatio("svg export", "png render", 3);
     printRatio("pdf export", "png render", 3);
     return 0;

@@ -10,9 +10,11 @@
 
 // A drawing as a foreign file describes it, before it becomes tables: nodes named by the file's
 // ids with positions that may not fit yet, lines naming their ends by those ids. Each entry
-// keeps the file and line it came from for the messages.
+// keeps the file and line it came from for the messages. A numbered drawing (the CSV tables)
+// names its nodes by whole numbers, kept as numbers; any other by texts.
 struct ImportedNode {
     QString id;
+    int32_t number = 0;
     double x = 0;
     double y = 0;
     NodeRecord record;  // every field but Num, X and Y
@@ -22,6 +24,8 @@ struct ImportedNode {
 struct ImportedLine {
     QString from;
     QString to;
+    int32_t fromNumber = 0;
+    int32_t toNumber = 0;
     LineRecord record;  // every field but Fnode and Snode; Num 0 gives the line its position
     qsizetype line = 0;
 };
@@ -29,6 +33,7 @@ struct ImportedLine {
 struct ImportedDrawing {
     QString nodesFile;
     QString linesFile;
+    bool numbered = false;
     std::vector<ImportedNode> nodes;
     std::vector<ImportedLine> lines;
 };
