@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <optional>
 
 // Readers of the exchange formats look at fields as views into the file's bytes and make a
@@ -18,6 +19,17 @@ QByteArrayView TrimmedBytes(QByteArrayView bytes);
 // A position as readers take it: a decimal number (sign, digits, fraction, exponent) with
 // white space around it allowed; nullopt for anything else, an infinity included.
 std::optional<double> PositionNumber(QByteArrayView bytes);
+
+// Equality of short byte strings, as readers compare names: the size first, then the bytes.
+inline bool SameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+template <size_t N>
+inline bool SameBytes(QByteArrayView a, const char (&literal)[N])
+{
+    return a.size() == qsizetype(N - 1) && std::memcmp(a.data(), literal, N - 1) == 0;
+}
 
 inline QString TextOf(QByteArrayView bytes)
 {
