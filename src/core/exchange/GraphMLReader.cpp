@@ -201,6 +201,7 @@ ImportResult Reader::read()
             skip(QStringLiteral("the element <%1>").arg(qualifiedName()));
         }
     }
+    xml.readToEnd();
     if (xml.hasError())
         return xmlError();
     if (!graphSeen)

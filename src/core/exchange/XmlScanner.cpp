@@ -377,6 +377,12 @@ bool XmlScanner::readNextStartElement()
     }
 }
 
+void XmlScanner::readToEnd()
+{
+    while (!atEnd())
+        next();
+}
+
 void XmlScanner::skipCurrentElement()
 {
     for (int depth = 1; depth > 0;) {

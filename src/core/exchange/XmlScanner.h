@@ -19,6 +19,9 @@ public:
     // As a stream reader does: on to the next element started inside the current one (true), or
     // past the end of the current one, the end of the document or an error (false).
     bool readNextStartElement();
+    // Through the rest of the document after the root element, which may hold only comments,
+    // processing instructions and white space.
+    void readToEnd();
     // Past the end of the element just started, whatever it holds.
     void skipCurrentElement();
     // The text of the element just started, through its end: its character data joined, the
