@@ -6,19 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isContinuation(uchar c)
-{
-    return (c & 0xC0) == 0x80;
-}
+bool isContinuation(uchar c) { return (c & 0xC0) == 0x80; }
 
-}  // namespace
+} // namespace
 
 qsizetype FirstBadUtf8(QByteArrayView bytes)
 {

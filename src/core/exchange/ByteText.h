@@ -25,8 +25,7 @@ inline bool SameBytes(QByteArrayView a, QByteArrayView b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
 }
-template <size_t N>
-inline bool SameBytes(QByteArrayView a, const char (&literal)[N])
+template <size_t N> inline bool SameBytes(QByteArrayView a, const char (&literal)[N])
 {
     return a.size() == qsizetype(N - 1) && std::memcmp(a.data(), literal, N - 1) == 0;
 }

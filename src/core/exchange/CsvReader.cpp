@@ -12,17 +12,34 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMin16 = -32768, kMax16 = 32767;
-constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(), kMax32 = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(),
+                  kMax32 = std::numeric_limits<int32_t>::max();
 
-const char* const kNodeColumns[] = {"num", "x", "y", "radius", "color", "drawstyle", "fillcolor",
-                                    "fillstyle", "label", "extra1", "extra2", "extra3", "extra4"};
-const char* const kLineColumns[] = {"num", "from", "to", "label", "weight", "color", "drawstyle",
-                                    "spare1", "spare2"};
-enum { NNum, NX, NY, NRadius, NColor, NDrawStyle, NFillColor, NFillStyle, NLabel, NExtra1,
-       NExtra2, NExtra3, NExtra4, kNodeColumnCount };
+const char* const kNodeColumns[] = {"num",       "x",         "y",         "radius", "color",
+                                    "drawstyle", "fillcolor", "fillstyle", "label",  "extra1",
+                                    "extra2",    "extra3",    "extra4"};
+const char* const kLineColumns[] = {"num",   "from",      "to",     "label", "weight",
+                                    "color", "drawstyle", "spare1", "spare2"};
+enum {
+    NNum,
+    NX,
+    NY,
+    NRadius,
+    NColor,
+    NDrawStyle,
+    NFillColor,
+    NFillStyle,
+    NLabel,
+    NExtra1,
+    NExtra2,
+    NExtra3,
+    NExtra4,
+    kNodeColumnCount
+};
 enum { LNum, LFrom, LTo, LLabel, LWeight, LColor, LDrawStyle, LSpare1, LSpare2, kLineColumnCount };
 
 // The bytes that end an unquoted field: separator, line breaks, and the NUL after the text.
@@ -56,7 +73,8 @@ inline bool QuickWhole(QByteArrayView text, int64_t& value)
 // RFC 4180 records over the bytes; rows end at CR LF or LF (a lone CR too), blank rows are
 // skipped, quoted fields may hold anything. A field is a view into the file, or, for a quoted
 // field with doubled quotes, into the row's own unquoted copy.
-class CsvScanner {
+class CsvScanner
+{
 public:
     // text lies within a QByteArray, whose bytes always end in a NUL: the scan for a field's end
     // stops there without testing the position on every byte.
@@ -88,7 +106,7 @@ public:
                         ++p;
                     if (*p != '\0' || p >= end)
                         break;
-                    ++p;  // a NUL byte within the field
+                    ++p; // a NUL byte within the field
                 }
                 fields.emplace_back(start, p - start);
             }
@@ -125,7 +143,7 @@ private:
                 ++lineNumber;
         }
         const QByteArrayView raw(start, p - start);
-        ++p;  // the closing quote
+        ++p; // the closing quote
         if (!doubled) {
             fields.push_back(raw);
             return true;
@@ -159,12 +177,14 @@ private:
 };
 
 // One table: its rows after the header, with the column of each known field (-1: absent).
-class Table {
+class Table
+{
 public:
     Table(const QString& file, QStringList& notes) : file(file), notes(notes) {}
 
     template <size_t N>
-    ImportResult open(const QByteArray& bytes, const char* const (&names)[N], std::initializer_list<int> needed)
+    ImportResult open(const QByteArray& bytes, const char* const (&names)[N],
+                      std::initializer_list<int> needed)
     {
         if (const qsizetype bad = FirstBadUtf8(bytes); bad >= 0)
             return ImportRefusal(file, 1 + std::count(bytes.begin(), bytes.begin() + bad, '\n'),
@@ -178,8 +198,10 @@ public:
         qsizetype line = 1;
         QString error;
         if (!scanner->next(header, line, error))
-            return error.isEmpty() ? ImportRefusal(file, 0, QStringLiteral("the table is empty: it has no header row"))
-                                   : ImportRefusal(file, line, error);
+            return error.isEmpty()
+                       ? ImportRefusal(file, 0,
+                                       QStringLiteral("the table is empty: it has no header row"))
+                       : ImportRefusal(file, line, error);
         width = qsizetype(header.size());
         columns.assign(N, -1);
         for (qsizetype i = 0; i < width; ++i) {
@@ -192,12 +214,16 @@ public:
                     known = true;
                 }
             if (!known)
-                notes << ImportNote(file, 1, QStringLiteral("ignored the column \"%1\": a drawing has no field for it")
-                                                 .arg(TextOf(header[size_t(i)])));
+                notes << ImportNote(
+                    file, 1,
+                    QStringLiteral("ignored the column \"%1\": a drawing has no field for it")
+                        .arg(TextOf(header[size_t(i)])));
         }
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
-                return ImportRefusal(file, 1, QStringLiteral("the header row has no column \"%1\"").arg(QLatin1String(names[k])));
+                return ImportRefusal(file, 1,
+                                     QStringLiteral("the header row has no column \"%1\"")
+                                         .arg(QLatin1String(names[k])));
         return {};
     }
 
@@ -214,9 +240,10 @@ public:
         }
         done = false;
         if (qsizetype(row.size()) != width)
-            return ImportRefusal(file, rowLine, QStringLiteral("the row has %1 fields where the header has %2")
-                                                    .arg(row.size())
-                                                    .arg(width));
+            return ImportRefusal(file, rowLine,
+                                 QStringLiteral("the row has %1 fields where the header has %2")
+                                     .arg(row.size())
+                                     .arg(width));
         return {};
     }
 
@@ -239,10 +266,12 @@ public:
         }
         const std::optional<int32_t> value = StrictInteger(text, lo, hi);
         if (!value)
-            return ImportRefusal(file, rowLine, QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
-                                                    .arg(QLatin1String(name), TextOf(text))
-                                                    .arg(lo)
-                                                    .arg(hi));
+            return ImportRefusal(
+                file, rowLine,
+                QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
+                    .arg(QLatin1String(name), TextOf(text))
+                    .arg(lo)
+                    .arg(hi));
         out = *value;
         return {};
     }
@@ -257,7 +286,8 @@ public:
     ImportResult nodeNumber(int field, const char* name, int32_t& number) const
     {
         if (cell(field).isEmpty())
-            return ImportRefusal(file, rowLine, QStringLiteral("the %1 is empty").arg(QLatin1String(name)));
+            return ImportRefusal(file, rowLine,
+                                 QStringLiteral("the %1 is empty").arg(QLatin1String(name)));
         return integer(field, name, kMin32, kMax32, number);
     }
 
@@ -287,23 +317,30 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
         for (const int axis : {NX, NY}) {
             const QByteArrayView text = t.cell(axis);
             if (text.isEmpty())
-                return ImportRefusal(t.file, t.rowLine, QStringLiteral("node %1 has no position (x and y)").arg(node.number));
+                return ImportRefusal(
+                    t.file, t.rowLine,
+                    QStringLiteral("node %1 has no position (x and y)").arg(node.number));
             const std::optional<double> value = PositionNumber(text);
             if (!value)
-                return ImportRefusal(t.file, t.rowLine, QStringLiteral("the %1 is \"%2\", not a number")
-                                                            .arg(QLatin1String(kNodeColumns[axis]), TextOf(text)));
+                return ImportRefusal(t.file, t.rowLine,
+                                     QStringLiteral("the %1 is \"%2\", not a number")
+                                         .arg(QLatin1String(kNodeColumns[axis]), TextOf(text)));
             (axis == NX ? node.x : node.y) = *value;
         }
         NodeRecord& n = node.record;
         ImportResult r;
-        (r = t.integer16(NRadius, "radius", n.Radius)) && (r = t.integer(NColor, "color", kMin32, kMax32, n.Color)) &&
+        (r = t.integer16(NRadius, "radius", n.Radius)) &&
+            (r = t.integer(NColor, "color", kMin32, kMax32, n.Color)) &&
             (r = t.integer16(NDrawStyle, "drawstyle", n.DrawStyle)) &&
             (r = t.integer(NFillColor, "fillcolor", kMin32, kMax32, n.FillColor)) &&
             (r = t.integer16(NFillStyle, "fillstyle", n.FillStyle));
         if (!r)
             return r;
-        const std::pair<int, QString*> texts[] = {{NLabel, &n.Label}, {NExtra1, &n.Extra1}, {NExtra2, &n.Extra2},
-                                                  {NExtra3, &n.Extra3}, {NExtra4, &n.Extra4}};
+        const std::pair<int, QString*> texts[] = {{NLabel, &n.Label},
+                                                  {NExtra1, &n.Extra1},
+                                                  {NExtra2, &n.Extra2},
+                                                  {NExtra3, &n.Extra3},
+                                                  {NExtra4, &n.Extra4}};
         for (const auto& [field, target] : texts)
             if (const QByteArrayView text = t.cell(field); !text.isEmpty())
                 *target = TextOf(text);
@@ -321,20 +358,22 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
         line.record = DefaultLine();
         LineRecord& l = line.record;
         ImportResult r;
-        (r = t.nodeNumber(LFrom, "from", line.fromNumber)) && (r = t.nodeNumber(LTo, "to", line.toNumber)) &&
-            (r = t.integer16(LNum, "num", l.Num)) && (r = t.integer(LColor, "color", kMin32, kMax32, l.Color)) &&
-            (r = t.integer16(LDrawStyle, "drawstyle", l.DrawStyle)) && (r = t.integer16(LSpare1, "spare1", l.Spare1)) &&
+        (r = t.nodeNumber(LFrom, "from", line.fromNumber)) &&
+            (r = t.nodeNumber(LTo, "to", line.toNumber)) && (r = t.integer16(LNum, "num", l.Num)) &&
+            (r = t.integer(LColor, "color", kMin32, kMax32, l.Color)) &&
+            (r = t.integer16(LDrawStyle, "drawstyle", l.DrawStyle)) &&
+            (r = t.integer16(LSpare1, "spare1", l.Spare1)) &&
             (r = t.integer16(LSpare2, "spare2", l.Spare2));
         if (!r)
             return r;
         if (const QByteArrayView label = t.cell(LLabel); !label.isEmpty())
             l.Label = TextOf(label);
         else if (!t.hasColumn(LLabel))
-            l.Label = TextOf(t.cell(LWeight)).trimmed();  // the check reads lengths from labels
+            l.Label = TextOf(t.cell(LWeight)).trimmed(); // the check reads lengths from labels
     }
 }
 
-}  // namespace
+} // namespace
 
 ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
                            ImportedDrawing& drawing, QStringList& notes)

@@ -12,23 +12,37 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace
+{
 
-enum NodeField { NLabel, NX, NY, NRadius, NColor, NDrawStyle, NFillColor, NFillStyle, NExtra1,
-                 NExtra2, NExtra3, NExtra4, kNodeFields };
+enum NodeField {
+    NLabel,
+    NX,
+    NY,
+    NRadius,
+    NColor,
+    NDrawStyle,
+    NFillColor,
+    NFillStyle,
+    NExtra1,
+    NExtra2,
+    NExtra3,
+    NExtra4,
+    kNodeFields
+};
 enum EdgeField { ENum, ELabel, EWeight, EColor, EDrawStyle, ESpare1, ESpare2, kEdgeFields };
 
-const char* const kNodeNames[kNodeFields] = {"label", "x", "y", "radius", "color", "drawstyle",
-                                             "fillcolor", "fillstyle", "extra1", "extra2",
-                                             "extra3", "extra4"};
-const char* const kEdgeNames[kEdgeFields] = {"num", "label", "weight", "color", "drawstyle",
-                                             "spare1", "spare2"};
+const char* const kNodeNames[kNodeFields] = {"label",  "x",         "y",         "radius",
+                                             "color",  "drawstyle", "fillcolor", "fillstyle",
+                                             "extra1", "extra2",    "extra3",    "extra4"};
+const char* const kEdgeNames[kEdgeFields] = {"num",       "label",  "weight", "color",
+                                             "drawstyle", "spare1", "spare2"};
 
 constexpr int64_t kMin16 = -32768, kMax16 = 32767;
-constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(), kMax32 = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(),
+                  kMax32 = std::numeric_limits<int32_t>::max();
 
-template <size_t N>
-int FieldOf(const char* const (&names)[N], QByteArrayView name)
+template <size_t N> int FieldOf(const char* const (&names)[N], QByteArrayView name)
 {
     for (size_t i = 0; i < N; ++i)
         if (name == QByteArrayView(names[i]))
@@ -47,8 +61,7 @@ struct Key {
 
 // The values one node or edge gives its fields, as views into the document (or into copies of
 // the texts whose entities were resolved); unset ones take the key's default, if any.
-template <int N>
-struct Values {
+template <int N> struct Values {
     std::array<std::optional<QByteArrayView>, N> value;
     std::array<qsizetype, N> line{};
     std::array<std::string, N> copies;
@@ -56,7 +69,8 @@ struct Values {
     void set(int field, QByteArrayView text, qsizetype at, const QByteArray& document)
     {
         const auto f = size_t(field);
-        if (text.data() < document.constData() || text.data() > document.constData() + document.size()) {
+        if (text.data() < document.constData() ||
+            text.data() > document.constData() + document.size()) {
             copies[f].assign(text.data(), size_t(text.size()));
             text = QByteArrayView(copies[f].data(), text.size());
         }
@@ -65,9 +79,11 @@ struct Values {
     }
 };
 
-class Reader {
+class Reader
+{
 public:
-    Reader(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing, QStringList& notes)
+    Reader(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+           QStringList& notes)
         : document(bytes), xml(bytes), file(file), drawing(drawing), notes(notes)
     {
     }
@@ -81,7 +97,8 @@ private:
     }
     ImportResult xmlError() const
     {
-        return fail(QStringLiteral("this is not a well-formed GraphML document (%1)").arg(xml.errorString()));
+        return fail(QStringLiteral("this is not a well-formed GraphML document (%1)")
+                        .arg(xml.errorString()));
     }
     // Each kind of thing left out is told once, at its first place.
     void note(const QString& what, qsizetype line = -1)
@@ -116,11 +133,9 @@ private:
     ImportResult readNode();
     ImportResult readEdge(bool directedByDefault);
     // The data element just started: its text into values under its key's field, or a note.
-    template <int N>
-    void readData(Values<N>& values, bool nodes);
+    template <int N> void readData(Values<N>& values, bool nodes);
 
-    template <int N>
-    void applyDefaults(Values<N>& values, bool nodes) const
+    template <int N> void applyDefaults(Values<N>& values, bool nodes) const
     {
         for (const Key& k : keys) {
             const int field = nodes ? k.nodeField : k.edgeField;
@@ -133,8 +148,8 @@ private:
 
     // The field's whole number into out, when the values hold one; owner names the entry.
     template <int N, typename Owner>
-    bool integer(const Values<N>& v, int field, const char* const (&names)[N], int64_t lo, int64_t hi,
-                 const Owner& owner, int32_t& out, ImportResult& result) const
+    bool integer(const Values<N>& v, int field, const char* const (&names)[N], int64_t lo,
+                 int64_t hi, const Owner& owner, int32_t& out, ImportResult& result) const
     {
         const std::optional<QByteArrayView>& text = v.value[size_t(field)];
         if (!text)
@@ -167,8 +182,9 @@ private:
 ImportResult Reader::read()
 {
     if (const qsizetype bad = FirstBadUtf8(document); bad >= 0)
-        return fail(QStringLiteral("this is not a well-formed GraphML document (the text is not UTF-8)"),
-                    1 + std::count(document.begin(), document.begin() + bad, '\n'));
+        return fail(
+            QStringLiteral("this is not a well-formed GraphML document (the text is not UTF-8)"),
+            1 + std::count(document.begin(), document.begin() + bad, '\n'));
     // Every node and edge takes a line or two: room for them all at once.
     const qsizetype lines = std::count(document.begin(), document.end(), '\n');
     drawing.nodes.reserve(size_t(std::min<qsizetype>(lines, kMaxEntries + 1)));
@@ -179,7 +195,8 @@ ImportResult Reader::read()
         return fail(QStringLiteral("this is not a GraphML document: it holds no element"));
     }
     if (!SameBytes(xml.name(), "graphml"))
-        return fail(QStringLiteral("this is not a GraphML document: its root element is <%1>, not <graphml>")
+        return fail(QStringLiteral(
+                        "this is not a GraphML document: its root element is <%1>, not <graphml>")
                         .arg(qualifiedName()));
     bool graphSeen = false;
     while (xml.readNextStartElement()) {
@@ -238,8 +255,7 @@ ImportResult Reader::readKey()
     return {};
 }
 
-template <int N>
-void Reader::readData(Values<N>& values, bool nodes)
+template <int N> void Reader::readData(Values<N>& values, bool nodes)
 {
     const qsizetype at = xml.lineNumber();
     const QByteArrayView id = xml.attribute("key");
@@ -254,9 +270,12 @@ void Reader::readData(Values<N>& values, bool nodes)
     const QLatin1String owner(nodes ? "node" : "edge");
     const QString name = TextOf(k ? QByteArrayView(k->name) : id);
     if (field < 0)
-        note(QStringLiteral("ignored the %1 attribute \"%2\": a drawing has no field for it").arg(owner, name), at);
+        note(QStringLiteral("ignored the %1 attribute \"%2\": a drawing has no field for it")
+                 .arg(owner, name),
+             at);
     else
-        note(QStringLiteral("ignored the nested data of the %1 attribute \"%2\"").arg(owner, name), at);
+        note(QStringLiteral("ignored the nested data of the %1 attribute \"%2\"").arg(owner, name),
+             at);
 }
 
 ImportResult Reader::readGraph()
@@ -311,7 +330,8 @@ ImportResult Reader::readNode()
     for (const int axis : {NX, NY}) {
         const std::optional<QByteArrayView>& text = v.value[size_t(axis)];
         if (!text)
-            return fail(QStringLiteral("node \"%1\" has no position (attributes x and y)").arg(id), line);
+            return fail(QStringLiteral("node \"%1\" has no position (attributes x and y)").arg(id),
+                        line);
         const std::optional<double> value = PositionNumber(*text);
         if (!value)
             return fail(QStringLiteral("the %1 of %2 is \"%3\", not a number")
@@ -321,19 +341,21 @@ ImportResult Reader::readNode()
     }
     NodeRecord& r = node.record;
     ImportResult result;
-    for (const auto& [field, target] : {std::pair{NRadius, &r.Radius}, std::pair{NDrawStyle, &r.DrawStyle},
-                                        std::pair{NFillStyle, &r.FillStyle}}) {
+    for (const auto& [field, target] :
+         {std::pair{NRadius, &r.Radius}, std::pair{NDrawStyle, &r.DrawStyle},
+          std::pair{NFillStyle, &r.FillStyle}}) {
         int32_t value = *target;
         if (!integer(v, field, kNodeNames, kMin16, kMax16, owner, value, result))
             return result;
         *target = int16_t(value);
     }
-    for (const auto& [field, target] : {std::pair{NColor, &r.Color}, std::pair{NFillColor, &r.FillColor}})
+    for (const auto& [field, target] :
+         {std::pair{NColor, &r.Color}, std::pair{NFillColor, &r.FillColor}})
         if (!integer(v, field, kNodeNames, kMin32, kMax32, owner, *target, result))
             return result;
-    for (const auto& [field, target] : {std::pair{NLabel, &r.Label}, std::pair{NExtra1, &r.Extra1},
-                                        std::pair{NExtra2, &r.Extra2}, std::pair{NExtra3, &r.Extra3},
-                                        std::pair{NExtra4, &r.Extra4}})
+    for (const auto& [field, target] :
+         {std::pair{NLabel, &r.Label}, std::pair{NExtra1, &r.Extra1}, std::pair{NExtra2, &r.Extra2},
+          std::pair{NExtra3, &r.Extra3}, std::pair{NExtra4, &r.Extra4}})
         if (const std::optional<QByteArrayView>& t = v.value[size_t(field)])
             *target = TextOf(*t);
     return {};
@@ -365,11 +387,14 @@ ImportResult Reader::readEdge(bool directedByDefault)
     l.to = to;
     l.line = line;
     l.record = DefaultLine();
-    const auto owner = [&] { return QStringLiteral("the edge from \"%1\" to \"%2\"").arg(from, to); };
+    const auto owner = [&] {
+        return QStringLiteral("the edge from \"%1\" to \"%2\"").arg(from, to);
+    };
     LineRecord& r = l.record;
     ImportResult result;
-    for (const auto& [field, target] : {std::pair{ENum, &r.Num}, std::pair{EDrawStyle, &r.DrawStyle},
-                                        std::pair{ESpare1, &r.Spare1}, std::pair{ESpare2, &r.Spare2}}) {
+    for (const auto& [field, target] :
+         {std::pair{ENum, &r.Num}, std::pair{EDrawStyle, &r.DrawStyle},
+          std::pair{ESpare1, &r.Spare1}, std::pair{ESpare2, &r.Spare2}}) {
         int32_t value = *target;
         if (!integer(v, field, kEdgeNames, kMin16, kMax16, owner, value, result))
             return result;
@@ -380,13 +405,14 @@ ImportResult Reader::readEdge(bool directedByDefault)
     if (v.value[ELabel])
         r.Label = TextOf(*v.value[ELabel]);
     else if (!edgeLabelDeclared && v.value[EWeight])
-        r.Label = TextOf(*v.value[EWeight]).trimmed();  // the graph check reads the length from the label
+        r.Label =
+            TextOf(*v.value[EWeight]).trimmed(); // the graph check reads the length from the label
     if (!directed) {
         if (!undirectedNoted) {
             note(QStringLiteral("the graph is undirected: each edge became a line each way"), line);
             undirectedNoted = true;
         }
-        r.Num = 0;  // numbered by position, as the reverse line is
+        r.Num = 0; // numbered by position, as the reverse line is
         drawing.lines.push_back(l);
         if (from != to) {
             std::swap(l.from, l.to);
@@ -398,7 +424,7 @@ ImportResult Reader::readEdge(bool directedByDefault)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
                          QStringList& notes)

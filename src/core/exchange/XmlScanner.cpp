@@ -5,33 +5,26 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool isSpace(char c)
+namespace
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool isNameStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || uchar(c) >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           uchar(c) >= 0x80;
 }
 
-bool isNameChar(char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // A byte view as a message quotes it.
-QString shown(QByteArrayView bytes)
-{
-    return QString::fromUtf8(bytes.data(), bytes.size());
-}
+QString shown(QByteArrayView bytes) { return QString::fromUtf8(bytes.data(), bytes.size()); }
 
 bool isXmlChar(uint32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 void putUtf8(std::string& out, uint32_t c)
@@ -63,9 +56,10 @@ bool needsResolving(QByteArrayView raw)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-XmlScanner::XmlScanner(QByteArrayView document) : p(document.data()), end(document.data() + document.size())
+XmlScanner::XmlScanner(QByteArrayView document)
+    : p(document.data()), end(document.data() + document.size())
 {
     if (document.startsWith("\xEF\xBB\xBF"))
         p += 3;
@@ -119,7 +113,8 @@ bool XmlScanner::resolve(QByteArrayView raw, std::string& out, bool attributeVal
             ++q;
             continue;
         }
-        const char* semicolon = static_cast<const char*>(std::memchr(q, ';', size_t(std::min<qsizetype>(stop - q, 12))));
+        const char* semicolon = static_cast<const char*>(
+            std::memchr(q, ';', size_t(std::min<qsizetype>(stop - q, 12))));
         if (!semicolon) {
             fail(QStringLiteral("an \"&\" that begins no entity"));
             return false;
@@ -141,7 +136,7 @@ bool XmlScanner::resolve(QByteArrayView raw, std::string& out, bool attributeVal
             uint32_t code = 0;
             bool ok = !digits.isEmpty();
             for (const char d : digits) {
-                const int value = d >= '0' && d <= '9' ? d - '0'
+                const int value = d >= '0' && d <= '9'          ? d - '0'
                                   : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                                   : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                                 : -1;
@@ -149,12 +144,15 @@ bool XmlScanner::resolve(QByteArrayView raw, std::string& out, bool attributeVal
                 code = code * (hex ? 16 : 10) + uint32_t(std::max(value, 0));
             }
             if (!ok || !isXmlChar(code)) {
-                fail(QStringLiteral("the character reference \"&%1;\" names no character XML can hold").arg(shown(entity)));
+                fail(QStringLiteral(
+                         "the character reference \"&%1;\" names no character XML can hold")
+                         .arg(shown(entity)));
                 return false;
             }
             putUtf8(out, code);
         } else {
-            fail(QStringLiteral("the entity \"&%1;\" is not one that XML defines").arg(shown(entity)));
+            fail(QStringLiteral("the entity \"&%1;\" is not one that XML defines")
+                     .arg(shown(entity)));
             return false;
         }
         q = semicolon + 1;
@@ -190,7 +188,8 @@ bool XmlScanner::declaration()
     if (target.compare("xml", Qt::CaseInsensitive) != 0)
         return true;
     if (start != begin || target != "xml")
-        return fail(QStringLiteral("an XML declaration stands where only the start of a document may have one")),
+        return fail(QStringLiteral(
+                   "an XML declaration stands where only the start of a document may have one")),
                false;
     const QByteArrayView declared(body, p - 2 - body);
     const qsizetype at = declared.indexOf("encoding");
@@ -205,8 +204,10 @@ bool XmlScanner::declaration()
     value = value.sliced(1);
     const qsizetype close = value.indexOf(quote);
     value = value.first(close < 0 ? 0 : close);
-    if (value.compare("utf-8", Qt::CaseInsensitive) != 0 && value.compare("us-ascii", Qt::CaseInsensitive) != 0)
-        return fail(QStringLiteral("the document says it is in %1, and GraphML is read in UTF-8").arg(shown(value))),
+    if (value.compare("utf-8", Qt::CaseInsensitive) != 0 &&
+        value.compare("us-ascii", Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("the document says it is in %1, and GraphML is read in UTF-8")
+                        .arg(shown(value))),
                false;
     return true;
 }
@@ -218,7 +219,8 @@ XmlScanner::Token XmlScanner::startTag()
     if (name.isEmpty())
         return fail(QStringLiteral("a \"<\" that starts no element"));
     if (rootSeen && open.empty())
-        return fail(QStringLiteral("an element <%1> after the end of the root element").arg(shown(name)));
+        return fail(
+            QStringLiteral("an element <%1> after the end of the root element").arg(shown(name)));
     attributes.clear();
     attributeText.clear();
     resolved.clear();
@@ -233,21 +235,24 @@ XmlScanner::Token XmlScanner::startTag()
         }
         if (*p == '/') {
             if (p + 1 >= end || p[1] != '>')
-                return fail(QStringLiteral("the tag <%1> holds a \"/\" before its end").arg(shown(name)));
+                return fail(
+                    QStringLiteral("the tag <%1> holds a \"/\" before its end").arg(shown(name)));
             p += 2;
             selfClosed = true;
             break;
         }
         const QByteArrayView attribute = scanName();
         if (!spaced || attribute.isEmpty())
-            return fail(QStringLiteral("the tag <%1> holds something that is not an attribute").arg(shown(name)));
+            return fail(QStringLiteral("the tag <%1> holds something that is not an attribute")
+                            .arg(shown(name)));
         skipSpaces();
         if (p >= end || *p != '=')
             return fail(QStringLiteral("the attribute %1 has no value").arg(shown(attribute)));
         ++p;
         skipSpaces();
         if (p >= end || (*p != '"' && *p != '\''))
-            return fail(QStringLiteral("the value of the attribute %1 is not in quotes").arg(shown(attribute)));
+            return fail(QStringLiteral("the value of the attribute %1 is not in quotes")
+                            .arg(shown(attribute)));
         const char quote = *p++;
         const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(end - p)));
         if (!close) {
@@ -257,10 +262,12 @@ XmlScanner::Token XmlScanner::startTag()
         const QByteArrayView raw(p, close - p);
         advanceTo(close + 1);
         if (raw.contains('<'))
-            return fail(QStringLiteral("the value of the attribute %1 holds a \"<\"").arg(shown(attribute)));
+            return fail(QStringLiteral("the value of the attribute %1 holds a \"<\"")
+                            .arg(shown(attribute)));
         for (const Attribute& a : attributes)
             if (SameBytes(a.name, attribute))
-                return fail(QStringLiteral("the tag <%1> gives the attribute %2 twice").arg(shown(name), shown(attribute)));
+                return fail(QStringLiteral("the tag <%1> gives the attribute %2 twice")
+                                .arg(shown(name), shown(attribute)));
         attributes.push_back({attribute, raw});
         if (needsResolving(raw) || raw.contains('\t') || raw.contains('\n')) {
             const size_t at = attributeText.size();
@@ -289,8 +296,10 @@ XmlScanner::Token XmlScanner::endTag()
         return fail(QStringLiteral("the end tag </%1> is not closed by \">\"").arg(shown(name)));
     ++p;
     if (open.empty() || !SameBytes(open.back(), name))
-        return fail(open.empty() ? QStringLiteral("the end tag </%1> closes no element").arg(shown(name))
-                                 : QStringLiteral("the end tag </%1> does not close <%2>").arg(shown(name), shown(open.back())));
+        return fail(open.empty()
+                        ? QStringLiteral("the end tag </%1> closes no element").arg(shown(name))
+                        : QStringLiteral("the end tag </%1> does not close <%2>")
+                              .arg(shown(name), shown(open.back())));
     open.pop_back();
     return Token::EndElement;
 }
@@ -307,7 +316,8 @@ XmlScanner::Token XmlScanner::next()
     for (;;) {
         if (p >= end) {
             if (!open.empty())
-                return fail(QStringLiteral("the document ends before <%1> is closed").arg(shown(open.back())));
+                return fail(QStringLiteral("the document ends before <%1> is closed")
+                                .arg(shown(open.back())));
             if (!rootSeen)
                 return fail(QStringLiteral("the document holds no element"));
             finished = true;
@@ -411,8 +421,9 @@ QByteArrayView XmlScanner::readElementText(bool& nested)
                 first = characters;
                 firstRaw = charactersRaw;
             } else {
-                if (pieces == 1 && !(firstRaw ? (text.append(first.data(), size_t(first.size())), true)
-                                              : resolve(first, text, false)))
+                if (pieces == 1 &&
+                    !(firstRaw ? (text.append(first.data(), size_t(first.size())), true)
+                               : resolve(first, text, false)))
                     return {};
                 if (charactersRaw)
                     text.append(characters.data(), size_t(characters.size()));
@@ -424,7 +435,7 @@ QByteArrayView XmlScanner::readElementText(bool& nested)
             nested = true;
             skipCurrentElement();
         } else {
-            break;  // the end of the element, or an error
+            break; // the end of the element, or an error
         }
     }
     if (pieces == 0)

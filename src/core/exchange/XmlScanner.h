@@ -12,7 +12,8 @@
 // (or, once entities are resolved, into the reader's own buffers, valid until the next call).
 // What it does not take (a document type declaration, another encoding, undefined entities) or
 // what is not well-formed stops it with an error and the line it was found on.
-class XmlScanner {
+class XmlScanner
+{
 public:
     explicit XmlScanner(QByteArrayView document);
 
@@ -29,7 +30,7 @@ public:
     QByteArrayView readElementText(bool& nested);
 
     // Of the element just started.
-    QByteArrayView name() const { return local; }  // without its namespace prefix
+    QByteArrayView name() const { return local; } // without its namespace prefix
     QByteArrayView qualifiedName() const { return element; }
     bool hasAttribute(QByteArrayView qualifiedName) const;
     // The value with entities resolved and white space normalised; empty when absent.
@@ -66,20 +67,20 @@ private:
 
     const char* p;
     const char* end;
-    const char* begin;  // after a byte order mark
+    const char* begin; // after a byte order mark
     qsizetype line = 1;
     QString error;
     bool finished = false;
     bool rootSeen = false;
-    bool selfClosed = false;  // the element just started ends in its own tag
+    bool selfClosed = false; // the element just started ends in its own tag
 
-    std::vector<QByteArrayView> open;  // the qualified names of the open elements
+    std::vector<QByteArrayView> open; // the qualified names of the open elements
     QByteArrayView element;
     QByteArrayView local;
     std::vector<Attribute> attributes;
-    std::string attributeText;  // resolved attribute values
+    std::string attributeText; // resolved attribute values
     std::vector<Resolved> resolved;
     QByteArrayView characters;
-    bool charactersRaw = false;  // a CDATA section: no entities in it
-    std::string text;  // resolved character data
+    bool charactersRaw = false; // a CDATA section: no entities in it
+    std::string text;           // resolved character data
 };
