@@ -180,7 +180,7 @@ void BM_GraphMLImport(benchmark::State& s)
         ImportedDrawing drawing;
         QStringList notes;
         GraphModel model;
-        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) || !BuildDrawing(drawing, std::nullopt, model))
+        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) || !BuildDrawing(std::move(drawing), std::nullopt, model))
             std::abort();
         benchmark::DoNotOptimize(model.gNArray.data());
     });
@@ -194,7 +194,7 @@ void BM_CsvImport(benchmark::State& s)
         QStringList notes;
         GraphModel model;
         if (!ReadCsvTables(readFile("nodes.csv"), readFile("lines.csv"), CsvPairFor("in.csv"), drawing, notes) ||
-            !BuildDrawing(drawing, std::nullopt, model))
+            !BuildDrawing(std::move(drawing), std::nullopt, model))
             std::abort();
         benchmark::DoNotOptimize(model.gNArray.data());
     });

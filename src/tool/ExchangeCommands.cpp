@@ -283,7 +283,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     }
     GraphModel model;
     if (result)
-        result = BuildDrawing(imported, fit, model);
+        result = BuildDrawing(std::move(imported), fit, model);
     if (!result) {
         io.err << result.message << Qt::endl;
         return kExitFileError;

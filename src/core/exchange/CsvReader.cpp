@@ -255,42 +255,47 @@ public:
     }
     bool hasColumn(int field) const { return columns[size_t(field)] >= 0; }
 
-    ImportResult integer(int field, const char* name, int64_t lo, int64_t hi, int32_t& out) const
+    // The cell's whole number into out, when it holds one; an empty cell leaves out as it is.
+    // False with the refusal kept when the cell holds anything else.
+    bool integer(int field, const char* name, int64_t lo, int64_t hi, int32_t& out) const
     {
         const QByteArrayView text = cell(field);
         if (text.isEmpty())
-            return {};
+            return true;
         if (int64_t whole = 0; QuickWhole(text, whole) && whole >= lo && whole <= hi) {
             out = int32_t(whole);
-            return {};
+            return true;
         }
         const std::optional<int32_t> value = StrictInteger(text, lo, hi);
         if (!value)
-            return ImportRefusal(
-                file, rowLine,
-                QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
-                    .arg(QLatin1String(name), TextOf(text))
-                    .arg(lo)
-                    .arg(hi));
+            return refuse(QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
+                              .arg(QLatin1String(name), TextOf(text))
+                              .arg(lo)
+                              .arg(hi));
         out = *value;
-        return {};
+        return true;
     }
-    ImportResult integer16(int field, const char* name, int16_t& out) const
+    bool integer16(int field, const char* name, int16_t& out) const
     {
         int32_t value = out;
-        ImportResult r = integer(field, name, kMin16, kMax16, value);
+        const bool ok = integer(field, name, kMin16, kMax16, value);
         out = int16_t(value);
-        return r;
+        return ok;
     }
     // A node number as the lines table and the nodes table both name it.
-    ImportResult nodeNumber(int field, const char* name, int32_t& number) const
+    bool nodeNumber(int field, const char* name, int32_t& number) const
     {
         if (cell(field).isEmpty())
-            return ImportRefusal(file, rowLine,
-                                 QStringLiteral("the %1 is empty").arg(QLatin1String(name)));
+            return refuse(QStringLiteral("the %1 is empty").arg(QLatin1String(name)));
         return integer(field, name, kMin32, kMax32, number);
     }
+    bool refuse(const QString& reason) const
+    {
+        refusal = ImportRefusal(file, rowLine, reason);
+        return false;
+    }
 
+    mutable ImportResult refusal;
     const QString& file;
     qsizetype rowLine = 0;
 
@@ -305,15 +310,17 @@ private:
 
 ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
 {
-    drawing.nodes.reserve(size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1)));
+    const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
+    drawing.nodes.reserve(rows);
+    drawing.nodeRecords.reserve(rows + 1);
     for (bool done = false;;) {
         if (ImportResult r = t.next(done); !r || done)
             return r;
         ImportedNode& node = drawing.nodes.emplace_back();
         node.line = t.rowLine;
-        node.record = DefaultNode();
-        if (ImportResult r = t.nodeNumber(NNum, "num", node.number); !r)
-            return r;
+        NodeRecord& n = drawing.nodeRecords.emplace_back(DefaultNode());
+        if (!t.nodeNumber(NNum, "num", node.number))
+            return t.refusal;
         for (const int axis : {NX, NY}) {
             const QByteArrayView text = t.cell(axis);
             if (text.isEmpty())
@@ -327,15 +334,12 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
                                          .arg(QLatin1String(kNodeColumns[axis]), TextOf(text)));
             (axis == NX ? node.x : node.y) = *value;
         }
-        NodeRecord& n = node.record;
-        ImportResult r;
-        (r = t.integer16(NRadius, "radius", n.Radius)) &&
-            (r = t.integer(NColor, "color", kMin32, kMax32, n.Color)) &&
-            (r = t.integer16(NDrawStyle, "drawstyle", n.DrawStyle)) &&
-            (r = t.integer(NFillColor, "fillcolor", kMin32, kMax32, n.FillColor)) &&
-            (r = t.integer16(NFillStyle, "fillstyle", n.FillStyle));
-        if (!r)
-            return r;
+        if (!t.integer16(NRadius, "radius", n.Radius) ||
+            !t.integer(NColor, "color", kMin32, kMax32, n.Color) ||
+            !t.integer16(NDrawStyle, "drawstyle", n.DrawStyle) ||
+            !t.integer(NFillColor, "fillcolor", kMin32, kMax32, n.FillColor) ||
+            !t.integer16(NFillStyle, "fillstyle", n.FillStyle))
+            return t.refusal;
         const std::pair<int, QString*> texts[] = {{NLabel, &n.Label},
                                                   {NExtra1, &n.Extra1},
                                                   {NExtra2, &n.Extra2},
@@ -349,23 +353,21 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
 
 ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
 {
-    drawing.lines.reserve(size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1)));
+    const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
+    drawing.lines.reserve(rows);
+    drawing.lineRecords.reserve(rows + 1);
     for (bool done = false;;) {
         if (ImportResult r = t.next(done); !r || done)
             return r;
         ImportedLine& line = drawing.lines.emplace_back();
         line.line = t.rowLine;
-        line.record = DefaultLine();
-        LineRecord& l = line.record;
-        ImportResult r;
-        (r = t.nodeNumber(LFrom, "from", line.fromNumber)) &&
-            (r = t.nodeNumber(LTo, "to", line.toNumber)) && (r = t.integer16(LNum, "num", l.Num)) &&
-            (r = t.integer(LColor, "color", kMin32, kMax32, l.Color)) &&
-            (r = t.integer16(LDrawStyle, "drawstyle", l.DrawStyle)) &&
-            (r = t.integer16(LSpare1, "spare1", l.Spare1)) &&
-            (r = t.integer16(LSpare2, "spare2", l.Spare2));
-        if (!r)
-            return r;
+        LineRecord& l = drawing.lineRecords.emplace_back(DefaultLine());
+        if (!t.nodeNumber(LFrom, "from", line.fromNumber) ||
+            !t.nodeNumber(LTo, "to", line.toNumber) || !t.integer16(LNum, "num", l.Num) ||
+            !t.integer(LColor, "color", kMin32, kMax32, l.Color) ||
+            !t.integer16(LDrawStyle, "drawstyle", l.DrawStyle) ||
+            !t.integer16(LSpare1, "spare1", l.Spare1) || !t.integer16(LSpare2, "spare2", l.Spare2))
+            return t.refusal;
         if (const QByteArrayView label = t.cell(LLabel); !label.isEmpty())
             l.Label = TextOf(label);
         else if (!t.hasColumn(LLabel))

@@ -187,8 +187,11 @@ ImportResult Reader::read()
             1 + std::count(document.begin(), document.begin() + bad, '\n'));
     // Every node and edge takes a line or two: room for them all at once.
     const qsizetype lines = std::count(document.begin(), document.end(), '\n');
-    drawing.nodes.reserve(size_t(std::min<qsizetype>(lines, kMaxEntries + 1)));
-    drawing.lines.reserve(size_t(std::min<qsizetype>(lines, kMaxEntries + 1)));
+    const auto room = size_t(std::min<qsizetype>(lines, kMaxEntries + 1));
+    drawing.nodes.reserve(room);
+    drawing.nodeRecords.reserve(room + 1);
+    drawing.lines.reserve(room);
+    drawing.lineRecords.reserve(room + 1);
     if (!xml.readNextStartElement()) {
         if (xml.hasError())
             return xmlError();
@@ -325,7 +328,7 @@ ImportResult Reader::readNode()
     ImportedNode& node = drawing.nodes.emplace_back();
     node.id = id;
     node.line = line;
-    node.record = DefaultNode();
+    NodeRecord& r = drawing.nodeRecords.emplace_back(DefaultNode());
     const auto owner = [&] { return QStringLiteral("node \"%1\"").arg(id); };
     for (const int axis : {NX, NY}) {
         const std::optional<QByteArrayView>& text = v.value[size_t(axis)];
@@ -339,7 +342,6 @@ ImportResult Reader::readNode()
                         v.line[size_t(axis)]);
         (axis == NX ? node.x : node.y) = *value;
     }
-    NodeRecord& r = node.record;
     ImportResult result;
     for (const auto& [field, target] :
          {std::pair{NRadius, &r.Radius}, std::pair{NDrawStyle, &r.DrawStyle},
@@ -386,11 +388,10 @@ ImportResult Reader::readEdge(bool directedByDefault)
     l.from = from;
     l.to = to;
     l.line = line;
-    l.record = DefaultLine();
+    LineRecord r = DefaultLine();
     const auto owner = [&] {
         return QStringLiteral("the edge from \"%1\" to \"%2\"").arg(from, to);
     };
-    LineRecord& r = l.record;
     ImportResult result;
     for (const auto& [field, target] :
          {std::pair{ENum, &r.Num}, std::pair{EDrawStyle, &r.DrawStyle},
@@ -414,13 +415,16 @@ ImportResult Reader::readEdge(bool directedByDefault)
         }
         r.Num = 0; // numbered by position, as the reverse line is
         drawing.lines.push_back(l);
+        drawing.lineRecords.push_back(r);
         if (from != to) {
             std::swap(l.from, l.to);
             drawing.lines.push_back(std::move(l));
+            drawing.lineRecords.push_back(std::move(r));
         }
         return {};
     }
     drawing.lines.push_back(std::move(l));
+    drawing.lineRecords.push_back(std::move(r));
     return {};
 }
 

@@ -131,9 +131,11 @@ QString ImportNote(const QString& file, qsizetype line, const QString& what)
     return QStringLiteral("Note: %1, line %2: %3.").arg(QuotedPath(file)).arg(line).arg(what);
 }
 
-ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<FitWindow>& fit,
+ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
                           GraphModel& model)
 {
+    Q_ASSERT(drawing.nodeRecords.size() == drawing.nodes.size() + 1);
+    Q_ASSERT(drawing.lineRecords.size() == drawing.lines.size() + 1);
     if (drawing.nodes.size() > size_t(kMaxEntries))
         return ImportRefusal(drawing.nodesFile, drawing.nodes[size_t(kMaxEntries)].line,
                              QStringLiteral("a drawing holds at most 32767 nodes"));
@@ -141,14 +143,13 @@ ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<Fi
         return ImportRefusal(drawing.linesFile, drawing.lines[size_t(kMaxEntries)].line,
                              QStringLiteral("a drawing holds at most 32767 lines"));
 
-    GraphModel built;
     NodeIndex index(drawing);
     std::optional<Fitting> fitting;
     if (fit && !drawing.nodes.empty())
         fitting.emplace(drawing.nodes, *fit);
-    built.gNArray.reserve(drawing.nodes.size() + 1);
-    for (const ImportedNode& n : drawing.nodes) {
-        const int16_t pos = int16_t(built.gNArray.size());
+    for (size_t i = 0; i < drawing.nodes.size(); ++i) {
+        const ImportedNode& n = drawing.nodes[i];
+        const auto pos = int16_t(i + 1);
         if (const int16_t earlier = index.insert(n, pos); earlier != 0)
             return ImportRefusal(drawing.nodesFile, n.line,
                                  QStringLiteral("node id \"%1\" is already the id of the node at line %2")
@@ -164,14 +165,14 @@ ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<Fi
                                      .arg(n.x, 0, 'g', 10)
                                      .arg(n.y, 0, 'g', 10)
                                      .arg(IdOf(drawing, n)));
-        NodeRecord& record = built.gNArray.emplace_back(n.record);
+        NodeRecord& record = drawing.nodeRecords[size_t(pos)];
         record.Num = pos;
         record.X = int16_t(RoundHalfEven(x));
         record.Y = int16_t(RoundHalfEven(y));
         record.Deleted = kFalse16;
     }
-    built.gLArray.reserve(drawing.lines.size() + 1);
-    for (const ImportedLine& l : drawing.lines) {
+    for (size_t i = 0; i < drawing.lines.size(); ++i) {
+        const ImportedLine& l = drawing.lines[i];
         const int16_t from = index.find(l.from, l.fromNumber);
         const int16_t to = index.find(l.to, l.toNumber);
         if (from == 0 || to == 0) {
@@ -180,13 +181,16 @@ ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<Fi
             return ImportRefusal(drawing.linesFile, l.line,
                                  QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
-        LineRecord& record = built.gLArray.emplace_back(l.record);
+        LineRecord& record = drawing.lineRecords[i + 1];
         record.Fnode = from;
         record.Snode = to;
         if (record.Num == 0)
-            record.Num = int16_t(built.gLArray.size() - 1);
+            record.Num = int16_t(i + 1);
         record.Deleted = kFalse16;
     }
+    GraphModel built;
+    built.gNArray = std::move(drawing.nodeRecords);
+    built.gLArray = std::move(drawing.lineRecords);
     built.gNCount = built.gNMaxNum = int16_t(built.gNArray.size() - 1);
     built.gLCount = int16_t(built.gLArray.size() - 1);
     built.gLMaxNum = built.gLCount;

@@ -17,7 +17,6 @@ struct ImportedNode {
     int32_t number = 0;
     double x = 0;
     double y = 0;
-    NodeRecord record;  // every field but Num, X and Y
     qsizetype line = 0;
 };
 
@@ -26,7 +25,6 @@ struct ImportedLine {
     QString to;
     int32_t fromNumber = 0;
     int32_t toNumber = 0;
-    LineRecord record;  // every field but Fnode and Snode; Num 0 gives the line its position
     qsizetype line = 0;
 };
 
@@ -36,6 +34,12 @@ struct ImportedDrawing {
     bool numbered = false;
     std::vector<ImportedNode> nodes;
     std::vector<ImportedLine> lines;
+    // Their records, laid out as the tables are (element 0 a placeholder), so that they become
+    // the tables without a copy: nodes[i] describes nodeRecords[i + 1], lines[i] lineRecords[i + 1].
+    // A node record holds every field but Num, X and Y; a line record every field but Fnode and
+    // Snode, and Num 0 gives the line its position.
+    std::vector<NodeRecord> nodeRecords = std::vector<NodeRecord>(1);
+    std::vector<LineRecord> lineRecords = std::vector<LineRecord>(1);
 };
 
 // Outcome of an import: ok, or the message naming the file, the line and the reason. Notes say
@@ -58,6 +62,6 @@ struct FitWindow {
 // The tables: nodes in file order numbered by their positions, lines in file order with their
 // ends turned into node positions. Refused, with the model untouched: duplicate node ids, a
 // line naming a node that is not there, more than 32767 nodes or lines, a position outside the
-// 16-bit range (unless fit is given).
-ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<FitWindow>& fit,
+// 16-bit range (unless fit is given). The records move into the tables: the drawing is spent.
+ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
                           GraphModel& model);

@@ -78,7 +78,7 @@ private slots:
         QVERIFY2(read.ok, qPrintable(read.message));
         QCOMPARE(notes, QStringList());  // everything written has its place
         GraphModel back;
-        const ImportResult built = BuildDrawing(imported, std::nullopt, back);
+        const ImportResult built = BuildDrawing(std::move(imported), std::nullopt, back);
         QVERIFY2(built.ok, qPrintable(built.message));
         CompareTables(back, original);
         QCOMPARE(CheckModelInvariants(back), QString());
@@ -213,7 +213,7 @@ private slots:
         }
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(drawing.nodes.size(), size_t(1));
-        QCOMPARE(drawing.nodes[0].record.Label, expected);
+        QCOMPARE(drawing.nodeRecords[1].Label, expected);
         QCOMPARE(drawing.nodes[0].x, 1.0);
         if (!drawing.lines.empty())
             QCOMPARE(drawing.lines[0].from, QStringLiteral("a&b"));
