@@ -62,8 +62,9 @@ void PainterOutput::strokeRect(const QRectF& rect, const VectorPen& pen)
 
 void PainterOutput::text(const VectorText& t)
 {
-    painter_.setPen(ToQColor(t.color));
-    penSet_ = false;
+    // Text takes only the pen's colour: keeping the rest as the figures have it spares the
+    // device writing out the whole pen for every label and again for the figure after it.
+    setPen({t.color, penSet_ ? pen_.width : 1, 0});
     const bool turned = t.angle != 0;
     if (turned) {
         painter_.save();
@@ -83,6 +84,8 @@ void PainterOutput::text(const VectorText& t)
         painter_.setFont(*t.font);
         painter_.drawText(baseline, *t.text);
     }
-    if (turned)
+    if (turned) {
         painter_.restore();
+        penSet_ = false;
+    }
 }
