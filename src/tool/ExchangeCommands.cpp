@@ -36,7 +36,7 @@ int UsageError(ToolOutput& io, const QString& what)
 // The format a file name stands for, by its extension; empty when it names none.
 QString FormatOfName(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("json"))
         return QStringLiteral("geojson");
     return suffix;

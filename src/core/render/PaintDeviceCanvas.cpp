@@ -254,8 +254,9 @@ void PaintDeviceCanvas::Dot(int64_t x, int64_t y, Rgb color)
         return;
     // The square of pixels the QImage canvas fills.
     const int w = drawWidth_;
-    const double left = w <= 1 ? double(x) : double(x - w / 2);
-    const double top = w <= 1 ? double(y) : double(y - w / 2);
+    const int64_t half = w <= 1 ? 0 : w / 2;  // whole pixels, as the raster has them
+    const double left = double(x - half);
+    const double top = double(y - half);
     out_->fillRect(QRectF(left, top, w, w), color);
 }
 
