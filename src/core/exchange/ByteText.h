@@ -23,7 +23,13 @@ std::optional<double> PositionNumber(QByteArrayView bytes);
 // Equality of short byte strings, as readers compare names: the size first, then the bytes.
 inline bool SameBytes(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    if (a.size() != b.size())
+        return false;
+    // Names are a few bytes long: a plain loop beats a call.
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 template <size_t N> inline bool SameBytes(QByteArrayView a, const char (&literal)[N])
 {

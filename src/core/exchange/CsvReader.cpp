@@ -192,7 +192,8 @@ public:
         QByteArrayView text(bytes);
         if (text.startsWith("\xEF\xBB\xBF"))
             text = text.sliced(3);
-        rows = std::count(text.begin(), text.end(), '\n') + 1;
+        // A row takes two bytes at least; room reserved is only touched as rows come.
+        rows = text.size() / 2 + 1;
         scanner.emplace(text);
         std::vector<QByteArrayView> header;
         qsizetype line = 1;

@@ -185,9 +185,9 @@ ImportResult Reader::read()
         return fail(
             QStringLiteral("this is not a well-formed GraphML document (the text is not UTF-8)"),
             1 + std::count(document.begin(), document.begin() + bad, '\n'));
-    // Every node and edge takes a line or two: room for them all at once.
-    const qsizetype lines = std::count(document.begin(), document.end(), '\n');
-    const auto room = size_t(std::min<qsizetype>(lines, kMaxEntries + 1));
+    // Room for every node and edge at once (each takes a dozen bytes at least); reserved room is
+    // only touched as entries come.
+    const auto room = size_t(std::min<qsizetype>(document.size() / 12 + 1, kMaxEntries + 1));
     drawing.nodes.reserve(room);
     drawing.nodeRecords.reserve(room + 1);
     drawing.lines.reserve(room);

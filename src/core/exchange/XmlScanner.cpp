@@ -254,22 +254,31 @@ XmlScanner::Token XmlScanner::startTag()
             return fail(QStringLiteral("the value of the attribute %1 is not in quotes")
                             .arg(shown(attribute)));
         const char quote = *p++;
-        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(end - p)));
-        if (!close) {
+        // One pass over the value: its end, its lines, and whether it needs resolving.
+        const char* q = p;
+        bool special = false;
+        qsizetype lines = 0;
+        for (; q < end && *q != quote; ++q) {
+            const char c = *q;
+            if (c == '<')
+                return fail(QStringLiteral("the value of the attribute %1 holds a \"<\"")
+                                .arg(shown(attribute)));
+            lines += c == '\n';
+            special = special || c == '&' || c == '\r' || c == '\t' || c == '\n';
+        }
+        if (q >= end) {
             advanceTo(end);
             return fail(QStringLiteral("the document ends inside the tag <%1>").arg(shown(name)));
         }
-        const QByteArrayView raw(p, close - p);
-        advanceTo(close + 1);
-        if (raw.contains('<'))
-            return fail(QStringLiteral("the value of the attribute %1 holds a \"<\"")
-                            .arg(shown(attribute)));
+        const QByteArrayView raw(p, q - p);
+        line += lines;
+        p = q + 1;
         for (const Attribute& a : attributes)
             if (SameBytes(a.name, attribute))
                 return fail(QStringLiteral("the tag <%1> gives the attribute %2 twice")
                                 .arg(shown(name), shown(attribute)));
         attributes.push_back({attribute, raw});
-        if (needsResolving(raw) || raw.contains('\t') || raw.contains('\n')) {
+        if (special) {
             const size_t at = attributeText.size();
             if (!resolve(raw, attributeText, true))
                 return Token::Invalid;
@@ -280,8 +289,10 @@ XmlScanner::Token XmlScanner::startTag()
     for (const Resolved& r : resolved)
         attributes[r.index].value = QByteArrayView(attributeText.data() + r.at, qsizetype(r.size));
     element = name;
-    const qsizetype colon = name.lastIndexOf(':');
-    local = colon < 0 ? name : name.sliced(colon + 1);
+    qsizetype colon = name.size();
+    while (colon > 0 && name[colon - 1] != ':')
+        --colon;
+    local = name.sliced(colon);
     open.push_back(name);
     rootSeen = true;
     return Token::StartElement;
