@@ -115,6 +115,16 @@ private:
         xml.skipCurrentElement();
     }
     QString qualifiedName() const { return TextOf(xml.qualifiedName()); }
+    // An id as the drawing keeps it: a view into the document, or into a copy of its own
+    // when the id had entities to resolve.
+    QByteArrayView kept(QByteArrayView id)
+    {
+        if (id.isEmpty() || (id.data() >= document.constData() &&
+                             id.data() <= document.constData() + document.size()))
+            return id;
+        const std::string& copy = drawing.resolvedIds.emplace_back(id.data(), size_t(id.size()));
+        return QByteArrayView(copy.data(), qsizetype(copy.size()));
+    }
     const Key* key(QByteArrayView id)
     {
         // Data mostly come in the order of their keys: the one after the last is tried first.
@@ -306,7 +316,7 @@ ImportResult Reader::readGraph()
 ImportResult Reader::readNode()
 {
     const qsizetype line = xml.lineNumber();
-    const QString id = TextOf(xml.attribute("id"));
+    const QByteArrayView id = kept(xml.attribute("id"));
     if (id.isEmpty())
         return fail(QStringLiteral("a node has no id"));
     Values<kNodeFields> v;
@@ -329,12 +339,13 @@ ImportResult Reader::readNode()
     node.id = id;
     node.line = line;
     NodeRecord& r = drawing.nodeRecords.emplace_back(DefaultNode());
-    const auto owner = [&] { return QStringLiteral("node \"%1\"").arg(id); };
+    const auto owner = [&] { return QStringLiteral("node \"%1\"").arg(TextOf(id)); };
     for (const int axis : {NX, NY}) {
         const std::optional<QByteArrayView>& text = v.value[size_t(axis)];
         if (!text)
-            return fail(QStringLiteral("node \"%1\" has no position (attributes x and y)").arg(id),
-                        line);
+            return fail(
+                QStringLiteral("node \"%1\" has no position (attributes x and y)").arg(TextOf(id)),
+                line);
         const std::optional<double> value = PositionNumber(*text);
         if (!value)
             return fail(QStringLiteral("the %1 of %2 is \"%3\", not a number")
@@ -366,8 +377,8 @@ ImportResult Reader::readNode()
 ImportResult Reader::readEdge(bool directedByDefault)
 {
     const qsizetype line = xml.lineNumber();
-    const QString from = TextOf(xml.attribute("source"));
-    const QString to = TextOf(xml.attribute("target"));
+    const QByteArrayView from = kept(xml.attribute("source"));
+    const QByteArrayView to = kept(xml.attribute("target"));
     bool directed = directedByDefault;
     if (xml.hasAttribute("directed"))
         directed = !SameBytes(xml.attribute("directed"), "false");
@@ -390,7 +401,7 @@ ImportResult Reader::readEdge(bool directedByDefault)
     l.line = line;
     LineRecord r = DefaultLine();
     const auto owner = [&] {
-        return QStringLiteral("the edge from \"%1\" to \"%2\"").arg(from, to);
+        return QStringLiteral("the edge from \"%1\" to \"%2\"").arg(TextOf(from), TextOf(to));
     };
     ImportResult result;
     for (const auto& [field, target] :
@@ -416,7 +427,7 @@ ImportResult Reader::readEdge(bool directedByDefault)
         r.Num = 0; // numbered by position, as the reverse line is
         drawing.lines.push_back(l);
         drawing.lineRecords.push_back(r);
-        if (from != to) {
+        if (!SameBytes(from, to)) {
             std::swap(l.from, l.to);
             drawing.lines.push_back(std::move(l));
             drawing.lineRecords.push_back(std::move(r));
@@ -434,6 +445,7 @@ ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedD
                          QStringList& notes)
 {
     drawing.nodesFile = drawing.linesFile = file;
+    drawing.source = bytes;
     Reader reader(bytes, file, drawing, notes);
     return reader.read();
 }

@@ -71,7 +71,7 @@ public:
         }
     }
 
-    int16_t find(const QString& id, int32_t number) const
+    int16_t find(QByteArrayView id, int32_t number) const
     {
         if (!numbered)
             return texts.value(id, 0);
@@ -104,7 +104,7 @@ public:
 
 private:
     bool numbered;
-    QHash<QString, int16_t> texts;
+    QHash<QByteArrayView, int16_t> texts;
     int64_t lowest = 0;
     std::vector<int16_t> table;
     std::unordered_map<int32_t, int16_t> sparse;
@@ -112,7 +112,7 @@ private:
 
 QString IdOf(const ImportedDrawing& drawing, const ImportedNode& node)
 {
-    return drawing.numbered ? QString::number(node.number) : node.id;
+    return drawing.numbered ? QString::number(node.number) : QString::fromUtf8(node.id);
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         const int16_t to = index.find(l.to, l.toNumber);
         if (from == 0 || to == 0) {
             const QString missing = drawing.numbered ? QString::number(from == 0 ? l.fromNumber : l.toNumber)
-                                                     : (from == 0 ? l.from : l.to);
+                                                     : QString::fromUtf8(from == 0 ? l.from : l.to);
             return ImportRefusal(drawing.linesFile, l.line,
                                  QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }

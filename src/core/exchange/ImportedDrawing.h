@@ -2,10 +2,14 @@
 
 #include "model/GraphModel.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A drawing as a foreign file describes it, before it becomes tables: nodes named by the file's
@@ -13,7 +17,7 @@
 // keeps the file and line it came from for the messages. A numbered drawing (the CSV tables)
 // names its nodes by whole numbers, kept as numbers; any other by texts.
 struct ImportedNode {
-    QString id;
+    QByteArrayView id;  // UTF-8: into the drawing's source, or into its resolved ids
     int32_t number = 0;
     double x = 0;
     double y = 0;
@@ -21,8 +25,8 @@ struct ImportedNode {
 };
 
 struct ImportedLine {
-    QString from;
-    QString to;
+    QByteArrayView from;
+    QByteArrayView to;
     int32_t fromNumber = 0;
     int32_t toNumber = 0;
     qsizetype line = 0;
@@ -32,6 +36,8 @@ struct ImportedDrawing {
     QString nodesFile;
     QString linesFile;
     bool numbered = false;
+    QByteArray source;                      // the document that the text ids lie in
+    std::deque<std::string> resolvedIds;    // ids that needed their entities resolved
     std::vector<ImportedNode> nodes;
     std::vector<ImportedLine> lines;
     // Their records, laid out as the tables are (element 0 a placeholder), so that they become

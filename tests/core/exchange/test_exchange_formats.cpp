@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(drawing.nodeRecords[1].Label, expected);
         QCOMPARE(drawing.nodes[0].x, 1.0);
         if (!drawing.lines.empty())
-            QCOMPARE(drawing.lines[0].from, QStringLiteral("a&b"));
+            QCOMPARE(drawing.lines[0].from.toByteArray(), QByteArray("a&b"));
     }
 
     // Another encoding, a document type or a second root are refused, not guessed at.
