@@ -3,6 +3,8 @@
 #include "exchange/ByteText.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -10,13 +12,17 @@ namespace
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
-           uchar(c) >= 0x80;
-}
-
-bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// What each byte may be in a name: bit 1 its first byte, bit 2 any later one.
+constexpr auto kNameBytes = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool later = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        kinds[size_t(c)] = uint8_t((start ? 1 : 0) | (later ? 2 : 0));
+    }
+    return kinds;
+}();
 
 // A byte view as a message quotes it.
 QString shown(QByteArrayView bytes) { return QString::fromUtf8(bytes.data(), bytes.size()); }
@@ -90,8 +96,8 @@ void XmlScanner::skipSpaces()
 QByteArrayView XmlScanner::scanName()
 {
     const char* start = p;
-    if (p < end && isNameStart(*p))
-        while (++p < end && isNameChar(*p)) {
+    if (p < end && (kNameBytes[uchar(*p)] & 1))
+        while (++p < end && (kNameBytes[uchar(*p)] & 2)) {
         }
     return QByteArrayView(start, p - start);
 }
