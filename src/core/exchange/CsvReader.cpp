@@ -42,10 +42,10 @@ enum {
 };
 enum { LNum, LFrom, LTo, LLabel, LWeight, LColor, LDrawStyle, LSpare1, LSpare2, kLineColumnCount };
 
-// The bytes that end an unquoted field: separator, line breaks, and the NUL after the text.
+// The bytes that end an unquoted field: the separator and the line breaks.
 constexpr auto kEndsField = [] {
     std::array<bool, 256> ends{};
-    ends[uchar(',')] = ends[uchar('\r')] = ends[uchar('\n')] = ends[0] = true;
+    ends[uchar(',')] = ends[uchar('\r')] = ends[uchar('\n')] = true;
     return ends;
 }();
 
@@ -76,8 +76,6 @@ inline bool QuickWhole(QByteArrayView text, int64_t& value)
 class CsvScanner
 {
 public:
-    // text lies within a QByteArray, whose bytes always end in a NUL: the scan for a field's end
-    // stops there without testing the position on every byte.
     explicit CsvScanner(QByteArrayView text) : p(text.data()), end(text.data() + text.size()) {}
 
     // The next row and the line it starts on; false at the end or on an error (error set).
@@ -101,13 +99,8 @@ public:
                 }
             } else {
                 const char* start = p;
-                for (;;) {
-                    while (!kEndsField[uchar(*p)])
-                        ++p;
-                    if (*p != '\0' || p >= end)
-                        break;
-                    ++p; // a NUL byte within the field
-                }
+                while (p < end && !kEndsField[uchar(*p)])
+                    ++p;
                 fields.emplace_back(start, p - start);
             }
             if (p < end && *p == ',') {
