@@ -260,6 +260,12 @@ public:
             out = int32_t(whole);
             return true;
         }
+        return otherInteger(text, name, lo, hi, out);
+    }
+    // The general way, for the few numbers that are not plain digits, and the refusals.
+    [[gnu::noinline]] bool otherInteger(QByteArrayView text, const char* name, int64_t lo,
+                                        int64_t hi, int32_t& out) const
+    {
         const std::optional<int32_t> value = StrictInteger(text, lo, hi);
         if (!value)
             return refuse(QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
@@ -304,6 +310,7 @@ private:
 
 ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
 {
+    const NodeRecord defaults = DefaultNode();
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
     drawing.nodes.reserve(rows);
     drawing.nodeRecords.reserve(rows + 1);
@@ -312,7 +319,7 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
             return r;
         ImportedNode& node = drawing.nodes.emplace_back();
         node.line = t.rowLine;
-        NodeRecord& n = drawing.nodeRecords.emplace_back(DefaultNode());
+        NodeRecord& n = drawing.nodeRecords.emplace_back(defaults);
         if (!t.nodeNumber(NNum, "num", node.number))
             return t.refusal;
         for (const int axis : {NX, NY}) {
@@ -347,6 +354,7 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
 
 ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
 {
+    const LineRecord defaults = DefaultLine();
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
     drawing.lines.reserve(rows);
     drawing.lineRecords.reserve(rows + 1);
@@ -355,7 +363,7 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
             return r;
         ImportedLine& line = drawing.lines.emplace_back();
         line.line = t.rowLine;
-        LineRecord& l = drawing.lineRecords.emplace_back(DefaultLine());
+        LineRecord& l = drawing.lineRecords.emplace_back(defaults);
         if (!t.nodeNumber(LFrom, "from", line.fromNumber) ||
             !t.nodeNumber(LTo, "to", line.toNumber) || !t.integer16(LNum, "num", l.Num) ||
             !t.integer(LColor, "color", kMin32, kMax32, l.Color) ||
