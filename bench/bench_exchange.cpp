@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,6 +255,11 @@ void printRatio(const char* what, const char* floor, double target)
 
 int main(int argc, char** argv)
 {
+    // Every figure, floors included, in a steady heap: freed memory is kept for the next
+    // iteration instead of going back to the system and faulting in again, which otherwise
+    // makes a floor's figure depend on which benchmarks ran before it.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
