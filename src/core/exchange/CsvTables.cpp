@@ -12,6 +12,21 @@ void Field(ByteBuffer& out, const QString& text)
 {
     if (text.isEmpty())
         return;  // most spare texts
+    // Plain ASCII that needs no quotes (nearly every label) goes straight into the buffer.
+    const qsizetype n = text.size();
+    const QChar* chars = text.constData();
+    bool plain = chars[0] != u' ' && chars[n - 1] != u' ';
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        plain = c < 0x80 && c != u',' && c != u'"' && c != u'\r' && c != u'\n';
+    }
+    if (plain) {
+        char* to = out.room(n);
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = char(chars[i].unicode());
+        out.commit(n);
+        return;
+    }
     const QByteArray bytes = Utf8(text);
     bool quote = !bytes.isEmpty() && (bytes.front() == ' ' || bytes.back() == ' ');
     for (const char c : bytes)
