@@ -1,14 +1,15 @@
 // Export and import of the largest drawing (32767 labelled nodes and lines) in each exchange
 // format, beside floors measured in the same run: writing the same bytes the same atomic way
-// (exports), reading the same bytes and finding their lines (imports), and the PNG render of
+// (exports), reading the same bytes and finding their lines, or every field end (imports: the
+// line search alone skips the bytes a parse must look at), and the PNG render of
 // the same drawing at the same size, encoded (SVG and PDF). Needs the offscreen platform.
 #include "LargeDrawing.h"
 
 #include "exchange/CsvTables.h"
-#include "exchange/ExchangeSave.h"
 #include "exchange/GeoJsonWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
+#include "model/AtomicSave.h"
 #include "model/DrawingFile.h"
 #include "render/Fonts.h"
 #include "render/RenderImage.h"
@@ -17,7 +18,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,8 +54,7 @@ Fixture& fixture()
         f->bytes["lines.csv"] = CsvLinesTable(f->model);
         f->bytes["geojson"] = GeoJsonDocument(f->model);
         for (const auto& [name, data] : f->bytes) {
-            QString reason;
-            if (!SaveExchangeFile(f->file("in." + name), data, reason))
+            if (!AtomicSave::WriteWhole(f->file("in." + name), data, "Cannot write"))
                 std::abort();
         }
         return f;
@@ -94,8 +94,7 @@ double megabytes(std::initializer_list<const char*> names)
 
 void save(const std::string& name, const QByteArray& data)
 {
-    QString reason;
-    if (!SaveExchangeFile(fixture().file("out." + name), data, reason))
+    if (!AtomicSave::WriteWhole(fixture().file("out." + name), data, "Cannot write"))
         std::abort();
 }
 
@@ -111,14 +110,9 @@ QByteArray readFile(const std::string& name)
 void writeFloor(benchmark::State& state, std::initializer_list<const char*> names, const std::string& label)
 {
     timed(state, label, megabytes(names), [&] {
-        for (const char* n : names) {
-            QSaveFile file(fixture().file(std::string("floor.") + n));
-            file.open(QIODevice::WriteOnly);
-            file.write(fixture().bytes[n]);
-            file.flush();
-            if (!file.commit())
+        for (const char* n : names)
+            if (!AtomicSave::WriteWhole(fixture().file(std::string("floor.") + n), fixture().bytes[n], "Cannot write"))
                 std::abort();
-        }
     });
 }
 
@@ -133,6 +127,29 @@ void readFloor(benchmark::State& state, std::initializer_list<const char*> names
             for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));)
                 starts.push_back(uint32_t(++p - data));
             benchmark::DoNotOptimize(starts.data());
+        }
+    });
+}
+
+// The honest floor of a parse: read the bytes and visit every one of them with the simplest
+// loop, noting where each field or markup ends (commas and line ends; angle brackets), as any
+// reader must before it can convert a field.
+void splitFloor(benchmark::State& state, std::initializer_list<const char*> names, const char* separators,
+                const std::string& label)
+{
+    bool ends[256] = {};
+    for (const char* s = separators; *s; ++s)
+        ends[uchar(*s)] = true;
+    timed(state, label, megabytes(names), [&] {
+        for (const char* n : names) {
+            const QByteArray bytes = readFile(n);
+            std::vector<uint32_t> marks;
+            marks.reserve(size_t(bytes.size() / 4));
+            const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                if (ends[data[i]])
+                    marks.push_back(uint32_t(i));
+            benchmark::DoNotOptimize(marks.data());
         }
     });
 }
@@ -157,18 +174,20 @@ void BM_GeoJsonExport(benchmark::State& s)
 }
 
 void BM_GraphMLReadFloor(benchmark::State& s) { readFloor(s, {"graphml"}, "graphml read floor"); }
+void BM_GraphMLSplitFloor(benchmark::State& s) { splitFloor(s, {"graphml"}, "<>", "graphml split floor"); }
 void BM_GraphMLImport(benchmark::State& s)
 {
     timed(s, "graphml import", megabytes({"graphml"}), [] {
         ImportedDrawing drawing;
         QStringList notes;
         GraphModel model;
-        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) || !BuildDrawing(drawing, std::nullopt, model))
+        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) || !BuildDrawing(std::move(drawing), std::nullopt, model))
             std::abort();
         benchmark::DoNotOptimize(model.gNArray.data());
     });
 }
 void BM_CsvReadFloor(benchmark::State& s) { readFloor(s, {"nodes.csv", "lines.csv"}, "csv read floor"); }
+void BM_CsvSplitFloor(benchmark::State& s) { splitFloor(s, {"nodes.csv", "lines.csv"}, ",\n", "csv split floor"); }
 void BM_CsvImport(benchmark::State& s)
 {
     timed(s, "csv import", megabytes({"nodes.csv", "lines.csv"}), [] {
@@ -176,7 +195,7 @@ void BM_CsvImport(benchmark::State& s)
         QStringList notes;
         GraphModel model;
         if (!ReadCsvTables(readFile("nodes.csv"), readFile("lines.csv"), CsvPairFor("in.csv"), drawing, notes) ||
-            !BuildDrawing(drawing, std::nullopt, model))
+            !BuildDrawing(std::move(drawing), std::nullopt, model))
             std::abort();
         benchmark::DoNotOptimize(model.gNArray.data());
     });
@@ -213,8 +232,10 @@ BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeoJsonWriteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeoJsonExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLSplitFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvSplitFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgExport)->Unit(benchmark::kMillisecond);
@@ -234,6 +255,11 @@ void printRatio(const char* what, const char* floor, double target)
 
 int main(int argc, char** argv)
 {
+    // Every figure, floors included, in a steady heap: freed memory is kept for the next
+    // iteration instead of going back to the system and faulting in again, which otherwise
+    // makes a floor's figure depend on which benchmarks ran before it.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -251,7 +277,9 @@ int main(int argc, char** argv)
     printRatio("csv export", "csv write floor", 3);
     printRatio("geojson export", "geojson write floor", 3);
     printRatio("graphml import", "graphml read floor", 3);
+    printRatio("graphml import", "graphml split floor", 3);
     printRatio("csv import", "csv read floor", 3);
+    printRatio("csv import", "csv split floor", 3);
     printRatio("svg export", "png render", 3);
     printRatio("pdf export", "png render", 3);
     return 0;

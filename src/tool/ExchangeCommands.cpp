@@ -4,29 +4,28 @@
 #include "render/RouteDrawing.h"
 #include "exchange/CsvTables.h"
 #include "exchange/ExchangeFields.h"
-#include "exchange/ExchangeSave.h"
 #include "exchange/GeoJsonWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
 #include "exchange/ImportedDrawing.h"
+#include "model/AtomicSave.h"
 #include "model/DrawingFile.h"
 #include "render/VectorPicture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kMaxSide = 16384;
 // Larger than any file that could hold 32767 nodes and lines with long labels.
 constexpr qint64 kMaxImportBytes = qint64(1) << 30;
-
-QString Quoted(const QString& name)
-{
-    return QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
-}
 
 int UsageError(ToolOutput& io, const QString& what)
 {
@@ -43,15 +42,26 @@ QString FormatOfName(const QString& path)
     return suffix;
 }
 
-// The one place where an export or import output reaches the disk.
-bool Save(const QString& path, const QByteArray& bytes, ToolOutput& io)
+const QString kWritePhrase = QStringLiteral("Cannot write");
+
+// Where export outputs reach the disk: every file written whole beside its old one before any
+// of them replaces its old one, so that a failure while writing leaves every file as it was.
+bool Save(std::initializer_list<std::pair<const QString&, QByteArray>> files, ToolOutput& io)
 {
-    QString reason;
-    if (SaveExchangeFile(path, bytes, reason))
-        return true;
-    io.err << QStringLiteral("Cannot write %1: %2. The file on disk was not changed.").arg(Quoted(path), reason)
-           << Qt::endl;
-    return false;
+    std::vector<std::unique_ptr<AtomicSave>> saves;
+    for (const auto& [path, bytes] : files) {
+        saves.push_back(std::make_unique<AtomicSave>(path, kWritePhrase));
+        if (!saves.back()->open() || !saves.back()->write(bytes)) {
+            io.err << saves.back()->failure().message << Qt::endl;
+            return false;  // the saves cancel as they go
+        }
+    }
+    for (const std::unique_ptr<AtomicSave>& save : saves)
+        if (const FileResult done = save->commit(); !done) {
+            io.err << done.message << Qt::endl;
+            return false;
+        }
+    return true;
 }
 
 std::optional<QSize> ParseSize(const QString& text)
@@ -134,7 +144,7 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
     }
     if (!formats.contains(parsed.format)) {
         error = QStringLiteral("cannot tell the format of %1: name one with --format svg, pdf, graphml, csv or geojson")
-                    .arg(Quoted(parsed.out));
+                    .arg(QuotedPath(parsed.out));
         return std::nullopt;
     }
     const bool picture = parsed.format == QLatin1String("svg") || parsed.format == QLatin1String("pdf");
@@ -168,15 +178,16 @@ int Export(const ExportArgs& a, ToolOutput& io)
                                      ? SvgPicture(model, range, a.size, title, overlay)
                                      : PdfPicture(model, range, a.size, title, overlay);
         if (bytes.isEmpty()) {
-            io.err << QStringLiteral("Cannot write %1: the picture could not be drawn.").arg(Quoted(a.out)) << Qt::endl;
+            io.err << QStringLiteral("%1 %2: the picture could not be drawn.").arg(kWritePhrase, QuotedPath(a.out))
+                   << Qt::endl;
             return kExitFileError;
         }
-        return Save(a.out, bytes, io) ? kExitOk : kExitFileError;
+        return Save({{a.out, bytes}}, io) ? kExitOk : kExitFileError;
     }
     if (a.format == QLatin1String("graphml")) {
         if (const QString unfit = FirstTextUnfitForXml(model); !unfit.isEmpty()) {
-            io.err << QStringLiteral("Cannot write %1: %2 holds a control character, which GraphML cannot hold.")
-                          .arg(Quoted(a.out), unfit)
+            io.err << QStringLiteral("%1 %2: %3 holds a control character, which GraphML cannot hold.")
+                          .arg(kWritePhrase, QuotedPath(a.out), unfit)
                    << Qt::endl;
             return kExitFileError;
         }
@@ -184,32 +195,34 @@ int Export(const ExportArgs& a, ToolOutput& io)
     for (const QString& note : LeftOutLineNotes(model))
         io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
     if (a.format == QLatin1String("graphml"))
-        return Save(a.out, GraphMLDocument(model), io) ? kExitOk : kExitFileError;
+        return Save({{a.out, GraphMLDocument(model)}}, io) ? kExitOk : kExitFileError;
     if (a.format == QLatin1String("geojson"))
-        return Save(a.out, GeoJsonDocument(model), io) ? kExitOk : kExitFileError;
+        return Save({{a.out, GeoJsonDocument(model)}}, io) ? kExitOk : kExitFileError;
     const CsvPair pair = CsvPairFor(a.out);
-    return Save(pair.nodes, CsvNodesTable(model), io) && Save(pair.lines, CsvLinesTable(model), io)
-               ? kExitOk
-               : kExitFileError;
+    return Save({{pair.nodes, CsvNodesTable(model)}, {pair.lines, CsvLinesTable(model)}}, io) ? kExitOk
+                                                                                              : kExitFileError;
 }
 
 // The whole of an input file; false with the message printed.
 bool ReadInput(const QString& path, QByteArray& bytes, ToolOutput& io)
 {
     const auto refuse = [&](const QString& reason) {
-        io.err << QStringLiteral("Cannot import %1: %2.").arg(Quoted(path), reason) << Qt::endl;
+        io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(path), reason) << Qt::endl;
         return false;
     };
     if (QFileInfo(path).isDir())
         return refuse(QStringLiteral("it is a folder"));
+    // The reasons in English from the system's error code, as every other message gives them.
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
+        return refuse(FileReadErrorReason(errno));
     if (file.size() > kMaxImportBytes)
         return refuse(QStringLiteral("it is too large to hold a drawing"));
+    errno = 0;
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return refuse(file.errorString());
+        return refuse(QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(errno)));
     return true;
 }
 
@@ -251,7 +264,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     if (format.isEmpty())
         format = FormatOfName(in);
     if (format != QLatin1String("graphml") && format != QLatin1String("csv"))
-        return UsageError(io, QStringLiteral("cannot import %1: name its format with --format graphml or csv").arg(Quoted(in)));
+        return UsageError(io, QStringLiteral("cannot import %1: name its format with --format graphml or csv").arg(QuotedPath(in)));
 
     ImportedDrawing imported;
     QStringList notes;
@@ -270,7 +283,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     }
     GraphModel model;
     if (result)
-        result = BuildDrawing(imported, fit, model);
+        result = BuildDrawing(std::move(imported), fit, model);
     if (!result) {
         io.err << result.message << Qt::endl;
         return kExitFileError;

@@ -2,35 +2,50 @@
 
 #include "model/GraphModel.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A drawing as a foreign file describes it, before it becomes tables: nodes named by the file's
 // ids with positions that may not fit yet, lines naming their ends by those ids. Each entry
-// keeps the file and line it came from for the messages.
+// keeps the file and line it came from for the messages. A numbered drawing (the CSV tables)
+// names its nodes by whole numbers, kept as numbers; any other by texts.
 struct ImportedNode {
-    QString id;
+    QByteArrayView id;  // UTF-8: into the drawing's source, or into its resolved ids
+    int32_t number = 0;
     double x = 0;
     double y = 0;
-    NodeRecord record;  // every field but Num, X and Y
     qsizetype line = 0;
 };
 
 struct ImportedLine {
-    QString from;
-    QString to;
-    LineRecord record;  // every field but Fnode and Snode; Num 0 gives the line its position
+    QByteArrayView from;
+    QByteArrayView to;
+    int32_t fromNumber = 0;
+    int32_t toNumber = 0;
     qsizetype line = 0;
 };
 
 struct ImportedDrawing {
     QString nodesFile;
     QString linesFile;
+    bool numbered = false;
+    QByteArray source;                      // the document that the text ids lie in
+    std::deque<std::string> resolvedIds;    // ids that needed their entities resolved
     std::vector<ImportedNode> nodes;
     std::vector<ImportedLine> lines;
+    // Their records, laid out as the tables are (element 0 a placeholder), so that they become
+    // the tables without a copy: nodes[i] describes nodeRecords[i + 1], lines[i] lineRecords[i + 1].
+    // A node record holds every field but Num, X and Y; a line record every field but Fnode and
+    // Snode, and Num 0 gives the line its position.
+    std::vector<NodeRecord> nodeRecords = std::vector<NodeRecord>(1);
+    std::vector<LineRecord> lineRecords = std::vector<LineRecord>(1);
 };
 
 // Outcome of an import: ok, or the message naming the file, the line and the reason. Notes say
@@ -53,6 +68,6 @@ struct FitWindow {
 // The tables: nodes in file order numbered by their positions, lines in file order with their
 // ends turned into node positions. Refused, with the model untouched: duplicate node ids, a
 // line naming a node that is not there, more than 32767 nodes or lines, a position outside the
-// 16-bit range (unless fit is given).
-ImportResult BuildDrawing(const ImportedDrawing& drawing, const std::optional<FitWindow>& fit,
+// 16-bit range (unless fit is given). The records move into the tables: the drawing is spent.
+ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
                           GraphModel& model);

@@ -1,10 +1,10 @@
 #include "render/PaintDeviceCanvas.h"
 
+#include "render/PainterOutput.h"
 #include "render/PainterStyles.h"
-#include "render/QImageCanvas.h"
 
 #include <QFontInfo>
-#include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -89,25 +89,78 @@ void Chords(double cx, double cy, double r, int a, int b, int phase, Draw drawCh
     }
 }
 
+// Characters that need no shaping, as the QImage canvas lays them out: Latin, Greek, Cyrillic
+// and the common punctuation before the combining marks, and the CJK blocks.
+bool IsSimpleCharacter(char16_t c)
+{
+    return (c >= 0x20 && c < 0x0300) || (c >= 0x0370 && c < 0x0590) || (c >= 0x2E80 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 } // namespace
 
 PaintDeviceCanvas::TextFont::TextFont(const QFont& asked, const QPaintDevice* reference)
-    : font(asked), metrics(asked, reference)
+    : font(asked), metrics(asked, reference),
+      pixelSize(asked.pixelSize() > 0 ? asked.pixelSize() : asked.pointSizeF() * 96.0 / 72.0),
+      raw(QRawFont::fromFont(asked))
 {
     // Name the face that the substitutions chose, so that a viewer without them shows it too.
     font.setFamily(QFontInfo(asked).family());
+    if (raw.isValid())
+        raw.setPixelSize(pixelSize);
+}
+
+const PaintDeviceCanvas::Glyph& PaintDeviceCanvas::TextFont::glyph(char16_t c) const
+{
+    if (c < ascii.size() && ascii[c].known)
+        return ascii[c];
+    if (const auto it = others.constFind(c); it != others.constEnd())
+        return *it;
+    Glyph g;
+    const QList<quint32> index = raw.glyphIndexesForString(QString(QChar(c)));
+    g.index = index.size() == 1 ? index[0] : 0;
+    g.advance = metrics.horizontalAdvance(QChar(c));
+    g.known = true;
+    if (c < ascii.size())
+        return ascii[c] = g;
+    return *others.insert(c, g);
+}
+
+bool PaintDeviceCanvas::TextFont::layout(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
+                                         double& width) const
+{
+    if (!raw.isValid())
+        return false;
+    glyphs.resize(text.size());
+    positions.resize(text.size());
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!IsSimpleCharacter(c))
+            return false;
+        const Glyph& g = glyph(c);
+        if (g.index == 0)
+            return false;  // another face would draw it
+        glyphs[i] = g.index;
+        positions[i] = QPointF(x, 0);
+        x += g.advance;
+    }
+    width = x;
+    return true;
 }
 
 PaintDeviceCanvas::PaintDeviceCanvas(QPaintDevice& device, int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : PaintDeviceCanvas(*new PainterOutput(device), width, height)
+{
+    ownOutput_.reset(out_);
+}
+
+PaintDeviceCanvas::PaintDeviceCanvas(VectorOutput& output, int width, int height)
+    : out_(&output), width_(std::max(width, 1)), height_(std::max(height, 1)),
       reference_(1, 1, QImage::Format_RGB32)
 {
     reference_.setDotsPerMeterX(kDotsPerMetre);
     reference_.setDotsPerMeterY(kDotsPerMetre);
-    if (painter_.begin(&device)) {
-        painter_.setRenderHint(QPainter::Antialiasing, true);
-        painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    }
 }
 
 PaintDeviceCanvas::~PaintDeviceCanvas()
@@ -117,30 +170,24 @@ PaintDeviceCanvas::~PaintDeviceCanvas()
 
 bool PaintDeviceCanvas::finish()
 {
-    return !painter_.isActive() || painter_.end();
+    return !out_->isActive() || out_->finish();
 }
 
 void PaintDeviceCanvas::Clear()
 {
-    if (painter_.isActive())
-        painter_.fillRect(QRectF(0, 0, width_, height_), Qt::white);
-}
-
-void PaintDeviceCanvas::setPen(Rgb color, int16_t style)
-{
-    painter_.setPen(QPen(ToQColor(color), drawWidth_, DashPattern(style), Qt::FlatCap, Qt::MiterJoin));
+    if (out_->isActive())
+        out_->fillRect(QRectF(0, 0, width_, height_), kWhite);
 }
 
 void PaintDeviceCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
 {
-    if (drawStyle_ == 5 || !painter_.isActive())
+    if (drawStyle_ == 5 || !out_->isActive())
         return;
     double fx1 = double(x1), fy1 = double(y1), fx2 = double(x2), fy2 = double(y2);
     const double m = kMargin + drawWidth_;
     if (!ClipSegment(fx1, fy1, fx2, fy2, -m, -m, width_ + m, height_ + m))
         return;
-    setPen(color, drawStyle_);
-    painter_.drawLine(QLineF(fx1 + 0.5, fy1 + 0.5, fx2 + 0.5, fy2 + 0.5));
+    out_->line(QLineF(fx1 + 0.5, fy1 + 0.5, fx2 + 0.5, fy2 + 0.5), pen(color, drawStyle_));
 }
 
 void PaintDeviceCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
@@ -156,8 +203,8 @@ void PaintDeviceCanvas::Circle(double cx, double cy, double radius)
 void PaintDeviceCanvas::hatch(double cx, double cy, double r, Qt::BrushStyle style)
 {
     const HatchPhases& ph = Phases();
-    painter_.setPen(QPen(ToQColor(fillColor_), 1, Qt::SolidLine, Qt::FlatCap));
-    const auto drawChord = [&](QPointF a, QPointF b) { painter_.drawLine(a, b); };
+    const VectorPen hatchPen{fillColor_, 1, 0};
+    const auto drawChord = [&](QPointF a, QPointF b) { out_->line(QLineF(a, b), hatchPen); };
     if (style == Qt::HorPattern || style == Qt::CrossPattern)
         Chords(cx, cy, r, 0, 1, ph.row, drawChord);
     if (style == Qt::VerPattern || style == Qt::CrossPattern)
@@ -170,8 +217,7 @@ void PaintDeviceCanvas::hatch(double cx, double cy, double r, Qt::BrushStyle sty
 
 void PaintDeviceCanvas::Circle(double cx, double cy, double radius, Rgb outline)
 {
-    if (!painter_.isActive() || !std::isfinite(cx) || !std::isfinite(cy) ||
-        !std::isfinite(radius) || radius < 0)
+    if (!out_->isActive() || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || radius < 0)
         return;
     const double reach = radius + drawWidth_;
     if (cx + reach < -kMargin || cy + reach < -kMargin || cx - reach > width_ + kMargin ||
@@ -182,43 +228,36 @@ void PaintDeviceCanvas::Circle(double cx, double cy, double radius, Rgb outline)
         r = std::max(0.0, radius - drawWidth_ / 2.0);  // the outline stays inside the circle
     const QPointF centre(cx + 0.5, cy + 0.5);
     const Qt::BrushStyle fill = HatchPattern(fillStyle_);
-    if (fill == Qt::SolidPattern) {
-        painter_.setPen(Qt::NoPen);
-        painter_.setBrush(ToQColor(fillColor_));
-        painter_.drawEllipse(centre, r, r);
-    } else if (fill != Qt::NoBrush) {
+    if (fill == Qt::SolidPattern)
+        out_->fillCircle(centre, r, fillColor_);
+    else if (fill != Qt::NoBrush)
         hatch(centre.x(), centre.y(), r, fill);
-    }
-    painter_.setBrush(Qt::NoBrush);
-    setPen(outline, drawStyle_);
-    painter_.drawEllipse(centre, r, r);
+    if (drawStyle_ != 5)
+        out_->strokeCircle(centre, r, pen(outline, drawStyle_));
 }
 
 void PaintDeviceCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
 {
-    if (drawStyle_ == 5 || !painter_.isActive())
+    if (drawStyle_ == 5 || !out_->isActive())
         return;
     const auto clampX = [&](int64_t v) { return double(std::clamp<int64_t>(v, -int64_t(kMargin), width_ + int64_t(kMargin))); };
     const auto clampY = [&](int64_t v) { return double(std::clamp<int64_t>(v, -int64_t(kMargin), height_ + int64_t(kMargin))); };
     const double l = clampX(std::min(x1, x2)), r = clampX(std::max(x1, x2));
     const double t = clampY(std::min(y1, y2)), b = clampY(std::max(y1, y2));
-    setPen(color, drawStyle_);
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(QRectF(l + 0.5, t + 0.5, r - l, b - t));
+    out_->strokeRect(QRectF(l + 0.5, t + 0.5, r - l, b - t), pen(color, drawStyle_));
 }
 
 void PaintDeviceCanvas::Dot(int64_t x, int64_t y, Rgb color)
 {
-    if (!painter_.isActive() || x < -drawWidth_ || y < -drawWidth_ ||
-        x > width_ + drawWidth_ || y > height_ + drawWidth_)
+    if (!out_->isActive() || x < -drawWidth_ || y < -drawWidth_ || x > width_ + drawWidth_ ||
+        y > height_ + drawWidth_)
         return;
     // The square of pixels the QImage canvas fills.
     const int w = drawWidth_;
-    // Integer halves, as the QImage canvas's square of pixels has them.
-    const int64_t half = w / 2;
-    const double left = w <= 1 ? double(x) : double(x - half);
-    const double top = w <= 1 ? double(y) : double(y - half);
-    painter_.fillRect(QRectF(left, top, w, w), ToQColor(color));
+    const int64_t half = w <= 1 ? 0 : w / 2;  // whole pixels, as the raster has them
+    const double left = double(x - half);
+    const double top = double(y - half);
+    out_->fillRect(QRectF(left, top, w, w), color);
 }
 
 void PaintDeviceCanvas::SetFont(const QString& name, double points)
@@ -271,9 +310,15 @@ void PaintDeviceCanvas::SetTextPosition(double x, double y)
     currentY_ = y;
 }
 
+double PaintDeviceCanvas::width(const TextFont& font, const QString& text) const
+{
+    double w = 0;
+    return font.layout(text, glyphs_, positions_, w) ? w : font.metrics.horizontalAdvance(text);
+}
+
 double PaintDeviceCanvas::TextWidth(const QString& text) const
 {
-    return canvasFont().metrics.horizontalAdvance(text);
+    return width(canvasFont(), text);
 }
 
 double PaintDeviceCanvas::TextHeight(const QString&) const
@@ -284,23 +329,30 @@ double PaintDeviceCanvas::TextHeight(const QString&) const
 void PaintDeviceCanvas::drawText(const TextFont& font, double x, double y, double angle,
                                  const QString& text)
 {
-    if (text.isEmpty() || !painter_.isActive() || !std::isfinite(x) || !std::isfinite(y))
+    if (text.isEmpty() || !out_->isActive() || !std::isfinite(x) || !std::isfinite(y))
         return;
-    const double reach = font.metrics.horizontalAdvance(text) + font.metrics.height();
+    double w = 0;
+    const bool laidOut = font.layout(text, glyphs_, positions_, w);
+    if (!laidOut)
+        w = font.metrics.horizontalAdvance(text);
+    const double reach = w + font.metrics.height();
     if (x + reach < 0 || y + reach < 0 || x - reach > width_ || y - reach > height_)
         return;
-    painter_.setPen(ToQColor(foreColor_));
-    painter_.setFont(font.font);
-    // Text is drawn from its baseline; the position names the top-left corner of the text.
-    if (angle == 0) {
-        painter_.drawText(QPointF(x, y + font.metrics.ascent()), text);
-        return;
+    VectorText t;
+    t.font = &font.font;
+    t.pixelSize = font.pixelSize;
+    t.x = x;
+    t.y = y;
+    t.ascent = font.metrics.ascent();
+    t.angle = angle;
+    t.color = foreColor_;
+    t.text = &text;
+    if (laidOut) {
+        t.raw = &font.raw;
+        t.glyphs = &glyphs_;
+        t.positions = &positions_;
     }
-    painter_.save();
-    painter_.translate(x, y);
-    painter_.rotate(-angle);  // counter-clockwise on the screen
-    painter_.drawText(QPointF(0, font.metrics.ascent()), text);
-    painter_.restore();
+    out_->text(t);
 }
 
 void PaintDeviceCanvas::Print(const QString& text)
@@ -311,7 +363,7 @@ void PaintDeviceCanvas::Print(const QString& text)
 QSizeF PaintDeviceCanvas::DeviceTextSize(const LogicalFont& font, const QString& text) const
 {
     const TextFont& f = deviceFont(font);
-    return QSizeF(f.metrics.horizontalAdvance(text), f.metrics.height());
+    return QSizeF(width(f, text), f.metrics.height());
 }
 
 void PaintDeviceCanvas::PrintWithFont(const LogicalFont& font, const QString& text)

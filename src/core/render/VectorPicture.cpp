@@ -2,21 +2,22 @@
 
 #include "render/PaintDeviceCanvas.h"
 #include "render/Scene.h"
+#include "render/SvgOutput.h"
 
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 namespace {
 
 constexpr int kDotsPerInch = 96;
 
-// The redraw of a freshly opened drawing, then the overlay; false when the device failed.
-bool Paint(QPaintDevice& device, const GraphModel& model, const DrawingRange& range, QSize size,
+// The redraw of a freshly opened drawing, then the overlay; false when the output failed.
+template <typename Output>
+bool Paint(Output& output, const GraphModel& model, const DrawingRange& range, QSize size,
            const PictureOverlay& overlay)
 {
-    PaintDeviceCanvas canvas(device, size.width(), size.height());
+    PaintDeviceCanvas canvas(output, size.width(), size.height());
     if (!canvas.isActive())
         return false;
     ViewState view;
@@ -33,27 +34,12 @@ bool Paint(QPaintDevice& device, const GraphModel& model, const DrawingRange& ra
 QByteArray SvgPicture(const GraphModel& model, const DrawingRange& range, QSize size,
                       const QString& title, const PictureOverlay& overlay)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(kDotsPerInch);
-    svg.setTitle(title);
-    svg.setDescription(QStringLiteral("Drawn by Vectrana"));
+    // Written by a writer of our own: a generator on a paint device writes out its whole state
+    // for every figure, which for a full drawing costs ten times the PNG's render.
+    SvgOutput svg(size, title, QStringLiteral("Drawn by Vectrana"));
     if (!Paint(svg, model, range, size, overlay))
         return {};
-    // The generator gives the size in millimetres, which viewers round to a pixel more or less;
-    // in pixels the picture is exactly as large as the PNG.
-    QByteArray bytes = buffer.data();
-    const qsizetype start = bytes.indexOf("<svg width=\"");
-    const qsizetype end = start < 0 ? -1 : bytes.indexOf('\n', start);
-    if (end > start)
-        bytes.replace(start, end - start,
-                      QByteArray("<svg width=\"") + QByteArray::number(size.width()) + "\" height=\"" +
-                          QByteArray::number(size.height()) + '"');
-    return bytes;
+    return svg.document();
 }
 
 QByteArray PdfPicture(const GraphModel& model, const DrawingRange& range, QSize size,

@@ -78,7 +78,7 @@ private slots:
         QVERIFY2(read.ok, qPrintable(read.message));
         QCOMPARE(notes, QStringList());  // everything written has its place
         GraphModel back;
-        const ImportResult built = BuildDrawing(imported, std::nullopt, back);
+        const ImportResult built = BuildDrawing(std::move(imported), std::nullopt, back);
         QVERIFY2(built.ok, qPrintable(built.message));
         CompareTables(back, original);
         QCOMPARE(CheckModelInvariants(back), QString());
@@ -171,6 +171,75 @@ private slots:
         QVERIFY(!GraphMLDocument(m).contains("id=\"e11\""));
         QCOMPARE(CsvLinesTable(m).count("\r\n"), 3);
         QCOMPARE(QJsonDocument::fromJson(GeoJsonDocument(m))["features"].toArray().size(), 6);
+    }
+
+    // What the GraphML reader's tokenizer takes from XML (the first node's label, or the refusal's
+    // line and words): the markup around and inside a value, and what it refuses.
+    void graphmlMarkup_data()
+    {
+        QTest::addColumn<QByteArray>("body");   // inside <graph>, after the key declarations
+        QTest::addColumn<QString>("expected");  // the label, or "line N: ..." of the refusal
+        const QByteArray pos = "<data key=\"x\">1</data><data key=\"y\">2</data>";
+        const auto node = [&](const QByteArray& label) { return "<node id=\"a\">" + pos + "<data key=\"l\">" + label + "</data></node>\n"; };
+        QTest::newRow("entities") << node("a&amp;b &lt;&gt; &quot;&apos; &#20013;&#x6587;") << "a&b <> \"' 中文";
+        QTest::newRow("cdata") << node("x<![CDATA[<&]]>y") << "x<&y";
+        QTest::newRow("comment and instruction") << node("a<!-- not -- this -->b<?note skip?>c") << "abc";
+        QTest::newRow("carriage returns") << node("one\r\ntwo\rthree") << "one\ntwo\nthree";
+        QTest::newRow("nested text skipped") << node("<b>bold</b>") << "";
+        QTest::newRow("attributes spaced and quoted") << QByteArray("<node\n id = 'a' >" + pos + "<data key=\"l\">q</data></node>\n") << "q";
+        QTest::newRow("entity in an id") << QByteArray("<node id=\"a&amp;b\">" + pos + "</node><edge source=\"a&amp;b\" target=\"a&amp;b\"/>\n") << "";
+        QTest::newRow("undefined entity") << node("&nbsp;") << "line 5: this is not a well-formed GraphML document (the entity \"&nbsp;\"";
+        QTest::newRow("bad reference") << node("&#0;") << "line 5: this is not a well-formed GraphML document (the character reference";
+        QTest::newRow("mismatched end") << QByteArray("<node id=\"a\">\n" + pos + "</nod>\n") << "line 6: this is not a well-formed GraphML document (the end tag </nod> does not close <node>)";
+        QTest::newRow("attribute twice") << QByteArray("<node id=\"a\" id=\"b\"/>\n") << "line 5: this is not a well-formed GraphML document (the tag <node> gives the attribute id twice)";
+        QTest::newRow("unquoted attribute") << QByteArray("<node id=a/>\n") << "line 5: this is not a well-formed GraphML document (the value of the attribute id is not in quotes)";
+        QTest::newRow("open comment") << QByteArray("<!-- and\nso on\n") << "line 9: this is not a well-formed GraphML document (the document ends inside a comment)";
+        QTest::newRow("not utf-8") << QByteArray("\n<node id=\"\xff\"/>\n") << "line 6: this is not a well-formed GraphML document (the text is not UTF-8)";
+    }
+    void graphmlMarkup()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        const QByteArray doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<graphml>\n"
+                               "<key id=\"x\" for=\"node\" attr.name=\"x\"/><key id=\"y\" for=\"node\" attr.name=\"y\"/>\n"
+                               "<key id=\"l\" for=\"node\" attr.name=\"label\"/><graph>\n" + body + "</graph>\n</graphml>\n";
+        ImportedDrawing drawing;
+        QStringList notes;
+        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        if (expected.startsWith("line ")) {
+            QVERIFY(!r);
+            QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + expected), qPrintable(r.message));
+            return;
+        }
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(drawing.nodes.size(), size_t(1));
+        QCOMPARE(drawing.nodeRecords[1].Label, expected);
+        QCOMPARE(drawing.nodes[0].x, 1.0);
+        if (!drawing.lines.empty())
+            QCOMPARE(drawing.lines[0].from.toByteArray(), QByteArray("a&b"));
+    }
+
+    // Another encoding, a document type or a second root are refused, not guessed at.
+    void graphmlRefusesWhatItDoesNotTake_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<graphml/>") << "line 1: this is not a well-formed GraphML document (the document says it is in ISO-8859-1";
+        QTest::newRow("doctype") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE graphml>\n<graphml/>") << "line 2: this is not a well-formed GraphML document (it declares a document type";
+        QTest::newRow("two roots") << QByteArray("<graphml><graph/></graphml>\n<graphml/>") << "line 2: this is not a well-formed GraphML document (an element <graphml> after the end of the root element)";
+        QTest::newRow("late declaration") << QByteArray("\n<?xml version=\"1.0\"?><graphml/>") << "line 2: this is not a well-formed GraphML document (an XML declaration stands";
+        QTest::newRow("empty") << QByteArray("") << "line 1: this is not a well-formed GraphML document (the document holds no element)";
+        QTest::newRow("no graph") << QByteArray("<graphml/>") << "line 1: this GraphML document holds no graph";
+    }
+    void graphmlRefusesWhatItDoesNotTake()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, reason);
+        ImportedDrawing drawing;
+        QStringList notes;
+        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        QVERIFY(!r);
+        QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + reason), qPrintable(r.message));
     }
 
     void controlCharactersDoNotFitXml()

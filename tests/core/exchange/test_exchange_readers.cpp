@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("line to nowhere") << "in.csv" << kNodesHeader + "1,2,3,a\r\n" << kLinesHeader + "1,2,x\r\n"
             << "\"in.lines.csv\": line 2: the line names node \"2\", which is not there";
         QTest::newRow("lines table absent") << "in.csv" << kNodesHeader + "1,2,3,a\r\n" << QByteArray("<absent>")
-            << "\"in.lines.csv\": No such file or directory";
+            << "\"in.lines.csv\": No such file.";
 
         QByteArray many = kNodesHeader;
         for (int i = 1; i <= 32768; ++i)

@@ -70,7 +70,9 @@ private slots:
         QTest::newRow("one file") << QStringList{"export", "m.xy"} << 64 << "vectrana-tool: export takes a drawing and an output file";
         QTest::newRow("missing drawing") << QStringList{"export", "none.xy", "o.svg"} << 2 << "Cannot open \"none.xy\"";
         QTest::newRow("no folder") << QStringList{"export", "m.xy", "gone/o.graphml"} << 2 << "Cannot write \"gone/o.graphml\": ";
-        QTest::newRow("folder in the way") << QStringList{"export", "m.xy", "o.geojson"} << 2 << "Cannot write \"o.geojson\": it is a folder. The file on disk was not changed.\n";
+        QTest::newRow("folder in the way") << QStringList{"export", "m.xy", "o.geojson"} << 2 << "Cannot write \"o.geojson\": It is a folder.\n";
+        QTest::newRow("half of the csv pair blocked") << QStringList{"export", "m.xy", "p.csv"} << 2
+            << "Cannot write \"p.lines.csv\": It is a folder.\n";
         QTest::newRow("unknown start") << QStringList{"export", "m.xy", "o.svg", "--path", "nobody", "甲"} << 1 << "";
         QTest::newRow("isolated node") << QStringList{"export", "lonely.xy", "o.pdf", "--path", "a", "b"} << 1 << "There have some Isolated Node \n";
         QTest::newRow("control character") << QStringList{"export", "ctl.xy", "o.graphml"} << 2
@@ -90,6 +92,7 @@ private slots:
         control.gNArray[1].Label = QStringLiteral("bell\a");
         QVERIFY(WriteDrawing(path("ctl.xy"), control));
         QDir(dir.path()).mkpath("o.geojson");
+        QDir(dir.path()).mkpath("p.lines.csv");  // the nodes table must not be written alone
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const ToolRun r = RunTool(args, dir.path());
         QCOMPARE(r.exitCode, exitCode);
