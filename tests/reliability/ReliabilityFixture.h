@@ -3,9 +3,9 @@
 // Helpers shared by the fault, soak and limit tests: file bytes, a disk filled up, and
 // field-by-field comparison of the drawing in memory.
 
+#include "model/GraphModel.h"
 #include "support/FakePrompts.h"
 #include "support/TestMount.h"
-#include "model/GraphModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +27,8 @@ inline bool PutFile(const QString& path, const QByteArray& bytes)
 // Every name in a folder, hidden ones included: a failed write must leave no temporary file.
 inline QStringList FolderEntries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Writes filler into the folder until its file system refuses more.
@@ -42,10 +42,10 @@ inline void FillFileSystem(const QString& folder)
     }
 }
 
-namespace detail {
+namespace detail
+{
 
-template <typename T>
-QString fieldText(const T& value)
+template <typename T> QString fieldText(const T& value)
 {
     if constexpr (std::is_same_v<T, QString>)
         return QLatin1Char('"') + value + QLatin1Char('"');
@@ -53,41 +53,54 @@ QString fieldText(const T& value)
         return QString::number(value);
 }
 
-}  // namespace detail
+} // namespace detail
 
 // The first field in which two drawings differ, "" when they are equal in every field.
 inline QString ModelDifference(const GraphModel& a, const GraphModel& b)
 {
-#define VECTRANA_FIELD(where, x, y, field)                                                       \
-    if ((x).field != (y).field)                                                                  \
-        return QStringLiteral("%1 %2: %3 != %4")                                                 \
-            .arg(where, QStringLiteral(#field), detail::fieldText((x).field),                    \
-                 detail::fieldText((y).field));
-    VECTRANA_FIELD(QStringLiteral("model"), a, b, gNCount)
-    VECTRANA_FIELD(QStringLiteral("model"), a, b, gNMaxNum)
-    VECTRANA_FIELD(QStringLiteral("model"), a, b, gLCount)
-    VECTRANA_FIELD(QStringLiteral("model"), a, b, gLMaxNum)
+#define VECTRANA_FIELD(where, x, y, field)                                                         \
+    do {                                                                                           \
+        if ((x).field != (y).field)                                                                \
+            return QStringLiteral("%1 %2: %3 != %4")                                               \
+                .arg(where, QStringLiteral(#field), detail::fieldText((x).field),                  \
+                     detail::fieldText((y).field));                                                \
+    } while (false)
+    VECTRANA_FIELD(QStringLiteral("model"), a, b, gNCount);
+    VECTRANA_FIELD(QStringLiteral("model"), a, b, gNMaxNum);
+    VECTRANA_FIELD(QStringLiteral("model"), a, b, gLCount);
+    VECTRANA_FIELD(QStringLiteral("model"), a, b, gLMaxNum);
     if (a.gNArray.size() != b.gNArray.size() || a.gLArray.size() != b.gLArray.size())
         return QStringLiteral("table sizes differ");
     for (size_t i = 1; i < a.gNArray.size(); ++i) {
         const NodeRecord &x = a.gNArray[i], &y = b.gNArray[i];
         const QString where = QStringLiteral("node %1").arg(i);
-        VECTRANA_FIELD(where, x, y, Num) VECTRANA_FIELD(where, x, y, X)
-        VECTRANA_FIELD(where, x, y, Y) VECTRANA_FIELD(where, x, y, Radius)
-        VECTRANA_FIELD(where, x, y, Color) VECTRANA_FIELD(where, x, y, DrawStyle)
-        VECTRANA_FIELD(where, x, y, FillColor) VECTRANA_FIELD(where, x, y, FillStyle)
-        VECTRANA_FIELD(where, x, y, Label) VECTRANA_FIELD(where, x, y, Extra1)
-        VECTRANA_FIELD(where, x, y, Extra2) VECTRANA_FIELD(where, x, y, Extra3)
-        VECTRANA_FIELD(where, x, y, Extra4) VECTRANA_FIELD(where, x, y, Deleted)
+        VECTRANA_FIELD(where, x, y, Num);
+        VECTRANA_FIELD(where, x, y, X);
+        VECTRANA_FIELD(where, x, y, Y);
+        VECTRANA_FIELD(where, x, y, Radius);
+        VECTRANA_FIELD(where, x, y, Color);
+        VECTRANA_FIELD(where, x, y, DrawStyle);
+        VECTRANA_FIELD(where, x, y, FillColor);
+        VECTRANA_FIELD(where, x, y, FillStyle);
+        VECTRANA_FIELD(where, x, y, Label);
+        VECTRANA_FIELD(where, x, y, Extra1);
+        VECTRANA_FIELD(where, x, y, Extra2);
+        VECTRANA_FIELD(where, x, y, Extra3);
+        VECTRANA_FIELD(where, x, y, Extra4);
+        VECTRANA_FIELD(where, x, y, Deleted);
     }
     for (size_t i = 1; i < a.gLArray.size(); ++i) {
         const LineRecord &x = a.gLArray[i], &y = b.gLArray[i];
         const QString where = QStringLiteral("line %1").arg(i);
-        VECTRANA_FIELD(where, x, y, Num) VECTRANA_FIELD(where, x, y, Color)
-        VECTRANA_FIELD(where, x, y, DrawStyle) VECTRANA_FIELD(where, x, y, Spare1)
-        VECTRANA_FIELD(where, x, y, Fnode) VECTRANA_FIELD(where, x, y, Snode)
-        VECTRANA_FIELD(where, x, y, Spare2) VECTRANA_FIELD(where, x, y, Label)
-        VECTRANA_FIELD(where, x, y, Deleted)
+        VECTRANA_FIELD(where, x, y, Num);
+        VECTRANA_FIELD(where, x, y, Color);
+        VECTRANA_FIELD(where, x, y, DrawStyle);
+        VECTRANA_FIELD(where, x, y, Spare1);
+        VECTRANA_FIELD(where, x, y, Fnode);
+        VECTRANA_FIELD(where, x, y, Snode);
+        VECTRANA_FIELD(where, x, y, Spare2);
+        VECTRANA_FIELD(where, x, y, Label);
+        VECTRANA_FIELD(where, x, y, Deleted);
     }
 #undef VECTRANA_FIELD
     return {};
