@@ -12,20 +12,21 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <boost/property_map/property_map.hpp>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/property_map/property_map.hpp>
 
 #include <atomic>
-#include <map>
-#include <memory>
 #include <cstdlib>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <new>
 
 // Every allocation of the standard containers is counted, so the analysis' peak is measured.
-namespace {
+namespace
+{
 std::atomic<long long> gLiveBytes{0};
 std::atomic<long long> gPeakBytes{0};
 void countAlloc(void* p)
@@ -37,7 +38,7 @@ void countAlloc(void* p)
     while (now > peak && !gPeakBytes.compare_exchange_weak(peak, now)) {
     }
 }
-}  // namespace
+} // namespace
 
 void* operator new(size_t size)
 {
@@ -55,7 +56,8 @@ void operator delete(void* p) noexcept
 }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
-namespace {
+namespace
+{
 
 constexpr int kMatrixNodes = 10000;
 
@@ -213,8 +215,7 @@ void BM_Search_DenseArrayMethod(benchmark::State& st)
 
 // The route from the start to e read from a Boost predecessor map, start first, the way the
 // program reads its own: written from the back of a buffer as the map is followed, then copied.
-template <typename Vertex>
-std::vector<int16_t> boostRoute(const std::vector<Vertex>& pred, int e)
+template <typename Vertex> std::vector<int16_t> boostRoute(const std::vector<Vertex>& pred, int e)
 {
     const size_t room = pred.size() + 1;
     const std::unique_ptr<int16_t[]> buffer(new int16_t[room]);
@@ -227,8 +228,7 @@ std::vector<int16_t> boostRoute(const std::vector<Vertex>& pred, int e)
     return {buffer.get() + k, buffer.get() + room};
 }
 
-template <typename Graph>
-void runBoost(benchmark::State& st, const Graph& g, int n)
+template <typename Graph> void runBoost(benchmark::State& st, const Graph& g, int n)
 {
     std::vector<double> dist(n + 1);
     std::vector<typename boost::graph_traits<Graph>::vertex_descriptor> pred(n + 1);
@@ -236,8 +236,10 @@ void runBoost(benchmark::State& st, const Graph& g, int n)
     for (auto _ : st) {
         boost::dijkstra_shortest_paths(
             g, kSearchStart,
-            boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), boost::get(boost::vertex_index, g)))
-                .distance_map(boost::make_iterator_property_map(dist.begin(), boost::get(boost::vertex_index, g))));
+            boost::predecessor_map(
+                boost::make_iterator_property_map(pred.begin(), boost::get(boost::vertex_index, g)))
+                .distance_map(boost::make_iterator_property_map(
+                    dist.begin(), boost::get(boost::vertex_index, g))));
         const std::vector<int16_t> route = boostRoute(pred, n);
         routeLength = route.size();
         benchmark::DoNotOptimize(dist.data());
@@ -262,8 +264,9 @@ std::vector<std::pair<int, int>> usableEdges(const DisMatrix& m, std::vector<dou
 void BM_Search_BoostAdjacencyList(benchmark::State& st)
 {
     const Prepared& p = prepared(kMaxEntries);
-    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, double>>;
+    using Graph =
+        boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                              boost::property<boost::edge_weight_t, double>>;
     std::vector<double> weights;
     const auto edges = usableEdges(p.state.gDisMatrix, weights);
     const Graph g(edges.begin(), edges.end(), weights.begin(), p.state.gNLiveCount + 1);
@@ -290,10 +293,11 @@ void BM_Search_BoostCompressedSparseRow(benchmark::State& st)
     size_t routeLength = 0;
     for (auto _ : st) {
         const auto index = boost::get(boost::vertex_index, g);
-        boost::dijkstra_shortest_paths(g, kSearchStart,
-                                       boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
-                                           .distance_map(boost::make_iterator_property_map(dist.begin(), index))
-                                           .weight_map(boost::get(&Edge::weight, g)));
+        boost::dijkstra_shortest_paths(
+            g, kSearchStart,
+            boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
+                .distance_map(boost::make_iterator_property_map(dist.begin(), index))
+                .weight_map(boost::get(&Edge::weight, g)));
         const std::vector<int16_t> route = boostRoute(pred, n);
         routeLength = route.size();
         benchmark::DoNotOptimize(dist.data());
@@ -323,7 +327,7 @@ void BM_AnalysisMemory(benchmark::State& st)
     st.counters["peak_bytes"] = double(peak);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_MatrixFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatrixFileFloor_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -331,6 +335,9 @@ BENCHMARK(BM_MatrixFileFloor_AtomicPlainWrite)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_Search_Heap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_BoostAdjacencyList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_BoostCompressedSparseRow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Search_DenseArrayMethod)->Arg(kMaxEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Search_DenseArrayMethod)
+    ->Arg(kMaxEntries)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_AnalysisMemory)->Iterations(1);
 BENCHMARK_MAIN();

@@ -26,7 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Fixture {
     QTemporaryDir dir;
@@ -62,14 +63,14 @@ std::map<std::string, double>& seconds()
     return s;
 }
 
-template <typename Body>
-void timed(benchmark::State& state, const char* name, Body body)
+template <typename Body> void timed(benchmark::State& state, const char* name, Body body)
 {
     double fastest = 1e300;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        fastest = std::min(
+            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     double& best = seconds()[name];
     best = best == 0 ? fastest : std::min(best, fastest);
@@ -85,7 +86,8 @@ void readAndSplit(const QString& path)
     std::vector<uint32_t> starts{0};
     const char* data = bytes.constData();
     const char* end = data + bytes.size();
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
+    for (const char* p = data;
+         (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
         p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
         starts.push_back(uint32_t(p - data));
     }
@@ -221,8 +223,7 @@ long statusKilobytes(const char* key)
 
 // Peak resident memory added by one run of work, in bytes, measured in a fresh child so that
 // nothing freed earlier in this process hides the allocations. -1 when it cannot be measured.
-template <typename Work>
-double peakBytes(Work work)
+template <typename Work> double peakBytes(Work work)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -230,8 +231,8 @@ double peakBytes(Work work)
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        malloc_trim(0);  // memory freed earlier must not be reused unseen
-        std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+        malloc_trim(0); // memory freed earlier must not be reused unseen
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
         const long before = statusKilobytes("VmRSS:");
         work();
         const long peak = statusKilobytes("VmHWM:");
@@ -284,12 +285,13 @@ void printRatio(const std::string& what, const std::string& floor, double target
     if (!s.count(what) || !s.count(floor))
         return;
     const double ratio = s.at(what) / s.at(floor);
-    std::printf("fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
-                what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
-                ratio <= target ? "ok" : "OVER");
+    std::printf(
+        "fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
+        what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
+        ratio <= target ? "ok" : "OVER");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -3,19 +3,20 @@
 // same table entries, the least any search of the whole table can cost.
 #include "LargeDrawing.h"
 
+#include "render/QImageCanvas.h"
 #include "tools/Picking.h"
+#include "tools/ToolCommands.h"
 #include "workspace/Prompts.h"
 #include "workspace/Shell.h"
-#include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
-#include "render/QImageCanvas.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const GraphModel& Drawing()
 {
@@ -80,7 +81,7 @@ BENCHMARK(BM_SeekANode)->Unit(benchmark::kMicrosecond);
 void BM_IsNodeOverlap(benchmark::State& state)
 {
     const GraphModel& m = Drawing();
-    for (auto _ : state)  // a free point: the whole table is walked
+    for (auto _ : state) // a free point: the whole table is walked
         benchmark::DoNotOptimize(IsNodeOverlap(m, -29000, -23000));
 }
 BENCHMARK(BM_IsNodeOverlap)->Unit(benchmark::kMicrosecond);
@@ -130,15 +131,16 @@ void BM_PickALine_PlainRule(benchmark::State& state)
         const auto& p = pts[k++ % pts.size()];
         int16_t found = 0;
         for (int i = 1; i <= m.gLCount && !found; ++i)
-            if (!m.gLArray[i].isDeleted()
-                && mDistanceToLine(ctx, p.first, p.second, m.gLArray[i].Fnode, m.gLArray[i].Snode) < 5)
+            if (!m.gLArray[i].isDeleted() &&
+                mDistanceToLine(ctx, p.first, p.second, m.gLArray[i].Fnode, m.gLArray[i].Snode) < 5)
                 found = int16_t(i);
         benchmark::DoNotOptimize(found);
     }
 }
 BENCHMARK(BM_PickALine_PlainRule)->Unit(benchmark::kMicrosecond);
 
-class SilentPrompts : public Prompts {
+class SilentPrompts : public Prompts
+{
 public:
     int messages = 0;
     void ShowMessage(const QString&, MessageIcon, const QString&) override { ++messages; }
@@ -155,7 +157,8 @@ public:
     }
 };
 
-class SilentShell : public Shell {
+class SilentShell : public Shell
+{
 public:
     void SetCaption(const QString&) override {}
     void SetStatusText(StatusPanel, const QString&) override {}
@@ -175,7 +178,7 @@ void BM_PlaceNode(benchmark::State& state)
     ws.view = {-29640.f, -28360.f, -24000.f, -23000.f, 1.0};
     ChooseTool(ws, kToolNode);
     for (auto _ : state) {
-        CanvasMouseDown(ws, 1, 640, 500);  // world (-29000, -23500)
+        CanvasMouseDown(ws, 1, 640, 500); // world (-29000, -23500)
         ws.model.gNArray.pop_back();
         --ws.model.gNCount;
         --ws.model.gNMaxNum;
@@ -185,7 +188,7 @@ void BM_PlaceNode(benchmark::State& state)
 }
 BENCHMARK(BM_PlaceNode)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -31,7 +31,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QSize kPicture(1920, 1080);
 
@@ -39,8 +40,11 @@ struct Fixture {
     QTemporaryDir dir;
     GraphModel model;
     DrawingRange range;
-    std::map<std::string, QByteArray> bytes;  // each format's file, as exported
-    QString file(const std::string& name) const { return dir.filePath(QString::fromStdString(name)); }
+    std::map<std::string, QByteArray> bytes; // each format's file, as exported
+    QString file(const std::string& name) const
+    {
+        return dir.filePath(QString::fromStdString(name));
+    }
 };
 
 Fixture& fixture()
@@ -76,7 +80,8 @@ void timed(benchmark::State& state, const std::string& name, double megabytes, B
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        fastest = std::min(
+            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     double& best = seconds()[name];
     best = best == 0 ? fastest : std::min(best, fastest);
@@ -107,16 +112,19 @@ QByteArray readFile(const std::string& name)
 }
 
 // The floors: the same bytes written the same atomic way, or read and split into lines.
-void writeFloor(benchmark::State& state, std::initializer_list<const char*> names, const std::string& label)
+void writeFloor(benchmark::State& state, std::initializer_list<const char*> names,
+                const std::string& label)
 {
     timed(state, label, megabytes(names), [&] {
         for (const char* n : names)
-            if (!AtomicSave::WriteWhole(fixture().file(std::string("floor.") + n), fixture().bytes[n], "Cannot write"))
+            if (!AtomicSave::WriteWhole(fixture().file(std::string("floor.") + n),
+                                        fixture().bytes[n], "Cannot write"))
                 std::abort();
     });
 }
 
-void readFloor(benchmark::State& state, std::initializer_list<const char*> names, const std::string& label)
+void readFloor(benchmark::State& state, std::initializer_list<const char*> names,
+               const std::string& label)
 {
     timed(state, label, megabytes(names), [&] {
         for (const char* n : names) {
@@ -124,7 +132,8 @@ void readFloor(benchmark::State& state, std::initializer_list<const char*> names
             std::vector<uint32_t> starts{0};
             const char* data = bytes.constData();
             const char* end = data + bytes.size();
-            for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));)
+            for (const char* p = data;
+                 (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));)
                 starts.push_back(uint32_t(++p - data));
             benchmark::DoNotOptimize(starts.data());
         }
@@ -134,8 +143,8 @@ void readFloor(benchmark::State& state, std::initializer_list<const char*> names
 // The honest floor of a parse: read the bytes and visit every one of them with the simplest
 // loop, noting where each field or markup ends (commas and line ends; angle brackets), as any
 // reader must before it can convert a field.
-void splitFloor(benchmark::State& state, std::initializer_list<const char*> names, const char* separators,
-                const std::string& label)
+void splitFloor(benchmark::State& state, std::initializer_list<const char*> names,
+                const char* separators, const std::string& label)
 {
     bool ends[256] = {};
     for (const char* s = separators; *s; ++s)
@@ -154,12 +163,19 @@ void splitFloor(benchmark::State& state, std::initializer_list<const char*> name
     });
 }
 
-void BM_GraphMLWriteFloor(benchmark::State& s) { writeFloor(s, {"graphml"}, "graphml write floor"); }
+void BM_GraphMLWriteFloor(benchmark::State& s)
+{
+    writeFloor(s, {"graphml"}, "graphml write floor");
+}
 void BM_GraphMLExport(benchmark::State& s)
 {
-    timed(s, "graphml export", megabytes({"graphml"}), [] { save("graphml", GraphMLDocument(fixture().model)); });
+    timed(s, "graphml export", megabytes({"graphml"}),
+          [] { save("graphml", GraphMLDocument(fixture().model)); });
 }
-void BM_CsvWriteFloor(benchmark::State& s) { writeFloor(s, {"nodes.csv", "lines.csv"}, "csv write floor"); }
+void BM_CsvWriteFloor(benchmark::State& s)
+{
+    writeFloor(s, {"nodes.csv", "lines.csv"}, "csv write floor");
+}
 void BM_CsvExport(benchmark::State& s)
 {
     timed(s, "csv export", megabytes({"nodes.csv", "lines.csv"}), [] {
@@ -167,34 +183,49 @@ void BM_CsvExport(benchmark::State& s)
         save("lines.csv", CsvLinesTable(fixture().model));
     });
 }
-void BM_GeoJsonWriteFloor(benchmark::State& s) { writeFloor(s, {"geojson"}, "geojson write floor"); }
+void BM_GeoJsonWriteFloor(benchmark::State& s)
+{
+    writeFloor(s, {"geojson"}, "geojson write floor");
+}
 void BM_GeoJsonExport(benchmark::State& s)
 {
-    timed(s, "geojson export", megabytes({"geojson"}), [] { save("geojson", GeoJsonDocument(fixture().model)); });
+    timed(s, "geojson export", megabytes({"geojson"}),
+          [] { save("geojson", GeoJsonDocument(fixture().model)); });
 }
 
 void BM_GraphMLReadFloor(benchmark::State& s) { readFloor(s, {"graphml"}, "graphml read floor"); }
-void BM_GraphMLSplitFloor(benchmark::State& s) { splitFloor(s, {"graphml"}, "<>", "graphml split floor"); }
+void BM_GraphMLSplitFloor(benchmark::State& s)
+{
+    splitFloor(s, {"graphml"}, "<>", "graphml split floor");
+}
 void BM_GraphMLImport(benchmark::State& s)
 {
     timed(s, "graphml import", megabytes({"graphml"}), [] {
         ImportedDrawing drawing;
         QStringList notes;
         GraphModel model;
-        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) || !BuildDrawing(std::move(drawing), std::nullopt, model))
+        if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) ||
+            !BuildDrawing(std::move(drawing), std::nullopt, model))
             std::abort();
         benchmark::DoNotOptimize(model.gNArray.data());
     });
 }
-void BM_CsvReadFloor(benchmark::State& s) { readFloor(s, {"nodes.csv", "lines.csv"}, "csv read floor"); }
-void BM_CsvSplitFloor(benchmark::State& s) { splitFloor(s, {"nodes.csv", "lines.csv"}, ",\n", "csv split floor"); }
+void BM_CsvReadFloor(benchmark::State& s)
+{
+    readFloor(s, {"nodes.csv", "lines.csv"}, "csv read floor");
+}
+void BM_CsvSplitFloor(benchmark::State& s)
+{
+    splitFloor(s, {"nodes.csv", "lines.csv"}, ",\n", "csv split floor");
+}
 void BM_CsvImport(benchmark::State& s)
 {
     timed(s, "csv import", megabytes({"nodes.csv", "lines.csv"}), [] {
         ImportedDrawing drawing;
         QStringList notes;
         GraphModel model;
-        if (!ReadCsvTables(readFile("nodes.csv"), readFile("lines.csv"), CsvPairFor("in.csv"), drawing, notes) ||
+        if (!ReadCsvTables(readFile("nodes.csv"), readFile("lines.csv"), CsvPairFor("in.csv"),
+                           drawing, notes) ||
             !BuildDrawing(std::move(drawing), std::nullopt, model))
             std::abort();
         benchmark::DoNotOptimize(model.gNArray.data());
@@ -247,11 +278,12 @@ void printRatio(const char* what, const char* floor, double target)
     if (!s.count(what) || !s.count(floor))
         return;
     const double ratio = s.at(what) / s.at(floor);
-    std::printf("fastest %-15s %9.2f ms  %-20s %9.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n", what,
-                s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target, ratio <= target ? "ok" : "OVER");
+    std::printf("fastest %-15s %9.2f ms  %-20s %9.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
+                what, s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target,
+                ratio <= target ? "ok" : "OVER");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -270,9 +302,11 @@ int main(int argc, char** argv)
     fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%d nodes, %d lines; GraphML %.1f MB, CSV %.1f MB, GeoJSON %.1f MB; pictures %dx%d\n",
-                int(fixture().model.gNCount), int(fixture().model.gLCount), megabytes({"graphml"}),
-                megabytes({"nodes.csv", "lines.csv"}), megabytes({"geojson"}), kPicture.width(), kPicture.height());
+    std::printf(
+        "\n%d nodes, %d lines; GraphML %.1f MB, CSV %.1f MB, GeoJSON %.1f MB; pictures %dx%d\n",
+        int(fixture().model.gNCount), int(fixture().model.gLCount), megabytes({"graphml"}),
+        megabytes({"nodes.csv", "lines.csv"}), megabytes({"geojson"}), kPicture.width(),
+        kPicture.height());
     printRatio("graphml export", "graphml write floor", 3);
     printRatio("csv export", "csv write floor", 3);
     printRatio("geojson export", "geojson write floor", 3);

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // with the same conversions on the text those bytes read as.
     const QByteArray head = bytes.left(64);
     const QString asText = QString::fromLatin1(head);
-    if (StrictInteger(head, -32768, 32767) != StrictInteger(asText, -32768, 32767)
-        || LeadingInteger(head, INT32_MIN, INT32_MAX) != LeadingInteger(asText, INT32_MIN, INT32_MAX))
+    if (StrictInteger(head, -32768, 32767) != StrictInteger(asText, -32768, 32767) ||
+        LeadingInteger(head, INT32_MIN, INT32_MAX) != LeadingInteger(asText, INT32_MIN, INT32_MAX))
         std::abort();
     (void)LineWeightFromLabel(asText);
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     out.open(QIODevice::WriteOnly);
     DrawingRange written = range;
     if (!WriteDrawingFile(out, model, written))
-        return 0;  // a text that cannot sit on one line may be refused by the writer
+        return 0; // a text that cannot sit on one line may be refused by the writer
     out.close();
     QBuffer again;
     again.setData(out.data());
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DrawingRange rerange;
     if (!OpenDrawing(again, QStringLiteral("fuzz-again.xy"), reread, rerange))
         std::abort();
-    if (reread.gNCount != model.gNCount || reread.gLCount != model.gLCount
-        || !CheckModelInvariants(reread).isEmpty())
+    if (reread.gNCount != model.gNCount || reread.gLCount != model.gLCount ||
+        !CheckModelInvariants(reread).isEmpty())
         std::abort();
     for (int i = 1; i <= model.gNCount; ++i)
         if (!(model.gNArray[i] == reread.gNArray[i]))

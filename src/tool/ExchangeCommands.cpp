@@ -1,7 +1,6 @@
 #include "tool/ExchangeCommands.h"
 
 #include "analysis/AnalysisState.h"
-#include "render/RouteDrawing.h"
 #include "exchange/CsvTables.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/GeoJsonWriter.h"
@@ -10,6 +9,7 @@
 #include "exchange/ImportedDrawing.h"
 #include "model/AtomicSave.h"
 #include "model/DrawingFile.h"
+#include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
 
 #include <QFile>
@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxSide = 16384;
 // Larger than any file that could hold 32767 nodes and lines with long labels.
@@ -53,7 +54,7 @@ bool Save(std::initializer_list<std::pair<const QString&, QByteArray>> files, To
         saves.push_back(std::make_unique<AtomicSave>(path, kWritePhrase));
         if (!saves.back()->open() || !saves.back()->write(bytes)) {
             io.err << saves.back()->failure().message << Qt::endl;
-            return false;  // the saves cancel as they go
+            return false; // the saves cancel as they go
         }
     }
     for (const std::unique_ptr<AtomicSave>& save : saves)
@@ -114,7 +115,8 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
         } else if (a == QLatin1String("--size") && i + 1 < args.size()) {
             const std::optional<QSize> size = ParseSize(args[++i]);
             if (!size) {
-                error = QStringLiteral("--size takes WIDTHxHEIGHT, each from 1 to %1").arg(kMaxSide);
+                error =
+                    QStringLiteral("--size takes WIDTHxHEIGHT, each from 1 to %1").arg(kMaxSide);
                 return std::nullopt;
             }
             parsed.size = *size;
@@ -143,11 +145,13 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
         return std::nullopt;
     }
     if (!formats.contains(parsed.format)) {
-        error = QStringLiteral("cannot tell the format of %1: name one with --format svg, pdf, graphml, csv or geojson")
+        error = QStringLiteral("cannot tell the format of %1: name one with --format svg, pdf, "
+                               "graphml, csv or geojson")
                     .arg(QuotedPath(parsed.out));
         return std::nullopt;
     }
-    const bool picture = parsed.format == QLatin1String("svg") || parsed.format == QLatin1String("pdf");
+    const bool picture =
+        parsed.format == QLatin1String("svg") || parsed.format == QLatin1String("pdf");
     if (!picture && (parsed.sizeGiven || parsed.path)) {
         error = QStringLiteral("--size and --path belong to the pictures (svg and pdf)");
         return std::nullopt;
@@ -178,7 +182,8 @@ int Export(const ExportArgs& a, ToolOutput& io)
                                      ? SvgPicture(model, range, a.size, title, overlay)
                                      : PdfPicture(model, range, a.size, title, overlay);
         if (bytes.isEmpty()) {
-            io.err << QStringLiteral("%1 %2: the picture could not be drawn.").arg(kWritePhrase, QuotedPath(a.out))
+            io.err << QStringLiteral("%1 %2: the picture could not be drawn.")
+                          .arg(kWritePhrase, QuotedPath(a.out))
                    << Qt::endl;
             return kExitFileError;
         }
@@ -186,7 +191,8 @@ int Export(const ExportArgs& a, ToolOutput& io)
     }
     if (a.format == QLatin1String("graphml")) {
         if (const QString unfit = FirstTextUnfitForXml(model); !unfit.isEmpty()) {
-            io.err << QStringLiteral("%1 %2: %3 holds a control character, which GraphML cannot hold.")
+            io.err << QStringLiteral(
+                          "%1 %2: %3 holds a control character, which GraphML cannot hold.")
                           .arg(kWritePhrase, QuotedPath(a.out), unfit)
                    << Qt::endl;
             return kExitFileError;
@@ -199,8 +205,9 @@ int Export(const ExportArgs& a, ToolOutput& io)
     if (a.format == QLatin1String("geojson"))
         return Save({{a.out, GeoJsonDocument(model)}}, io) ? kExitOk : kExitFileError;
     const CsvPair pair = CsvPairFor(a.out);
-    return Save({{pair.nodes, CsvNodesTable(model)}, {pair.lines, CsvLinesTable(model)}}, io) ? kExitOk
-                                                                                              : kExitFileError;
+    return Save({{pair.nodes, CsvNodesTable(model)}, {pair.lines, CsvLinesTable(model)}}, io)
+               ? kExitOk
+               : kExitFileError;
 }
 
 // The whole of an input file; false with the message printed.
@@ -226,7 +233,7 @@ bool ReadInput(const QString& path, QByteArray& bytes, ToolOutput& io)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int RunExportCommand(const QStringList& args, ToolOutput& io)
 {
@@ -249,8 +256,9 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         } else if (a == QLatin1String("--fit") && i + 1 < args.size()) {
             fit = ParseFit(args[++i]);
             if (!fit)
-                return UsageError(io, QStringLiteral("--fit takes XMIN,YMIN,XMAX,YMAX, whole numbers from "
-                                                     "-32768 to 32767 with XMIN < XMAX and YMIN < YMAX"));
+                return UsageError(
+                    io, QStringLiteral("--fit takes XMIN,YMIN,XMAX,YMAX, whole numbers from "
+                                       "-32768 to 32767 with XMIN < XMAX and YMIN < YMAX"));
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageError(io, QStringLiteral("import does not take %1 here").arg(a));
         } else {
@@ -258,13 +266,16 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         }
     }
     if (positional.size() != 2)
-        return UsageError(io, QStringLiteral("import takes an input file and the drawing to write"));
+        return UsageError(io,
+                          QStringLiteral("import takes an input file and the drawing to write"));
     const QString& in = positional[0];
     const QString& out = positional[1];
     if (format.isEmpty())
         format = FormatOfName(in);
     if (format != QLatin1String("graphml") && format != QLatin1String("csv"))
-        return UsageError(io, QStringLiteral("cannot import %1: name its format with --format graphml or csv").arg(QuotedPath(in)));
+        return UsageError(
+            io, QStringLiteral("cannot import %1: name its format with --format graphml or csv")
+                    .arg(QuotedPath(in)));
 
     ImportedDrawing imported;
     QStringList notes;
@@ -288,7 +299,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         io.err << result.message << Qt::endl;
         return kExitFileError;
     }
-    DrawingRange range;  // a drawing without nodes shows the fit window, or a small square
+    DrawingRange range; // a drawing without nodes shows the fit window, or a small square
     if (fit)
         range = {float(fit->xmin), float(fit->ymin), float(fit->xmax), float(fit->ymax)};
     else
@@ -299,6 +310,8 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     }
     for (const QString& note : notes)
         io.err << note << Qt::endl;
-    io.out << QStringLiteral("Imported %1 nodes and %2 lines.").arg(model.gNCount).arg(model.gLCount) << Qt::endl;
+    io.out
+        << QStringLiteral("Imported %1 nodes and %2 lines.").arg(model.gNCount).arg(model.gLCount)
+        << Qt::endl;
     return kExitOk;
 }

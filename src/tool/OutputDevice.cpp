@@ -7,10 +7,7 @@
 #include <locale.h>
 #include <unistd.h>
 
-OutputDevice::OutputDevice(int fd) : fd_(fd)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
+OutputDevice::OutputDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
 
 qint64 OutputDevice::writeData(const char* data, qint64 size)
 {

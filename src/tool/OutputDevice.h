@@ -6,7 +6,8 @@
 // One of the process's standard streams as a QIODevice that remembers why a write failed: a
 // result printed to a full disk or a closed stream is lost, and the tool must say so and fail
 // instead of ending as if it had been printed.
-class OutputDevice : public QIODevice {
+class OutputDevice : public QIODevice
+{
 public:
     explicit OutputDevice(int fd);
 

@@ -2,12 +2,13 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr qint64 kMomentMs = 500;
 constexpr qint64 kRedrawMs = 200;
 
-}  // namespace
+} // namespace
 
 ProgressLine::ProgressLine(QTextStream& stream, const QString& what, qint64 total, bool terminal)
     : stream_(stream), what_(what), total_(total), terminal_(terminal)

@@ -8,7 +8,8 @@
 // 1200 of 32767"). It appears once the work has taken longer than a moment, is redrawn in place
 // a few times a second and is wiped when the work ends, so that the messages after it stand on
 // a clean line. When the stream is not a terminal nothing at all is printed.
-class ProgressLine {
+class ProgressLine
+{
 public:
     ProgressLine(QTextStream& stream, const QString& what, qint64 total, bool terminal);
     ~ProgressLine();

@@ -1,7 +1,7 @@
 #include "render/Fonts.h"
-#include "tool/OutputDevice.h"
-#include "tool/ExchangeCommands.h"
 #include "tool/BatchCommands.h"
+#include "tool/ExchangeCommands.h"
+#include "tool/OutputDevice.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const char* const kUsage =
     "usage: vectrana-tool check DRAWING\n"
@@ -30,7 +31,7 @@ struct RenderArgs {
     QString png;
     QSize size{800, 600};
     std::optional<PathLabels> path;
-    QString wrong;  // why the arguments are wrong, when they are and it can be said
+    QString wrong; // why the arguments are wrong, when they are and it can be said
     bool ok = false;
 };
 
@@ -107,7 +108,8 @@ RenderArgs parseRender(const QStringList& args)
 // a hard link, or a symbolic link to it.
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
         ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
@@ -170,7 +172,7 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
     return usage(io.err);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -4,14 +4,14 @@
 // drawing in memory, its path, title and menus exactly as they were.
 
 #include "ReliabilityFixture.h"
-#include "support/WindowFixture.h"
-#include "commands/AnalysisCommands.h"
-#include "window/Frmpic.h"
-#include "workspace/Workspace.h"
-#include "commands/DocumentCommands.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
+#include "commands/AnalysisCommands.h"
+#include "commands/DocumentCommands.h"
 #include "model/AtomicSave.h"
+#include "support/WindowFixture.h"
+#include "window/Frmpic.h"
+#include "workspace/Workspace.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,7 +21,8 @@
 #include <QTranslator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QByteArray kTemplate = "*range\r\n0,0,1000,700\r\n";
 // How a refusal of a read-only folder reads: a new file cannot be created, an old one replaced.
@@ -66,9 +67,9 @@ QString Difference(const WindowState& a, const WindowState& b)
         return QStringLiteral("gTemplateFile");
     if (a.caption != b.caption)
         return QStringLiteral("caption: %1 != %2").arg(a.caption, b.caption);
-    if (a.view.mViewXmin != b.view.mViewXmin || a.view.mViewXmax != b.view.mViewXmax
-        || a.view.mViewYmin != b.view.mViewYmin || a.view.mViewYmax != b.view.mViewYmax
-        || a.view.mScale != b.view.mScale)
+    if (a.view.mViewXmin != b.view.mViewXmin || a.view.mViewXmax != b.view.mViewXmax ||
+        a.view.mViewYmin != b.view.mViewYmin || a.view.mViewYmax != b.view.mViewYmax ||
+        a.view.mScale != b.view.mScale)
         return QStringLiteral("view");
     for (int i = 0; i < 4; ++i)
         if (a.menus[i] != b.menus[i])
@@ -76,9 +77,10 @@ QString Difference(const WindowState& a, const WindowState& b)
     return {};
 }
 
-}  // namespace
+} // namespace
 
-class TestFaultInjection : public QObject {
+class TestFaultInjection : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> f_;
@@ -132,7 +134,8 @@ class TestFaultInjection : public QObject {
         QCOMPARE(shown.icon, MessageIcon::Critical);
         QVERIFY2(shown.text.contains(QDir::toNativeSeparators(file)), qPrintable(shown.text));
         // Qt speaks Chinese here, as in the program; the message stays one English sentence.
-        QVERIFY2(std::all_of(shown.text.begin(), shown.text.end(), [](QChar c) { return c.unicode() < 0x80; }),
+        QVERIFY2(std::all_of(shown.text.begin(), shown.text.end(),
+                             [](QChar c) { return c.unicode() < 0x80; }),
                  qPrintable(shown.text));
         if (!reason.isEmpty())
             QVERIFY2(shown.text.contains(QRegularExpression(reason)), qPrintable(shown.text));
@@ -148,7 +151,8 @@ class TestFaultInjection : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(chinese_.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QVERIFY(chinese_.load(QStringLiteral("qtbase_zh_CN"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         QCoreApplication::installTranslator(&chinese_);
     }
 
@@ -195,7 +199,8 @@ private slots:
         const QString drawing = folder + QStringLiteral("/d.xy");
         openEdited(drawing);
         for (int i = 0; i < extraNodes; ++i)
-            AddNodeIntoArrayOfModel(ws().model, int16_t(1000 + i % 50 * 20), int16_t(i / 50 * 20), {});
+            AddNodeIntoArrayOfModel(ws().model, int16_t(1000 + i % 50 * 20), int16_t(i / 50 * 20),
+                                    {});
         const QByteArray old = FileBytes(drawing);
 
         std::optional<TestMount> readOnlyMount;
@@ -264,10 +269,11 @@ private slots:
             prompts_->yesNoAnswers = {true};
             mnuNew(ws());
             // The overwrite question came first; the failure is the message after it.
-            QCOMPARE(prompts_->questions, QStringList{QStringLiteral("File: sub.xy is existent,OverWrite?")});
+            QCOMPARE(prompts_->questions,
+                     QStringList{QStringLiteral("File: sub.xy is existent,OverWrite?")});
         } else {
             ws().shell.SetMenuEnabled(MenuItem::CalDis, true);
-            before.menus[3] = false;  // a check whose export failed has not passed
+            before.menus[3] = false; // a check whose export failed has not passed
             mnuCal(ws());
             QVERIFY(!ws().analysis.snapshotComplete);
         }
@@ -380,7 +386,8 @@ private slots:
         prompts_->newDialogs = {{{QStringLiteral("fresh"), QStringLiteral("blank.xym")}}};
         prompts_->yesNoAnswers = {true};
         mnuNew(ws());
-        QCOMPARE(prompts_->questions, QStringList{QStringLiteral("File: fresh.xy is existent,OverWrite?")});
+        QCOMPARE(prompts_->questions,
+                 QStringList{QStringLiteral("File: fresh.xy is existent,OverWrite?")});
         expectReport(fault == QLatin1String("vanished") ? templatePath : target);
         QCOMPARE(FileBytes(target), oldTarget);
         QCOMPARE(FolderEntries(program), entries);
@@ -428,10 +435,12 @@ private slots:
 
         mnuCal(ws());
         // A full disk is known before a byte is written.
-        expectReport(matrix, readOnly ? kReadOnly
-                                      : QStringLiteral("it needs \\d+ bytes, but its file system has "
-                                                       "only \\d+ bytes free. Nothing was written."));
-        QVERIFY(prompts_->messages[0].text.startsWith(QStringLiteral("Cannot write the matrix file")));
+        expectReport(matrix, readOnly
+                                 ? kReadOnly
+                                 : QStringLiteral("it needs \\d+ bytes, but its file system has "
+                                                  "only \\d+ bytes free. Nothing was written."));
+        QVERIFY(
+            prompts_->messages[0].text.startsWith(QStringLiteral("Cannot write the matrix file")));
         QCOMPARE(FileBytes(matrix), oldMatrix);
         QCOMPARE(FolderEntries(folder), entries);
         expectUnchanged(before);
@@ -474,9 +483,10 @@ private slots:
         QCOMPARE(int(RunGraphCheck(chain, checked)), int(CheckFinding::None));
         const qint64 size = MatrixFileSize(checked.gDisMatrix);
         QVERIFY(size > 64 * 1024);
-        const QString refusal = QStringLiteral("Cannot write the matrix file \"%1\": it needs %2, but "
-                                               "its file system has only ")
-                                    .arg(matrix, ByteCountText(size));
+        const QString refusal =
+            QStringLiteral("Cannot write the matrix file \"%1\": it needs %2, but "
+                           "its file system has only ")
+                .arg(matrix, ByteCountText(size));
         if (tool) {
             QProcess run;
             run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"),
@@ -484,7 +494,8 @@ private slots:
             QVERIFY(run.waitForFinished(60000));
             QCOMPARE(run.exitCode(), 2);
             const QString err = QString::fromUtf8(run.readAllStandardError());
-            QVERIFY2(err.startsWith(refusal) && err.endsWith(QStringLiteral(" free. Nothing was written.\n")),
+            QVERIFY2(err.startsWith(refusal) &&
+                         err.endsWith(QStringLiteral(" free. Nothing was written.\n")),
                      qPrintable(err));
         } else {
             prompts_->openFiles = {drawing};
@@ -504,9 +515,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unreadable drawing") << "unreadable" << "Cannot open";
-        QTest::newRow("matrix into a folder of another user") << "check" << "Cannot write the matrix file";
-        QTest::newRow("picture into a folder of another user") << "render" << "Cannot write";
+        QTest::newRow("unreadable drawing") << "unreadable"
+                                            << "Cannot open";
+        QTest::newRow("matrix into a folder of another user") << "check"
+                                                              << "Cannot write the matrix file";
+        QTest::newRow("picture into a folder of another user") << "render"
+                                                               << "Cannot write";
     }
     void unprivilegedUser()
     {
@@ -515,16 +529,20 @@ private slots:
         // A copy of the tool in a folder that everyone may enter, wherever the build lies.
         QTemporaryDir toolFolder;
         const QString tool = toolFolder.filePath(QStringLiteral("vectrana-tool"));
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"), tool));
-        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                              | QFileDevice::ExeOther;
+        QVERIFY(QFile::copy(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"), tool));
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther;
         QFile::setPermissions(toolFolder.path(), everyone);
         QFile::setPermissions(tool, everyone);
-        const QStringList asNobody = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+        const QStringList asNobody = {QStringLiteral("--reuid=nobody"),
+                                      QStringLiteral("--regid=nogroup"),
                                       QStringLiteral("--clear-groups")};
         QProcess probe;
-        probe.start(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), tool});
+        probe.start(QStringLiteral("setpriv"),
+                    asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), tool});
         if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
             QSKIP("needs root and setpriv to run the tool as the user nobody");
 

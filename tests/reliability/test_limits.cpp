@@ -6,10 +6,10 @@
 #include "LargeDrawing.h"
 #include "ReliabilityFixture.h"
 #include "analysis/GraphCheck.h"
-#include "tools/ToolCommands.h"
-#include "workspace/Workspace.h"
 #include "commands/DocumentCommands.h"
 #include "render/QImageCanvas.h"
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // The peak resident memory of this process so far, in kB.
 qint64 PeakMemoryKb()
@@ -40,9 +41,10 @@ QString NonWhitePixels(const QImage& image)
     return QString::number(n);
 }
 
-}  // namespace
+} // namespace
 
-class TestLimits : public QObject {
+class TestLimits : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -58,7 +60,8 @@ class TestLimits : public QObject {
     // Prints and restarts the phase timer.
     void phase(QElapsedTimer& timer, const char* what)
     {
-        qInfo().noquote() << QStringLiteral("%1: %2 ms").arg(QLatin1String(what)).arg(timer.restart());
+        qInfo().noquote()
+            << QStringLiteral("%1: %2 ms").arg(QLatin1String(what)).arg(timer.restart());
     }
 
     void expectOnlyMessage(const QString& fragment, MessageIcon icon)
@@ -66,7 +69,8 @@ class TestLimits : public QObject {
         QCOMPARE(prompts_.messages.size(), 1);
         qInfo().noquote() << "reported:" << prompts_.messages[0].text;
         QCOMPARE(prompts_.messages[0].icon, icon);
-        QVERIFY2(prompts_.messages[0].text.contains(fragment), qPrintable(prompts_.messages[0].text));
+        QVERIFY2(prompts_.messages[0].text.contains(fragment),
+                 qPrintable(prompts_.messages[0].text));
         prompts_.messages.clear();
     }
 
@@ -143,13 +147,15 @@ private slots:
         phase(timer, "Save");
         QVERIFY2(prompts_.messages.isEmpty(), qPrintable(prompts_.messages.value(0).text));
         QVERIFY(FileBytes(path_) == bytes_);
-        qInfo().noquote() << QStringLiteral("peak memory of the test so far: %1 kB").arg(PeakMemoryKb());
+        qInfo().noquote()
+            << QStringLiteral("peak memory of the test so far: %1 kB").arg(PeakMemoryKb());
     }
 
     // The check and the search of the command-line tool, which writes no matrix.
     void toolFindsARouteAcrossTheLargestDrawing()
     {
-        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool");
+        const QString tool =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool");
         QVERIFY(QFileInfo(tool).isExecutable());
         const QStringList arguments = {QStringLiteral("path"), path_, QStringLiteral("N1"),
                                        QStringLiteral("N32767")};
@@ -158,7 +164,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         if (measured)
-            run.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-v"), tool} + arguments);
+            run.start(QStringLiteral("/usr/bin/time"),
+                      QStringList{QStringLiteral("-v"), tool} + arguments);
         else
             run.start(tool, arguments);
         QVERIFY(run.waitForFinished(300000));
@@ -171,10 +178,15 @@ private slots:
         QVERIFY2(lines[0].startsWith(QStringLiteral("Short Path:")), qPrintable(lines[0]));
         QVERIFY(lines[1].startsWith(QStringLiteral("N1 -> ")));
         QVERIFY(lines[1].endsWith(QStringLiteral(" -> N32767")));
-        qInfo().noquote() << lines[0] << QStringLiteral("over %1 nodes").arg(lines[1].count(QStringLiteral("->")) + 1);
-        const auto peak = QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)")).match(err);
+        qInfo().noquote()
+            << lines[0]
+            << QStringLiteral("over %1 nodes").arg(lines[1].count(QStringLiteral("->")) + 1);
+        const auto peak =
+            QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"))
+                .match(err);
         if (peak.hasMatch())
-            qInfo().noquote() << QStringLiteral("peak memory of the tool: %1 kB").arg(peak.captured(1));
+            qInfo().noquote()
+                << QStringLiteral("peak memory of the tool: %1 kB").arg(peak.captured(1));
         QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("limits.mat"))));
     }
 
@@ -184,7 +196,8 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QString>("message");
         QTest::newRow("node 32768")
-            << QByteArray("*node\r\n 32767 \r\n 0 \r\n 0 \r\n 5 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\nN\r\n\r\n\r\n\r\n\r\n")
+            << QByteArray("*node\r\n 32767 \r\n 0 \r\n 0 \r\n 5 \r\n 0 \r\n 0 \r\n 0 \r\n 1 "
+                          "\r\nN\r\n\r\n\r\n\r\n\r\n")
             << QStringLiteral("the drawing holds more than 32767 node records");
         QTest::newRow("line 32768")
             << QByteArray("*line\r\n 32767 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 5 \r\n 1 \r\n7\r\n")
@@ -242,7 +255,7 @@ private slots:
     {
         const GraphModel before = ws_->model;
         Scene scene = ws_->sceneRefs();
-        SetMap(scene, -100, -100, 100, 100);  // free ground: the grid lies far below and left
+        SetMap(scene, -100, -100, 100, 100); // free ground: the grid lies far below and left
         ChooseTool(*ws_, kToolNode);
         click(QPointF(512, 300));
         QCOMPARE(prompts_.messages.size(), 1);

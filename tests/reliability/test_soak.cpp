@@ -6,14 +6,14 @@
 // names the seed and the operation, so that it can be replayed.
 
 #include "ReliabilityFixture.h"
-#include "commands/AnalysisCommands.h"
 #include "analysis/MatrixFile.h"
-#include "tools/ToolCommands.h"
-#include "workspace/Workspace.h"
 #include "analysis/ShortPath.h"
+#include "commands/AnalysisCommands.h"
 #include "commands/DocumentCommands.h"
 #include "model/NumberText.h"
 #include "render/QImageCanvas.h"
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,7 +23,8 @@
 #include <map>
 #include <random>
 
-namespace {
+namespace
+{
 
 // About 15 s here, and twice that under the sanitizers: most of the time goes to painting.
 constexpr int kDefaultOperations = 6000;
@@ -42,17 +43,27 @@ const QByteArray kTemplate = "*range\r\n0,0,2000,1500\r\n";
 
 // Texts a user may type into a label box, the awkward ones included.
 const QStringList kLabelTexts = {
-    QString(), QStringLiteral(" "), QStringLiteral("   "), QStringLiteral("12"),
-    QStringLiteral(" 7.5 "), QStringLiteral("3abc"), QStringLiteral("节点"),
-    QStringLiteral("长江大桥 5"), QStringLiteral("😀 emoji"), QStringLiteral("*node"),
-    QStringLiteral("*LINE 4"), QStringLiteral("a\nb"), QStringLiteral("x,y"),
-    QStringLiteral("-0"), QString(120, QChar(u'宽')),
+    QString(),
+    QStringLiteral(" "),
+    QStringLiteral("   "),
+    QStringLiteral("12"),
+    QStringLiteral(" 7.5 "),
+    QStringLiteral("3abc"),
+    QStringLiteral("节点"),
+    QStringLiteral("长江大桥 5"),
+    QStringLiteral("😀 emoji"),
+    QStringLiteral("*node"),
+    QStringLiteral("*LINE 4"),
+    QStringLiteral("a\nb"),
+    QStringLiteral("x,y"),
+    QStringLiteral("-0"),
+    QString(120, QChar(u'宽')),
 };
 
-const ToolMode kModes[] = {kToolNone,     kToolLine,     kToolNode,      kToolMoveNode,
-                          kToolMoveLine, kToolDelNode,  kToolDelLine,   kToolNodeLabel,
-                          kToolLineLabel, kToolZoomIn,  kToolZoomOut,   kToolPan,
-                          kToolZoomAll,  kToolZoomWin};
+const ToolMode kModes[] = {kToolNone,      kToolLine,    kToolNode,    kToolMoveNode,
+                           kToolMoveLine,  kToolDelNode, kToolDelLine, kToolNodeLabel,
+                           kToolLineLabel, kToolZoomIn,  kToolZoomOut, kToolPan,
+                           kToolZoomAll,   kToolZoomWin};
 
 // Lines joining the same two nodes, or a node to itself: the line tools refuse both.
 QString LineDefects(const GraphModel& m)
@@ -76,7 +87,7 @@ QString LineDefects(const GraphModel& m)
 
 // What the tools change, summed up so that a gesture's effect shows as a difference.
 struct Footprint {
-    int nodes = 0, lines = 0;  // live entries
+    int nodes = 0, lines = 0; // live entries
     int16_t nodeCount = 0, lineCount = 0;
     uint64_t positions = 0, ends = 0, nodeLabels = 0, lineLabels = 0;
     float viewXmin = 0, viewYmax = 0;
@@ -114,38 +125,64 @@ Footprint FootprintOf(const Workspace& ws)
 // The change a gesture in a tool mode exists to make, or nothing when it made none.
 QString EffectOf(int32_t mode, const Footprint& a, const Footprint& b)
 {
-    const bool viewMoved = a.viewXmin != b.viewXmin || a.viewYmax != b.viewYmax || a.scale != b.scale;
+    const bool viewMoved =
+        a.viewXmin != b.viewXmin || a.viewYmax != b.viewYmax || a.scale != b.scale;
     switch (mode) {
-    case kToolNode: return b.nodeCount > a.nodeCount ? QStringLiteral("node placed") : QString();
-    case kToolLine: return b.lineCount > a.lineCount ? QStringLiteral("line drawn") : QString();
+    case kToolNode:
+        return b.nodeCount > a.nodeCount ? QStringLiteral("node placed") : QString();
+    case kToolLine:
+        return b.lineCount > a.lineCount ? QStringLiteral("line drawn") : QString();
     case kToolMoveNode:
-        return a.nodes == b.nodes && a.positions != b.positions ? QStringLiteral("node moved") : QString();
+        return a.nodes == b.nodes && a.positions != b.positions ? QStringLiteral("node moved")
+                                                                : QString();
     case kToolMoveLine:
-        return a.lines == b.lines && a.ends != b.ends ? QStringLiteral("line end moved") : QString();
-    case kToolDelNode: return b.nodes < a.nodes ? QStringLiteral("node deleted") : QString();
-    case kToolDelLine: return b.lines < a.lines ? QStringLiteral("line deleted") : QString();
-    case kToolNodeLabel: return a.nodeLabels != b.nodeLabels ? QStringLiteral("node labelled") : QString();
-    case kToolLineLabel: return a.lineLabels != b.lineLabels ? QStringLiteral("line labelled") : QString();
-    case kToolZoomIn: return viewMoved ? QStringLiteral("zoomed in") : QString();
-    case kToolZoomOut: return viewMoved ? QStringLiteral("zoomed out") : QString();
-    case kToolPan: return viewMoved ? QStringLiteral("panned") : QString();
-    case kToolZoomWin: return viewMoved ? QStringLiteral("zoomed to a window") : QString();
-    default: return {};
+        return a.lines == b.lines && a.ends != b.ends ? QStringLiteral("line end moved")
+                                                      : QString();
+    case kToolDelNode:
+        return b.nodes < a.nodes ? QStringLiteral("node deleted") : QString();
+    case kToolDelLine:
+        return b.lines < a.lines ? QStringLiteral("line deleted") : QString();
+    case kToolNodeLabel:
+        return a.nodeLabels != b.nodeLabels ? QStringLiteral("node labelled") : QString();
+    case kToolLineLabel:
+        return a.lineLabels != b.lineLabels ? QStringLiteral("line labelled") : QString();
+    case kToolZoomIn:
+        return viewMoved ? QStringLiteral("zoomed in") : QString();
+    case kToolZoomOut:
+        return viewMoved ? QStringLiteral("zoomed out") : QString();
+    case kToolPan:
+        return viewMoved ? QStringLiteral("panned") : QString();
+    case kToolZoomWin:
+        return viewMoved ? QStringLiteral("zoomed to a window") : QString();
+    default:
+        return {};
     }
 }
 
 // Every effect the run means to bring about; a run in which one never happened tested less
 // than it claims (clicks that all miss, a tool never chosen).
 const QStringList kEffects = {
-    QStringLiteral("node placed"), QStringLiteral("line drawn"), QStringLiteral("node moved"),
-    QStringLiteral("line end moved"), QStringLiteral("node deleted"), QStringLiteral("line deleted"),
-    QStringLiteral("node labelled"), QStringLiteral("line labelled"), QStringLiteral("zoomed in"),
-    QStringLiteral("zoomed out"), QStringLiteral("panned"), QStringLiteral("zoomed to a window"),
-    QStringLiteral("nodes auto-labelled"), QStringLiteral("  routes found"), QStringLiteral("  no route"),
-    QStringLiteral("saved and re-opened"), QStringLiteral("saved as and re-opened"),
+    QStringLiteral("node placed"),
+    QStringLiteral("line drawn"),
+    QStringLiteral("node moved"),
+    QStringLiteral("line end moved"),
+    QStringLiteral("node deleted"),
+    QStringLiteral("line deleted"),
+    QStringLiteral("node labelled"),
+    QStringLiteral("line labelled"),
+    QStringLiteral("zoomed in"),
+    QStringLiteral("zoomed out"),
+    QStringLiteral("panned"),
+    QStringLiteral("zoomed to a window"),
+    QStringLiteral("nodes auto-labelled"),
+    QStringLiteral("  routes found"),
+    QStringLiteral("  no route"),
+    QStringLiteral("saved and re-opened"),
+    QStringLiteral("saved as and re-opened"),
 };
 
-class Soak {
+class Soak
+{
 public:
     explicit Soak(uint32_t seed) : rng(seed)
     {
@@ -159,7 +196,7 @@ public:
     FakeShell shell;
     Workspace ws{canvas, prompts, shell, dir.path()};
     std::mt19937 rng;
-    std::map<QString, int> counts;  // operations run, by kind
+    std::map<QString, int> counts; // operations run, by kind
     int reopens = 0;
     int renamed = 0;
 
@@ -177,7 +214,8 @@ public:
         const int count = nodes ? ws.model.gNCount : ws.model.gLCount;
         for (int tries = 0; count > 0 && tries < 20; ++tries) {
             const int i = uniform(1, count);
-            if (nodes ? !ws.model.gNArray[size_t(i)].isDeleted() : !ws.model.gLArray[size_t(i)].isDeleted())
+            if (nodes ? !ws.model.gNArray[size_t(i)].isDeleted()
+                      : !ws.model.gLArray[size_t(i)].isDeleted())
                 return i;
         }
         return 0;
@@ -196,7 +234,8 @@ public:
         if (kind < 6) {
             if (const int n = randomLive(true)) {
                 const NodeRecord& node = ws.model.gNArray[size_t(n)];
-                return pixelOf(node.X, node.Y) + QPointF(uniform(-3, 3), uniform(-3, 3)) * (kind == 0 ? 3 : 0.3);
+                return pixelOf(node.X, node.Y) +
+                       QPointF(uniform(-3, 3), uniform(-3, 3)) * (kind == 0 ? 3 : 0.3);
             }
         } else if (kind < 8) {
             if (const int l = randomLive(false)) {
@@ -211,7 +250,7 @@ public:
     std::optional<QString> randomLabel()
     {
         if (chance(0.15))
-            return std::nullopt;  // closed by its frame
+            return std::nullopt; // closed by its frame
         if (chance(0.3))
             return QString::number(uniform(0, 999));
         return kLabelTexts[uniform(0, int(kLabelTexts.size()) - 1)];
@@ -230,7 +269,8 @@ public:
         const int roll = uniform(0, 99);
         const int button = roll < 80 ? kMouseLeft : roll < 92 ? kMouseRight : kMouseMiddle;
         // Only a node that no line touches can be deleted: aim at one now and then.
-        const int unlinked = ws.tool.gToolMode == kToolDelNode && chance(0.5) ? randomUnlinked() : 0;
+        const int unlinked =
+            ws.tool.gToolMode == kToolDelNode && chance(0.5) ? randomUnlinked() : 0;
         const QPointF from = unlinked ? pixelOf(ws.model.gNArray[size_t(unlinked)].X,
                                                 ws.model.gNArray[size_t(unlinked)].Y)
                                       : randomTarget();
@@ -241,7 +281,8 @@ public:
         CanvasMouseMove(ws, kMouseNone, float(from.x()), float(from.y()));
         CanvasMouseDown(ws, button, float(from.x()), float(from.y()));
         if (to != from)
-            CanvasMouseMove(ws, button, float((from.x() + to.x()) / 2), float((from.y() + to.y()) / 2));
+            CanvasMouseMove(ws, button, float((from.x() + to.x()) / 2),
+                            float((from.y() + to.y()) / 2));
         CanvasMouseMove(ws, button, float(to.x()), float(to.y()));
         CanvasMouseUp(ws, button, float(to.x()), float(to.y()));
         ++counts[QStringLiteral("gesture in mode %1").arg(mode)];
@@ -273,7 +314,7 @@ public:
             if (!IsNodeLinked(m, int16_t(i)))
                 DeleteNodeAt(m, int16_t(i));
             else if (seen.contains(TrimSpaces(node.Label)))
-                node.Label = QStringLiteral("P%1").arg(++renamed);  // never issued before
+                node.Label = QStringLiteral("P%1").arg(++renamed); // never issued before
             seen.insert(TrimSpaces(node.Label));
         }
         mnuCal(ws);
@@ -281,10 +322,12 @@ public:
             return QStringLiteral("the tidy drawing was refused: ") + prompts.messages[0].text;
         if (!shell.menus.value(MenuItem::CalDis))
             return QStringLiteral("the tidy drawing's check did not enable the shortest path");
-        const QByteArray matrix = FileBytes(ResolveInProgramFolder(dir.path(), MatrixFileName(ws.document.gCurFile)));
+        const QByteArray matrix =
+            FileBytes(ResolveInProgramFolder(dir.path(), MatrixFileName(ws.document.gCurFile)));
         if (matrix.count("\r\n") != ws.analysis.gNLiveCount)
             return QStringLiteral("the matrix file has %1 rows for %2 nodes")
-                .arg(matrix.count("\r\n")).arg(ws.analysis.gNLiveCount);
+                .arg(matrix.count("\r\n"))
+                .arg(ws.analysis.gNLiveCount);
         shell.status.remove(2);
         // Half the searches follow a line, so that a route surely exists.
         int from = randomLive(true), to = randomLive(true);
@@ -297,10 +340,13 @@ public:
         prompts.shortPathDialogs = {{{m.gNArray[size_t(from)].Label, m.gNArray[size_t(to)].Label}}};
         mnuCalDis(ws);
         const bool found = shell.status.value(2).startsWith(QStringLiteral("Short Path:"));
-        const bool noRoute = prompts.messages.size() == 1 && prompts.messages[0].text == kNoRouteMessage;
+        const bool noRoute =
+            prompts.messages.size() == 1 && prompts.messages[0].text == kNoRouteMessage;
         if (found == noRoute)
-            return QStringLiteral("the search from node %1 to %2 showed neither a route nor its message")
-                .arg(from).arg(to);
+            return QStringLiteral(
+                       "the search from node %1 to %2 showed neither a route nor its message")
+                .arg(from)
+                .arg(to);
         ++counts[found ? QStringLiteral("  routes found") : QStringLiteral("  no route")];
         return {};
     }
@@ -387,9 +433,10 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
-class TestSoak : public QObject {
+class TestSoak : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -430,18 +477,27 @@ private slots:
         for (int i = 1; i <= operations; ++i) {
             const QString failure = soak.step();
             QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("seed %1, operation %2 of %3: %4")
-                                                       .arg(seed).arg(i).arg(operations).arg(failure)));
+                                                       .arg(seed)
+                                                       .arg(i)
+                                                       .arg(operations)
+                                                       .arg(failure)));
             highestNodes = std::max(highestNodes, int(ws.model.gNCount));
         }
         // The last edits are saved and read back too.
         const QString last = soak.saveAndReopen(false);
         QVERIFY2(last.isEmpty(), qPrintable(last));
 
-        qInfo().noquote() << QStringLiteral("seed %1: %2 operations in %3 ms after %4 ms of seeding; "
-                                            "%5 re-opens; nodes at most %6, at the end %7 nodes and "
-                                            "%8 lines in the tables")
-                                 .arg(seed).arg(operations).arg(timer.elapsed()).arg(seeding)
-                                 .arg(soak.reopens).arg(highestNodes).arg(ws.model.gNCount)
+        qInfo().noquote() << QStringLiteral(
+                                 "seed %1: %2 operations in %3 ms after %4 ms of seeding; "
+                                 "%5 re-opens; nodes at most %6, at the end %7 nodes and "
+                                 "%8 lines in the tables")
+                                 .arg(seed)
+                                 .arg(operations)
+                                 .arg(timer.elapsed())
+                                 .arg(seeding)
+                                 .arg(soak.reopens)
+                                 .arg(highestNodes)
+                                 .arg(ws.model.gNCount)
                                  .arg(ws.model.gLCount);
         for (const auto& [kind, count] : soak.counts)
             qInfo().noquote() << "  " << kind << count;
@@ -450,7 +506,9 @@ private slots:
             if (soak.counts[effect] == 0)
                 neverHappened << effect.trimmed();
         QVERIFY2(neverHappened.isEmpty(),
-                 qPrintable(QStringLiteral("seed %1: never happened: %2").arg(seed).arg(neverHappened.join(QStringLiteral(", ")))));
+                 qPrintable(QStringLiteral("seed %1: never happened: %2")
+                                .arg(seed)
+                                .arg(neverHappened.join(QStringLiteral(", ")))));
     }
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "render/QImageCanvas.h"
 #include "support/FakePrompts.h"
 #include "support/ModelBuilder.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
-#include "render/QImageCanvas.h"
 
 #include <QImage>
 

@@ -18,7 +18,7 @@ qint64 FailingDevice::readData(char* data, qint64 maxSize)
 {
     const qint64 left = contents_.size() - readPos_;
     if (left <= 0)
-        return 0;  // a plain end of the contents
+        return 0; // a plain end of the contents
     const qint64 allowed = std::max<qint64>(0, failAfter_ - readPos_);
     const qint64 n = std::min({allowed, maxSize, left});
     std::memcpy(data, contents_.constData() + readPos_, size_t(n));

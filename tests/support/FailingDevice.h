@@ -6,7 +6,8 @@
 // A device in memory that fails on purpose: reads give the first failAfter bytes of its
 // contents and then an error, writes keep the first failAfter bytes and then refuse. It is a
 // random-access device of known size, as a file is, so a reader can tell a short read.
-class FailingDevice : public QIODevice {
+class FailingDevice : public QIODevice
+{
 public:
     explicit FailingDevice(qint64 failAfter, QByteArray contents = {});
 

@@ -14,7 +14,8 @@ FakePrompts::~FakePrompts()
         return;
     }
     // Gone after the last test function: nothing left to mark failed, so end the run.
-    std::fprintf(stderr, "unscripted prompts: %s\n", qPrintable(unscripted.join(QStringLiteral("; "))));
+    std::fprintf(stderr, "unscripted prompts: %s\n",
+                 qPrintable(unscripted.join(QStringLiteral("; "))));
     std::abort();
 }
 
@@ -95,7 +96,8 @@ bool FakePrompts::RunNewDialog(const QStringList& templates, const NewDialogOk& 
 bool FakePrompts::RunShortPathDialog(const ShortPathOk& onOk)
 {
     ++shortPathShowings;
-    for (const auto& [start, end] : take(shortPathDialogs, QStringLiteral("shortest-path dialog"), Presses{}))
+    for (const auto& [start, end] :
+         take(shortPathDialogs, QStringLiteral("shortest-path dialog"), Presses{}))
         if (onOk(start, end))
             return true;
     return false;

@@ -26,7 +26,8 @@ struct ShownMessage {
     bool operator==(const ShownMessage&) const = default;
 };
 
-class FakePrompts : public Prompts {
+class FakePrompts : public Prompts
+{
 public:
     // The OK presses of one showing of a dialog with OK, in order (the two boxes' texts, or a
     // name and a template); when they run out with the dialog still open, it is cancelled.
@@ -55,14 +56,14 @@ public:
 
     // Records.
     QList<ShownMessage> messages;
-    QStringList questions;              // the yes-or-no questions asked
-    QStringList labelCurrents;          // what each label dialog started with
-    QStringList fileDialogs;            // "open|filter|folder", "save|filter|folder"
+    QStringList questions;     // the yes-or-no questions asked
+    QStringList labelCurrents; // what each label dialog started with
+    QStringList fileDialogs;   // "open|filter|folder", "save|filter|folder"
     QList<QStringList> offeredTemplates;
-    Presses newPressesMade;             // every OK press of the New dialog
+    Presses newPressesMade; // every OK press of the New dialog
     int newDialogShowings = 0;
     int shortPathShowings = 0;
-    QStringList unscripted;             // prompts asked with nothing scripted
+    QStringList unscripted; // prompts asked with nothing scripted
 
     // Fails the running test for every unscripted prompt so far, and forgets them.
     void checkScripted();
@@ -97,8 +98,7 @@ public:
 
 private:
     std::optional<QString> takeLabel(const QString& prompt);
-    template <typename T>
-    T take(std::deque<T>& queue, const QString& prompt, T answer)
+    template <typename T> T take(std::deque<T>& queue, const QString& prompt, T answer)
     {
         if (queue.empty()) {
             unscripted << prompt;
@@ -110,7 +110,8 @@ private:
     }
 };
 
-class FakeShell : public Shell {
+class FakeShell : public Shell
+{
 public:
     QString caption;
     QMap<int, QString> status;

@@ -6,12 +6,13 @@
 #include <QLineEdit>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 bool IsControl(const QWidget* w)
 {
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w)
-           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractItemView*>(w);
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractItemView*>(w);
 }
 
 QString NameOf(const QWidget* w)
@@ -42,7 +43,7 @@ QSize TextRoom(const QWidget* w)
     return w->size();
 }
 
-}  // namespace
+} // namespace
 
 QStringList LayoutFaults(QWidget& window)
 {
@@ -65,26 +66,35 @@ QStringList LayoutFaults(QWidget& window)
         const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
         if (!inner.contains(r))
             faults << QStringLiteral("%1 at (%2, %3) %4 x %5 reaches outside the window's %6 x %7")
-                          .arg(NameOf(w)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                          .arg(inner.width()).arg(inner.height());
+                          .arg(NameOf(w))
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height())
+                          .arg(inner.width())
+                          .arg(inner.height());
         const QFontMetrics fm = w->fontMetrics();
         const QString text = TextOf(w);
         const QSize room = TextRoom(w);
         const bool cut = qobject_cast<QLineEdit*>(w)
                              ? fm.height() > room.height()
-                             : !text.isEmpty() && (fm.horizontalAdvance(text) > room.width()
-                                                   || fm.height() > room.height());
+                             : !text.isEmpty() && (fm.horizontalAdvance(text) > room.width() ||
+                                                   fm.height() > room.height());
         if (cut)
             faults << QStringLiteral("%1: its text \"%2\" (%3 x %4) does not fit in %5 x %6")
-                          .arg(NameOf(w), text).arg(fm.horizontalAdvance(text)).arg(fm.height())
-                          .arg(room.width()).arg(room.height());
+                          .arg(NameOf(w), text)
+                          .arg(fm.horizontalAdvance(text))
+                          .arg(fm.height())
+                          .arg(room.width())
+                          .arg(room.height());
     }
     for (int i = 0; i < controls.size(); ++i)
         for (int j = i + 1; j < controls.size(); ++j) {
             const QRect a(controls[i]->mapTo(&window, QPoint(0, 0)), controls[i]->size());
             const QRect b(controls[j]->mapTo(&window, QPoint(0, 0)), controls[j]->size());
             if (a.intersects(b))
-                faults << QStringLiteral("%1 and %2 overlap").arg(NameOf(controls[i]), NameOf(controls[j]));
+                faults << QStringLiteral("%1 and %2 overlap")
+                              .arg(NameOf(controls[i]), NameOf(controls[j]));
         }
     return faults;
 }

@@ -15,8 +15,8 @@
 // it open. When none comes within the limit it closes whatever modal window is open instead.
 // Check ran() and failure() after the call that showed the window: a test that went wrong
 // fails at once instead of hanging until the run's time-out.
-template <typename W>
-class ModalDriver {
+template <typename W> class ModalDriver
+{
 public:
     explicit ModalDriver(std::function<void(W&)> act, int limitMs = 10000)
         : act_(std::move(act)), limitMs_(limitMs)

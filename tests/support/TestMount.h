@@ -12,7 +12,8 @@
 
 // A mount made for one test; unmounted when it goes out of scope, whatever the test did.
 // Only root may mount: ok is false (and why says so) elsewhere.
-class TestMount {
+class TestMount
+{
 public:
     // A tmpfs of the given size over folder: a disk that fills up after a few kilobytes.
     static TestMount Tmpfs(const QString& folder, const QString& size = QStringLiteral("64k"))
@@ -77,28 +78,28 @@ private:
     {
         QProcess process;
         process.start(program, arguments);
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
             why = QStringLiteral("%1 %2: %3")
                       .arg(program, arguments.join(u' '),
-                           QString::fromLocal8Bit(process.readAllStandardError()).trimmed()
-                               + process.errorString());
+                           QString::fromLocal8Bit(process.readAllStandardError()).trimmed() +
+                               process.errorString());
             return false;
         }
         return true;
     }
 
     static constexpr QFileDevice::Permissions kReadOnlyFolder{
-        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther};
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther};
 
     QString point;
-    QString unprotect;  // a folder whose write permission comes back at the end
+    QString unprotect; // a folder whose write permission comes back at the end
 };
 
 // Skips the running test, saying why, when the mount could not be made.
-#define VECTRANA_MOUNT_OR_SKIP(mount, purpose)                                                   \
-    do {                                                                                         \
-        if (!(mount).ok)                                                                         \
-            QSKIP(qPrintable(QStringLiteral(purpose) + QStringLiteral(": ") + (mount).why));     \
+#define VECTRANA_MOUNT_OR_SKIP(mount, purpose)                                                     \
+    do {                                                                                           \
+        if (!(mount).ok)                                                                           \
+            QSKIP(qPrintable(QStringLiteral(purpose) + QStringLiteral(": ") + (mount).why));       \
     } while (false)

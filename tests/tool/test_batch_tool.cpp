@@ -1,7 +1,7 @@
 // vectrana-tool routes and distances as a user runs them: the built program through QProcess.
 
-#include "support/ModelBuilder.h"
 #include "model/DrawingFile.h"
+#include "support/ModelBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct Run {
     int exitCode = -1;
@@ -30,8 +31,8 @@ Run runTool(const QStringList& args, const QString& workDir)
     process.start();
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QByteArray readAll(const QString& path)
@@ -72,16 +73,18 @@ QString writeChain(const QString& path, int nodes)
     return WriteDrawingFile(path, m, range) ? path : QString();
 }
 
-}  // namespace
+} // namespace
 
-class TestBatchTool : public QObject {
+class TestBatchTool : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
 
     void netFixture()
     {
         QFile::remove(dir.filePath("net.xy"));
-        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_net.xy"), dir.filePath("net.xy")));
+        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_net.xy"),
+                            dir.filePath("net.xy")));
     }
 
 private slots:
@@ -92,13 +95,17 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::newRow("from alone: every node reached, in order")
             << QStringList{"--from", "甲"} << QByteArray()
-            << QByteArray("甲,乙,5.,甲 -> 乙\r\n甲,丙,11.25,甲 -> 丁 -> 丙\r\n甲,丁,3.,甲 -> 丁\r\n");
+            << QByteArray(
+                   "甲,乙,5.,甲 -> 乙\r\n甲,丙,11.25,甲 -> 丁 -> 丙\r\n甲,丁,3.,甲 -> 丁\r\n");
         QTest::newRow("from and to, no route, itself, spaces")
-            << QStringList{"--from", " 甲", "--to", "戊", "--to", "甲", "--to", "丙 ", "--threads", "3"} << QByteArray()
+            << QStringList{"--from", " 甲",  "--to", "戊",        "--to",
+                           "甲",     "--to", "丙 ",  "--threads", "3"}
+            << QByteArray()
             << QByteArray("甲,戊,,\r\n甲,甲,0.,甲\r\n甲,丙,11.25,甲 -> 丁 -> 丙\r\n");
-        QTest::newRow("pairs file") << QStringList{"--pairs", "pairs.csv"}
-                                    << QByteArray("\xEF\xBB\xBF丙,乙\r\n\r\n\"戊\",甲\n甲,戊\n")
-                                    << QByteArray("丙,乙,5.,丙 -> 甲 -> 乙\r\n戊,甲,2.,戊 -> 甲\r\n甲,戊,,\r\n");
+        QTest::newRow("pairs file")
+            << QStringList{"--pairs", "pairs.csv"}
+            << QByteArray("\xEF\xBB\xBF丙,乙\r\n\r\n\"戊\",甲\n甲,戊\n")
+            << QByteArray("丙,乙,5.,丙 -> 甲 -> 乙\r\n戊,甲,2.,戊 -> 甲\r\n甲,戊,,\r\n");
     }
     void routes()
     {
@@ -122,7 +129,8 @@ private slots:
             QCOMPARE(r.err, QString());
             QCOMPARE(r.exitCode, 0);
             QCOMPARE(readAll(dir.filePath("d.mat")), kNetDistances);
-            r = runTool({"distances", "net.xy", "d.csv", "--format", "csv", "--threads", threads}, dir.path());
+            r = runTool({"distances", "net.xy", "d.csv", "--format", "csv", "--threads", threads},
+                        dir.path());
             QCOMPARE(r.exitCode, 0);
             QCOMPARE(readAll(dir.filePath("d.csv")), kNetCsv);
         }
@@ -131,7 +139,8 @@ private slots:
         QVERIFY(!chain.isEmpty());
         QByteArray first;
         for (const QString threads : {"1", "2", "7"}) {
-            const Run r = runTool({"distances", "chain.xy", "c.mat", "--threads", threads}, dir.path());
+            const Run r =
+                runTool({"distances", "chain.xy", "c.mat", "--threads", threads}, dir.path());
             QCOMPARE(r.exitCode, 0);
             const QByteArray bytes = readAll(dir.filePath("c.mat"));
             QByteArray firstRow, lastRow;
@@ -155,38 +164,51 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("err");
         const QString pairs = dir.filePath("pairs.csv");
-        QTest::newRow("unknown start") << QStringList{"routes", "net.xy", "--from", "X"} << QByteArray() << 1
-                                       << "No node is labelled \"X\" (--from).\n";
+        QTest::newRow("unknown start")
+            << QStringList{"routes", "net.xy", "--from", "X"} << QByteArray() << 1
+            << "No node is labelled \"X\" (--from).\n";
         QTest::newRow("unknown end, after good ones")
-            << QStringList{"routes", "net.xy", "--from", "甲", "--to", "乙", "--to", "Y"} << QByteArray() << 1
-            << "Row 2: no node is labelled \"Y\" (--to).\n";
+            << QStringList{"routes", "net.xy", "--from", "甲", "--to", "乙", "--to", "Y"}
+            << QByteArray() << 1 << "Row 2: no node is labelled \"Y\" (--to).\n";
         QTest::newRow("unknown label in the pairs file")
-            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,乙\n\n乙,甲甲\n") << 1
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"}
+            << QByteArray("甲,乙\n\n乙,甲甲\n") << 1
             << QStringLiteral("\"%1\", row 3: no node is labelled \"甲甲\".\n").arg(pairs);
         QTest::newRow("pairs row of one field")
-            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,乙\n丙\n") << 2
-            << QStringLiteral("\"%1\", row 2: a row holds a start label and an end label, not 1 fields.\n").arg(pairs);
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,乙\n丙\n")
+            << 2
+            << QStringLiteral(
+                   "\"%1\", row 2: a row holds a start label and an end label, not 1 fields.\n")
+                   .arg(pairs);
         QTest::newRow("pairs quote left open")
-            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,\"乙\n") << 2
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,\"乙\n")
+            << 2
             << QStringLiteral("\"%1\", row 1: not UTF-8 text, or a quote left open.\n").arg(pairs);
-        QTest::newRow("no pairs file") << QStringList{"routes", "net.xy", "--pairs", "none.csv"} << QByteArray() << 2
-                                       << QStringLiteral("Cannot read \"%1\": No such file or directory.\n")
-                                              .arg(dir.filePath("none.csv"));
-        QTest::newRow("isolated node") << QStringList{"distances", "isolated.xy", "d.mat"} << QByteArray() << 1
-                                       << "There have some Isolated Node \n";
-        QTest::newRow("output is the drawing") << QStringList{"distances", "net.xy", "./net.xy"} << QByteArray() << 2
-                                               << QStringLiteral("Cannot write \"%1\": it is the drawing itself.\n")
-                                                      .arg(dir.filePath("net.xy"));
-        QTest::newRow("no such folder") << QStringList{"distances", "net.xy", "no/d.mat"} << QByteArray() << 2
-                                        << QStringLiteral("Cannot write \"%1\": ").arg(dir.filePath("no/d.mat"));
-        QTest::newRow("threads 0") << QStringList{"distances", "net.xy", "d.mat", "--threads", "0"} << QByteArray()
-                                   << 64 << "--threads takes a whole number from 1 to 1024.\n";
-        QTest::newRow("unknown format") << QStringList{"distances", "net.xy", "d.mat", "--format", "xls"}
-                                        << QByteArray() << 64 << "usage:\n";
-        QTest::newRow("from and pairs") << QStringList{"routes", "net.xy", "--from", "甲", "--pairs", "pairs.csv"}
-                                        << QByteArray() << 64 << "usage:\n";
-        QTest::newRow("to without from") << QStringList{"routes", "net.xy", "--pairs", "pairs.csv", "--to", "甲"}
-                                         << QByteArray() << 64 << "usage:\n";
+        QTest::newRow("no pairs file")
+            << QStringList{"routes", "net.xy", "--pairs", "none.csv"} << QByteArray() << 2
+            << QStringLiteral("Cannot read \"%1\": No such file or directory.\n")
+                   .arg(dir.filePath("none.csv"));
+        QTest::newRow("isolated node") << QStringList{"distances", "isolated.xy", "d.mat"}
+                                       << QByteArray() << 1 << "There have some Isolated Node \n";
+        QTest::newRow("output is the drawing")
+            << QStringList{"distances", "net.xy", "./net.xy"} << QByteArray() << 2
+            << QStringLiteral("Cannot write \"%1\": it is the drawing itself.\n")
+                   .arg(dir.filePath("net.xy"));
+        QTest::newRow("no such folder")
+            << QStringList{"distances", "net.xy", "no/d.mat"} << QByteArray() << 2
+            << QStringLiteral("Cannot write \"%1\": ").arg(dir.filePath("no/d.mat"));
+        QTest::newRow("threads 0")
+            << QStringList{"distances", "net.xy", "d.mat", "--threads", "0"} << QByteArray() << 64
+            << "--threads takes a whole number from 1 to 1024.\n";
+        QTest::newRow("unknown format")
+            << QStringList{"distances", "net.xy", "d.mat", "--format", "xls"} << QByteArray() << 64
+            << "usage:\n";
+        QTest::newRow("from and pairs")
+            << QStringList{"routes", "net.xy", "--from", "甲", "--pairs", "pairs.csv"}
+            << QByteArray() << 64 << "usage:\n";
+        QTest::newRow("to without from")
+            << QStringList{"routes", "net.xy", "--pairs", "pairs.csv", "--to", "甲"} << QByteArray()
+            << 64 << "usage:\n";
     }
     void refusals()
     {
@@ -196,7 +218,8 @@ private slots:
         QFETCH(QString, err);
         netFixture();
         QFile::remove(dir.filePath("isolated.xy"));
-        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_isolated.xy"), dir.filePath("isolated.xy")));
+        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_isolated.xy"),
+                            dir.filePath("isolated.xy")));
         QFile::remove(dir.filePath("d.mat"));
         QFile::remove(dir.filePath("pairs.csv"));
         if (!pairsFile.isEmpty())
@@ -219,7 +242,9 @@ private slots:
         mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", small.path()});
         if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
             QSKIP("cannot mount a small file system here (needs root)");
-        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", small.path()}); });
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute("umount", {"-l", small.path()});
+        });
         const QString chain = writeChain(dir.filePath("big.xy"), 120);
         QVERIFY(!chain.isEmpty());
         Run r = runTool({"distances", "big.xy", "roomy.mat"}, dir.path());
@@ -234,10 +259,12 @@ private slots:
             QCOMPARE(r.exitCode, 2);
             const QString needs = format == "mat" ? QStringLiteral("it needs %1 bytes").arg(size)
                                                   : QStringLiteral("it needs up to ");
-            QVERIFY2(r.err.startsWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, needs)), qPrintable(r.err));
+            QVERIFY2(r.err.startsWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, needs)),
+                     qPrintable(r.err));
             QVERIFY2(r.err.contains(" bytes free."), qPrintable(r.err));
             QCOMPARE(readAll(target), QByteArray("old"));
-            QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.mat"});
+            QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{"d.mat"});
         }
     }
 };

@@ -10,7 +10,8 @@
 #include <QTest>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct Run {
     int exitCode = -1;
@@ -55,9 +56,10 @@ const QByteArray kNetMatrix = " 0  5  1E+09  3  1E+09 \r\n"
                               " 1E+09  1E+09  8.25  0  1E+09 \r\n"
                               " 2  1E+09  1E+09  1E+09  0 \r\n";
 
-}  // namespace
+} // namespace
 
-class TestTool : public QObject {
+class TestTool : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -88,12 +90,15 @@ private slots:
         QTest::addColumn<QString>("err");
         QTest::newRow("check isolated") << QStringList{"check", "analysis_isolated.xy"} << 1 << ""
                                         << "There have some Isolated Node \n";
-        QTest::newRow("check repeat") << QStringList{"check", "analysis_repeat.xy"} << 1
-                                      << "Lines:6 Nodes: 5\n" << "repeat\n";
-        QTest::newRow("path repeat") << QStringList{"path", "analysis_repeat.xy", "甲", "乙"} << 1
-                                     << "Lines:6 Nodes: 5\n" << "repeat\n";
-        QTest::newRow("no start, no end") << QStringList{"path", "analysis_net.xy", "甲甲", "无"} << 1 << ""
-                                          << "起始结点不存在！\n";
+        QTest::newRow("check repeat")
+            << QStringList{"check", "analysis_repeat.xy"} << 1 << "Lines:6 Nodes: 5\n"
+            << "repeat\n";
+        QTest::newRow("path repeat")
+            << QStringList{"path", "analysis_repeat.xy", "甲", "乙"} << 1 << "Lines:6 Nodes: 5\n"
+            << "repeat\n";
+        QTest::newRow("no start, no end")
+            << QStringList{"path", "analysis_net.xy", "甲甲", "无"} << 1 << ""
+            << "起始结点不存在！\n";
         QTest::newRow("other case") << QStringList{"path", "analysis_net.xy", "甲", "X"} << 1 << ""
                                     << "终止结点不存在！\n";
         QTest::newRow("no route") << QStringList{"path", "analysis_net.xy", "甲", "戊"} << 1 << ""
@@ -110,7 +115,8 @@ private slots:
         QFETCH(QString, err);
         for (const char* name : {"analysis_net.xy", "analysis_isolated.xy", "analysis_repeat.xy"})
             fixture(QString::fromLatin1(name));
-        for (const char* name : {"analysis_net.mat", "analysis_isolated.mat", "analysis_repeat.mat", "out.png"})
+        for (const char* name :
+             {"analysis_net.mat", "analysis_isolated.mat", "analysis_repeat.mat", "out.png"})
             QFile::remove(dir.filePath(QString::fromLatin1(name)));
         const Run r = runTool(args, dir.path());
         QCOMPARE(r.exitCode, exitCode);
@@ -126,10 +132,22 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("out");
-        QTest::newRow("detour") << " 甲" << "丙" << "C.UTF-8" << "Short Path:11.25\n甲 -> 丁 -> 丙\n";
-        QTest::newRow("German separator") << "甲" << "丙 " << "de_DE.UTF-8" << "Short Path:11,25\n甲 -> 丁 -> 丙\n";
-        QTest::newRow("itself") << "乙" << "乙" << "C.UTF-8" << "Short Path:0.\n乙\n";
-        QTest::newRow("zero length line") << "丙" << "乙" << "C.UTF-8" << "Short Path:5.\n丙 -> 甲 -> 乙\n";
+        QTest::newRow("detour") << " 甲"
+                                << "丙"
+                                << "C.UTF-8"
+                                << "Short Path:11.25\n甲 -> 丁 -> 丙\n";
+        QTest::newRow("German separator") << "甲"
+                                          << "丙 "
+                                          << "de_DE.UTF-8"
+                                          << "Short Path:11,25\n甲 -> 丁 -> 丙\n";
+        QTest::newRow("itself") << "乙"
+                                << "乙"
+                                << "C.UTF-8"
+                                << "Short Path:0.\n乙\n";
+        QTest::newRow("zero length line") << "丙"
+                                          << "乙"
+                                          << "C.UTF-8"
+                                          << "Short Path:5.\n丙 -> 甲 -> 乙\n";
     }
     void paths()
     {
@@ -176,34 +194,42 @@ private slots:
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("why");  // the line before the usage, if any
+        QTest::addColumn<QString>("why"); // the line before the usage, if any
         QTest::newRow("nothing") << QStringList{} << "";
         QTest::newRow("unknown") << QStringList{"draw", "a.xy"} << "";
         QTest::newRow("check without drawing") << QStringList{"check"} << "";
         QTest::newRow("path with one label") << QStringList{"path", "a.xy", "x"} << "";
         QTest::newRow("render without output") << QStringList{"render", "a.xy"} << "";
-        QTest::newRow("size zero") << QStringList{"render", "a.xy", "o.png", "--size", "0x10"}
-                                   << "--size \"0x10\": the width and the height must each be from 1 to 16384 pixels";
-        QTest::newRow("size too large") << QStringList{"render", "a.xy", "o.png", "--size", "16385x10"}
-                                        << "--size \"16385x10\": the width and the height must each be from 1 to 16384 pixels";
-        QTest::newRow("size past int") << QStringList{"render", "a.xy", "o.png", "--size", "99999999999x1"}
-                                       << "--size \"99999999999x1\": the width and the height must each be from 1 to 16384 pixels";
-        QTest::newRow("size text") << QStringList{"render", "a.xy", "o.png", "--size", "big"}
-                                   << "--size \"big\" is not WxH, two whole numbers joined by an x (for instance 800x600)";
+        QTest::newRow("size zero")
+            << QStringList{"render", "a.xy", "o.png", "--size", "0x10"}
+            << "--size \"0x10\": the width and the height must each be from 1 to 16384 pixels";
+        QTest::newRow("size too large")
+            << QStringList{"render", "a.xy", "o.png", "--size", "16385x10"}
+            << "--size \"16385x10\": the width and the height must each be from 1 to 16384 pixels";
+        QTest::newRow("size past int")
+            << QStringList{"render", "a.xy", "o.png", "--size", "99999999999x1"}
+            << "--size \"99999999999x1\": the width and the height must each be from 1 to 16384 "
+               "pixels";
+        QTest::newRow("size text")
+            << QStringList{"render", "a.xy", "o.png", "--size", "big"}
+            << "--size \"big\" is not WxH, two whole numbers joined by an x (for instance 800x600)";
         QTest::newRow("size negative") << QStringList{"render", "a.xy", "o.png", "--size", "-5x5"}
-                                       << "--size \"-5x5\" is not WxH, two whole numbers joined by an x (for instance 800x600)";
+                                       << "--size \"-5x5\" is not WxH, two whole numbers joined by "
+                                          "an x (for instance 800x600)";
         QTest::newRow("size without value") << QStringList{"render", "a.xy", "o.png", "--size"}
                                             << "--size needs a value WxH (for instance 800x600)";
         QTest::newRow("path half") << QStringList{"render", "a.xy", "o.png", "--path", "x"}
                                    << "--path needs two labels, START and END";
-        QTest::newRow("path twice") << QStringList{"render", "a.xy", "o.png", "--path", "x", "y", "--path", "x", "y"}
-                                    << "--path is given twice";
-        QTest::newRow("unknown option") << QStringList{"render", "a.xy", "o.png", "--zoom"}
-                                        << "unknown option \"--zoom\"";
-        QTest::newRow("empty output") << QStringList{"render", "a.xy", ""} << "the output path is empty";
+        QTest::newRow("path twice")
+            << QStringList{"render", "a.xy", "o.png", "--path", "x", "y", "--path", "x", "y"}
+            << "--path is given twice";
+        QTest::newRow("unknown option")
+            << QStringList{"render", "a.xy", "o.png", "--zoom"} << "unknown option \"--zoom\"";
+        QTest::newRow("empty output")
+            << QStringList{"render", "a.xy", ""} << "the output path is empty";
         QTest::newRow("empty drawing") << QStringList{"check", ""} << "the drawing path is empty";
-        QTest::newRow("empty drawing to render") << QStringList{"render", "", "o.png"}
-                                                 << "the drawing path is empty";
+        QTest::newRow("empty drawing to render")
+            << QStringList{"render", "", "o.png"} << "the drawing path is empty";
     }
     void usage()
     {
@@ -212,8 +238,10 @@ private slots:
         const Run r = runTool(args, dir.path());
         QCOMPARE(r.exitCode, 64);
         QCOMPARE(r.out, QString());
-        const QString prefix = why.isEmpty() ? QString() : QStringLiteral("vectrana-tool: ") + why + '\n';
-        QVERIFY2(r.err.startsWith(prefix + QStringLiteral("usage: vectrana-tool")), qPrintable(r.err));
+        const QString prefix =
+            why.isEmpty() ? QString() : QStringLiteral("vectrana-tool: ") + why + '\n';
+        QVERIFY2(r.err.startsWith(prefix + QStringLiteral("usage: vectrana-tool")),
+                 qPrintable(r.err));
         QVERIFY(QDir(dir.path()).entryList({"*.png"}).isEmpty());
     }
 
@@ -225,7 +253,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("err");
         const QString closed = QStringLiteral("Cannot write the standard output: it is closed.\n");
-        const QString full = QStringLiteral("Cannot write the standard output: No space left on device.\n");
+        const QString full =
+            QStringLiteral("Cannot write the standard output: No space left on device.\n");
         const QStringList check{"check", "analysis_net.xy"};
         const QStringList path{"path", "analysis_net.xy", "甲", "丙"};
         QTest::newRow("check, closed") << check << int(Stdout::Closed) << 2 << closed;
@@ -242,7 +271,8 @@ private slots:
             << QStringList{"check", "analysis_isolated.xy"} << int(Stdout::Full) << 1
             << QStringLiteral("There have some Isolated Node \n");
         QTest::newRow("render prints nothing")
-            << QStringList{"render", "analysis_net.xy", "out.png"} << int(Stdout::Closed) << 0 << QString();
+            << QStringList{"render", "analysis_net.xy", "out.png"} << int(Stdout::Closed) << 0
+            << QString();
     }
     void standardOutputThatTakesNothing()
     {
@@ -263,10 +293,12 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("-platform as the drawing") << QStringList{"render", "-platform", "x.png"} << 0 << "x.png";
-        QTest::newRow("-reverse as the output") << QStringList{"render", "analysis_net.xy", "-reverse"} << 0
-                                                << "-reverse";
-        QTest::newRow("-style as the output") << QStringList{"render", "-platform", "-style"} << 0 << "-style";
+        QTest::newRow("-platform as the drawing")
+            << QStringList{"render", "-platform", "x.png"} << 0 << "x.png";
+        QTest::newRow("-reverse as the output")
+            << QStringList{"render", "analysis_net.xy", "-reverse"} << 0 << "-reverse";
+        QTest::newRow("-style as the output")
+            << QStringList{"render", "-platform", "-style"} << 0 << "-style";
         QTest::newRow("-session is no option")
             << QStringList{"render", "analysis_net.xy", "o.png", "-session", "s"} << 64 << "";
     }
@@ -294,16 +326,25 @@ private slots:
         QTest::addColumn<QString>("drawing");
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("same name") << "net.xy" << "net.xy" << true;
-        QTest::newRow("dot slash") << "net.xy" << "./net.xy" << true;
+        QTest::newRow("same name") << "net.xy"
+                                   << "net.xy" << true;
+        QTest::newRow("dot slash") << "net.xy"
+                                   << "./net.xy" << true;
         // <folder> stands for the name of the folder the tool runs in, <path> for its path.
-        QTest::newRow("through the parent") << "net.xy" << "../<folder>/net.xy" << true;
-        QTest::newRow("absolute") << "net.xy" << "<path>/net.xy" << true;
-        QTest::newRow("hard link") << "net.xy" << "hard.xy" << true;
-        QTest::newRow("symbolic link as output") << "net.xy" << "soft.xy" << true;
-        QTest::newRow("symbolic link as drawing") << "soft.xy" << "net.xy" << true;
-        QTest::newRow("folder link") << "net.xy" << "linked/net.xy" << true;
-        QTest::newRow("a copy") << "net.xy" << "copy.xy" << false;
+        QTest::newRow("through the parent") << "net.xy"
+                                            << "../<folder>/net.xy" << true;
+        QTest::newRow("absolute") << "net.xy"
+                                  << "<path>/net.xy" << true;
+        QTest::newRow("hard link") << "net.xy"
+                                   << "hard.xy" << true;
+        QTest::newRow("symbolic link as output") << "net.xy"
+                                                 << "soft.xy" << true;
+        QTest::newRow("symbolic link as drawing") << "soft.xy"
+                                                  << "net.xy" << true;
+        QTest::newRow("folder link") << "net.xy"
+                                     << "linked/net.xy" << true;
+        QTest::newRow("a copy") << "net.xy"
+                                << "copy.xy" << false;
     }
     void outputThatIsTheDrawing()
     {
@@ -318,8 +359,10 @@ private slots:
         QVERIFY(QFile::link("net.xy", work.filePath("soft.xy")));
         QVERIFY(QFile::link(".", work.filePath("linked")));
         const QByteArray before = readAll(net);
-        const QStringList entries = QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
-        output.replace("<folder>", QFileInfo(work.path()).fileName()).replace("<path>", work.path());
+        const QStringList entries =
+            QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+        output.replace("<folder>", QFileInfo(work.path()).fileName())
+            .replace("<path>", work.path());
 
         const Run r = runTool({"render", drawing, output}, work.path());
         if (!refused) {
@@ -328,10 +371,12 @@ private slots:
             return;
         }
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, QStringLiteral("Cannot write %1: it is the drawing %2 itself; nothing was written.\n")
+        QCOMPARE(r.err, QStringLiteral(
+                            "Cannot write %1: it is the drawing %2 itself; nothing was written.\n")
                             .arg(output, drawing));
         QCOMPARE(readAll(net), before);
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), entries);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden),
+                 entries);
     }
 
     void renderWithAndWithoutRoute()
@@ -347,8 +392,10 @@ private slots:
         r = runTool({"render", "--path", "甲", "丙", "analysis_net.xy", "route.png"}, dir.path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        const QImage plain = QImage(dir.filePath("plain.png")).convertToFormat(QImage::Format_RGB32);
-        const QImage route = QImage(dir.filePath("route.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage plain =
+            QImage(dir.filePath("plain.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage route =
+            QImage(dir.filePath("route.png")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(route.size(), plain.size());
         int changed = 0;
         for (int y = 0; y < route.height(); ++y)

@@ -14,10 +14,10 @@ constexpr float kNoConnection = 1e9f;
 // listed is kNoConnection, so the dense n x n form is never allocated.
 struct DisMatrix {
     int n = 0;
-    std::vector<int32_t> rowStart;  // n + 2 elements; element 0 unused
+    std::vector<int32_t> rowStart; // n + 2 elements; element 0 unused
     std::vector<int16_t> column;
     std::vector<float> weight;
-    bool hasNegative = false;  // some listed weight is below 0
+    bool hasNegative = false; // some listed weight is below 0
 
     float at(int i, int j) const;
     int entryCount() const { return int(column.size()); }
@@ -38,7 +38,7 @@ struct AnalysisState {
     int16_t gStartIndex = 0;
     int16_t gEndIndex = 0;
     bool gPathAccepted = false;
-    std::vector<double> gDisArray;   // 1-based, tentative and then final distances
-    std::vector<int16_t> gPreArray;  // 1-based predecessors: j (start or direct), u, or -j
-    std::vector<int16_t> gVisitArray;  // 1-based, 1 for a settled node
+    std::vector<double> gDisArray;    // 1-based, tentative and then final distances
+    std::vector<int16_t> gPreArray;   // 1-based predecessors: j (start or direct), u, or -j
+    std::vector<int16_t> gVisitArray; // 1-based, 1 for a settled node
 };

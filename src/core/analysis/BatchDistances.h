@@ -22,5 +22,5 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
 qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options);
 
 // Streams the rows, in order; false when the sink stopped it.
-bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format, const BatchOptions& options,
-                       const RowSink& sink);
+bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
+                       const BatchOptions& options, const RowSink& sink);

@@ -9,7 +9,7 @@
 // Many routes of one snapshot, each the route the shortest-path command finds for its pair.
 
 struct RoutePair {
-    int16_t start;  // node indices
+    int16_t start; // node indices
     int16_t end;
 };
 

@@ -42,8 +42,8 @@ CsvParse ParseCsv(const QByteArray& bytes)
 
     QStringList fields;
     QString field;
-    bool quoted = false;      // inside a quoted field
-    bool rowHasText = false;  // anything at all since the row began
+    bool quoted = false;     // inside a quoted field
+    bool rowHasText = false; // anything at all since the row began
     int rowStart = 1;
     const auto endRow = [&] {
         if (rowHasText) {
@@ -82,7 +82,7 @@ CsvParse ParseCsv(const QByteArray& bytes)
         } else if (c == u'\n') {
             endRow();
         } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            continue;  // the LF ends the row
+            continue; // the LF ends the row
         } else {
             field += c;
             rowHasText = true;

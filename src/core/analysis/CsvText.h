@@ -15,7 +15,7 @@ bool CsvNeedsQuotes(QStringView text);
 QByteArray CsvField(const QString& text);
 
 struct CsvRow {
-    int number;  // the line of the file it starts on, 1-based
+    int number; // the line of the file it starts on, 1-based
     QStringList fields;
 };
 
@@ -24,6 +24,6 @@ struct CsvRow {
 // text malformed, and badRow names the line where that happens.
 struct CsvParse {
     std::vector<CsvRow> rows;
-    int badRow = 0;  // when not 0, the rows are incomplete and this row is malformed
+    int badRow = 0; // when not 0, the rows are incomplete and this row is malformed
 };
 CsvParse ParseCsv(const QByteArray& bytes);

@@ -38,13 +38,14 @@ int16_t CopyLiveNodes(const GraphModel& model, AnalysisState& state)
     return int16_t(state.gNLiveArray.size() - 1);
 }
 
-namespace {
+namespace
+{
 
 // Node numbers are 16-bit: a flag or a list per possible number, indexed by its bit pattern.
 constexpr int kNumberSlots = 65536;
 inline int slotOf(int16_t number) { return uint16_t(number); }
 
-}  // namespace
+} // namespace
 
 bool HasIsolatedNode(const GraphModel& model)
 {
@@ -105,8 +106,8 @@ void BuildDisMatrix(AnalysisState& state)
     links.reserve(state.gLLiveCount);
     for (int k = 1; k <= state.gLLiveCount; ++k) {
         const LineRecord& line = state.gLLiveArray[k];
-        if (line.Fnode != line.Snode && firstOfNumber[slotOf(line.Fnode)] != 0
-            && firstOfNumber[slotOf(line.Snode)] != 0)
+        if (line.Fnode != line.Snode && firstOfNumber[slotOf(line.Fnode)] != 0 &&
+            firstOfNumber[slotOf(line.Snode)] != 0)
             links.push_back({line.Fnode, line.Snode, k});
     }
     std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
@@ -170,7 +171,8 @@ CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state)
     return CheckFinding::None;
 }
 
-namespace {
+namespace
+{
 
 // The live entries of a 1-based table, in order, as a 1-based table of their own.
 template <typename Record>
@@ -186,7 +188,7 @@ int16_t MoveLive(std::vector<Record>& table, int count, std::vector<Record>& liv
     return int16_t(live.size() - 1);
 }
 
-}  // namespace
+} // namespace
 
 CheckFinding RunGraphCheck(GraphModel&& model, AnalysisState& state)
 {

@@ -13,7 +13,8 @@ QString MatrixFileName(const QString& drawingPath)
     return drawingPath.chopped(std::min<qsizetype>(2, drawingPath.size())) + QStringLiteral("mat");
 }
 
-namespace {
+namespace
+{
 
 // Matrix values in the file's code page; only the locale's separator can be outside ASCII.
 QByteArray printBytes(float value, const QLocale& locale)
@@ -24,7 +25,8 @@ QByteArray printBytes(float value, const QLocale& locale)
 
 // The print forms the file is made of: the diagonal's 0, the 1E+09 of every pair without a
 // line, and each distinct weight, formatted once.
-class MatrixPrint {
+class MatrixPrint
+{
 public:
     explicit MatrixPrint(const QLocale& locale)
         : zero(printBytes(0, locale)), none(printBytes(kNoConnection, locale)), locale_(locale)
@@ -56,10 +58,11 @@ constexpr qsizetype kDirectRun = 1 << 14;
 FileResult writeFailure(const QIODevice& device)
 {
     const QString reason = device.errorString();
-    return Result::Failure(reason.isEmpty() ? QStringLiteral("the device refused the write") : reason);
+    return Result::Failure(reason.isEmpty() ? QStringLiteral("the device refused the write")
+                                            : reason);
 }
 
-}  // namespace
+} // namespace
 
 qint64 MatrixFileSize(const DisMatrix& matrix, const QLocale& locale)
 {
@@ -119,7 +122,7 @@ FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLo
     };
 
     for (int i = 1; i <= n; ++i) {
-        int col = 1;  // next column to write
+        int col = 1; // next column to write
         const auto writeUpTo = [&](int target) { return appendNone(target - col); };
         int k = matrix.rowStart[i];
         const int end = matrix.rowStart[i + 1];

@@ -11,7 +11,8 @@
 // The smallest entry is held apart from the binary heap, so a node that improves a single
 // neighbour, as along a chain, hands it straight to the next pop. The heap keeps its storage
 // across clear(), so one queue serves search after search without allocating.
-class SearchHeap {
+class SearchHeap
+{
 public:
     void clear()
     {

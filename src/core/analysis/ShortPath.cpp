@@ -1,10 +1,10 @@
 #include "analysis/ShortPath.h"
 
-#include "model/NumberText.h"
 #include "analysis/SearchWorkspace.h"
+#include "model/NumberText.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -18,7 +18,8 @@ int16_t FindNodeByLabel(const AnalysisState& state, const QString& text)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 // A line of 1e9 or more means no connection, like a missing one.
 inline bool usable(float w) { return w < kNoConnection; }
@@ -49,8 +50,8 @@ void searchNonNegative(const DisMatrix& m, int s, SearchWorkspace& ws)
             continue;
         visit[u] = 1;
         const int16_t via = u == s ? int16_t(0) : int16_t(u);
-        // A settled node j is never improved: dist[j] <= du and no length in reach is negative, so no
-        // test of visit[j] is needed. Every improvement is below the 1e9 a node starts with.
+        // A settled node j is never improved: dist[j] <= du and no length in reach is negative, so
+        // no test of visit[j] is needed. Every improvement is below the 1e9 a node starts with.
         const int end = rowStart[u + 1];
         for (int k = rowStart[u]; k < end; ++k) {
             const int j = column[k];
@@ -67,7 +68,8 @@ void searchNonNegative(const DisMatrix& m, int s, SearchWorkspace& ws)
 
 // Negative lengths: rounds of relaxation over the nodes that changed, then every node that a
 // cycle of negative length can reach is marked undefined (its parent set to 0).
-void searchWithNegative(const DisMatrix& m, int s, std::vector<double>& dist, std::vector<int16_t>& parent)
+void searchWithNegative(const DisMatrix& m, int s, std::vector<double>& dist,
+                        std::vector<int16_t>& parent)
 {
     const int n = m.n;
     dist[s] = 0;
@@ -136,8 +138,7 @@ void searchWithNegative(const DisMatrix& m, int s, std::vector<double>& dist, st
 
 // out[j] = value(j) for j in [0, count), in blocks of a fixed length that the compiler turns
 // into wide stores: these fills are a good part of a search over a large sparse drawing.
-template <typename T, typename Value>
-void fillBlocks(T* __restrict out, int count, Value value)
+template <typename T, typename Value> void fillBlocks(T* __restrict out, int count, Value value)
 {
     constexpr int kBlock = 32 / int(sizeof(T));
     int j = 0;
@@ -148,7 +149,7 @@ void fillBlocks(T* __restrict out, int count, Value value)
         out[j] = value(j);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<char> NodesReachingNegativeLine(const DisMatrix& m)
 {
@@ -246,7 +247,8 @@ void CalShortPath(AnalysisState& state, int16_t s)
         ws.dis.assign(size_t(n) + 1, double(kNoConnection));
         ws.pre.assign(size_t(n) + 1, 0);
     } else {
-        const bool negativeInReach = s >= 1 && s <= n && m.hasNegative && NodesReachingNegativeLine(m)[s];
+        const bool negativeInReach =
+            s >= 1 && s <= n && m.hasNegative && NodesReachingNegativeLine(m)[s];
         SearchFrom(m, s, negativeInReach, ws);
     }
     ws.dis.swap(state.gDisArray);
@@ -256,10 +258,12 @@ void CalShortPath(AnalysisState& state, int16_t s)
 
 std::vector<int16_t> ShortRoute(const AnalysisState& state)
 {
-    return RouteFromPredecessors(state.gPreArray, state.gNLiveCount, state.gStartIndex, state.gEndIndex);
+    return RouteFromPredecessors(state.gPreArray, state.gNLiveCount, state.gStartIndex,
+                                 state.gEndIndex);
 }
 
-std::vector<int16_t> RouteFromPredecessors(const std::vector<int16_t>& predecessors, int n, int s, int e)
+std::vector<int16_t> RouteFromPredecessors(const std::vector<int16_t>& predecessors, int n, int s,
+                                           int e)
 {
     if (s < 1 || s > n || e < 1 || e > n || int(predecessors.size()) <= n || predecessors[e] == -e)
         return {};

@@ -41,7 +41,8 @@ void SearchFrom(const DisMatrix& matrix, int s, bool negativeInReach, SearchWork
 // empty list when gEndIndex cannot be reached. A route from a node to itself is that node.
 std::vector<int16_t> ShortRoute(const AnalysisState& state);
 // The same from the predecessors of a search from s over n nodes, for the end e.
-std::vector<int16_t> RouteFromPredecessors(const std::vector<int16_t>& predecessors, int n, int s, int e);
+std::vector<int16_t> RouteFromPredecessors(const std::vector<int16_t>& predecessors, int n, int s,
+                                           int e);
 
 // "Short Path:12." in the user's locale.
 QString ShortPathStatusText(double length);

@@ -10,7 +10,8 @@
 
 // A file's bytes built with plain stores into one buffer that grows by doubling: the writers of
 // the exchange formats put out tens of megabytes a label at a time.
-class ByteBuffer {
+class ByteBuffer
+{
 public:
     explicit ByteBuffer(qsizetype expected = 4096) { buffer.resize(expected < 64 ? 64 : expected); }
 
@@ -27,9 +28,12 @@ public:
         used += n;
     }
     void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
-    template <size_t N>
-    void literal(const char (&text)[N]) { append(text, N - 1); }
-    void put(char c) { *room(1) = c; ++used; }
+    template <size_t N> void literal(const char (&text)[N]) { append(text, N - 1); }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++used;
+    }
 
     void integer(int64_t value)
     {

@@ -4,14 +4,15 @@
 #include "exchange/ExchangeFields.h"
 #include "model/NumberText.h"
 
-namespace {
+namespace
+{
 
 // A field as RFC 4180 wants it: quoted when it holds a separator, a quote or a line break, or
 // begins or ends with a space (which readers would otherwise be free to trim).
 void Field(ByteBuffer& out, const QString& text)
 {
     if (text.isEmpty())
-        return;  // most spare texts
+        return; // most spare texts
     // Plain ASCII that needs no quotes (nearly every label) goes straight into the buffer.
     const qsizetype n = text.size();
     const QChar* chars = text.constData();
@@ -50,12 +51,13 @@ void Integer(ByteBuffer& out, int64_t value)
     out.put(',');
 }
 
-}  // namespace
+} // namespace
 
 CsvPair CsvPairFor(const QString& path)
 {
     QString base = path;
-    for (const QLatin1String end : {QLatin1String(".nodes.csv"), QLatin1String(".lines.csv"), QLatin1String(".csv")})
+    for (const QLatin1String end :
+         {QLatin1String(".nodes.csv"), QLatin1String(".lines.csv"), QLatin1String(".csv")})
         if (base.endsWith(end, Qt::CaseInsensitive)) {
             base.chop(end.size());
             break;
@@ -66,13 +68,15 @@ CsvPair CsvPairFor(const QString& path)
 QByteArray CsvNodesTable(const GraphModel& model)
 {
     ByteBuffer out(256 + qsizetype(model.gNCount) * 64);
-    out.literal("num,x,y,radius,color,drawstyle,fillcolor,fillstyle,label,extra1,extra2,extra3,extra4\r\n");
+    out.literal(
+        "num,x,y,radius,color,drawstyle,fillcolor,fillstyle,label,extra1,extra2,extra3,extra4\r\n");
     for (int i = 1; i <= model.gNCount; ++i) {
         const NodeRecord& n = model.gNArray[size_t(i)];
         if (n.isDeleted())
             continue;
-        for (const int64_t v : {int64_t(n.Num), int64_t(n.X), int64_t(n.Y), int64_t(n.Radius), int64_t(n.Color),
-                                int64_t(n.DrawStyle), int64_t(n.FillColor), int64_t(n.FillStyle)})
+        for (const int64_t v :
+             {int64_t(n.Num), int64_t(n.X), int64_t(n.Y), int64_t(n.Radius), int64_t(n.Color),
+              int64_t(n.DrawStyle), int64_t(n.FillColor), int64_t(n.FillStyle)})
             Integer(out, v);
         Field(out, n.Label);
         for (const QString* text : {&n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4}) {
@@ -98,7 +102,8 @@ QByteArray CsvLinesTable(const GraphModel& model)
         Field(out, l.Label);
         out.put(',');
         out.number(LineWeightFromLabel(l.Label));
-        for (const int64_t v : {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
+        for (const int64_t v :
+             {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
             out.put(',');
             out.integer(v);
         }

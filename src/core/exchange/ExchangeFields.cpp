@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFields.h"
 
-namespace {
+namespace
+{
 
 bool FitsXml(const QString& text)
 {
@@ -10,7 +11,7 @@ bool FitsXml(const QString& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool IsExportableLine(const GraphModel& model, const LineRecord& line)
 {
@@ -25,7 +26,8 @@ QStringList LeftOutLineNotes(const GraphModel& model)
     for (int i = 1; i <= model.gLCount; ++i) {
         const LineRecord& line = model.gLArray[size_t(i)];
         if (!line.isDeleted() && !IsExportableLine(model, line))
-            notes << QStringLiteral("line %1 was left out: it does not join two nodes of the drawing")
+            notes << QStringLiteral(
+                         "line %1 was left out: it does not join two nodes of the drawing")
                          .arg(line.Num);
     }
     return notes;
@@ -55,7 +57,7 @@ NodeRecord DefaultNode()
 {
     NodeRecord node;
     node.Radius = 5;
-    node.FillStyle = 1;  // transparent, as a fresh canvas
+    node.FillStyle = 1; // transparent, as a fresh canvas
     return node;
 }
 

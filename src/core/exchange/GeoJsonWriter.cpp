@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A JSON string: quote, backslash and control characters escaped, the rest as UTF-8.
 void String(ByteBuffer& out, const QString& text)
@@ -33,8 +34,7 @@ void String(ByteBuffer& out, const QString& text)
     out.put('"');
 }
 
-template <size_t N>
-void IntProperty(ByteBuffer& out, const char (&name)[N], int64_t value)
+template <size_t N> void IntProperty(ByteBuffer& out, const char (&name)[N], int64_t value)
 {
     out.literal(",\"");
     out.literal(name);
@@ -42,8 +42,7 @@ void IntProperty(ByteBuffer& out, const char (&name)[N], int64_t value)
     out.integer(value);
 }
 
-template <size_t N>
-void TextProperty(ByteBuffer& out, const char (&name)[N], const QString& text)
+template <size_t N> void TextProperty(ByteBuffer& out, const char (&name)[N], const QString& text)
 {
     out.literal(",\"");
     out.literal(name);
@@ -60,7 +59,7 @@ void Point(ByteBuffer& out, const NodeRecord& n)
     out.put(']');
 }
 
-}  // namespace
+} // namespace
 
 QByteArray GeoJsonDocument(const GraphModel& model)
 {
@@ -119,7 +118,7 @@ QByteArray GeoJsonDocument(const GraphModel& model)
         if (std::isfinite(weight))
             out.number(weight);
         else
-            out.literal("null");  // JSON has no infinities
+            out.literal("null"); // JSON has no infinities
         IntProperty(out, "color", l.Color);
         IntProperty(out, "drawstyle", l.DrawStyle);
         IntProperty(out, "spare1", l.Spare1);

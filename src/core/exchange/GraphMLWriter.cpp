@@ -4,24 +4,33 @@
 #include "exchange/ExchangeFields.h"
 #include "model/NumberText.h"
 
-namespace {
+namespace
+{
 
 void Escaped(ByteBuffer& out, const QString& text)
 {
     const QByteArray bytes = Utf8(text);
     for (const char c : bytes) {
         switch (c) {
-        case '&': out.literal("&amp;"); break;
-        case '<': out.literal("&lt;"); break;
-        case '>': out.literal("&gt;"); break;
-        case '"': out.literal("&quot;"); break;
-        default: out.put(c);
+        case '&':
+            out.literal("&amp;");
+            break;
+        case '<':
+            out.literal("&lt;");
+            break;
+        case '>':
+            out.literal("&gt;");
+            break;
+        case '"':
+            out.literal("&quot;");
+            break;
+        default:
+            out.put(c);
         }
     }
 }
 
-template <size_t N>
-void IntData(ByteBuffer& out, const char (&key)[N], int64_t value)
+template <size_t N> void IntData(ByteBuffer& out, const char (&key)[N], int64_t value)
 {
     out.literal("<data key=\"");
     out.literal(key);
@@ -30,8 +39,7 @@ void IntData(ByteBuffer& out, const char (&key)[N], int64_t value)
     out.literal("</data>");
 }
 
-template <size_t N>
-void TextData(ByteBuffer& out, const char (&key)[N], const QString& text)
+template <size_t N> void TextData(ByteBuffer& out, const char (&key)[N], const QString& text)
 {
     if (text.isEmpty())
         return;
@@ -69,7 +77,7 @@ const char kHeader[] =
     "  <key id=\"e_spare2\" for=\"edge\" attr.name=\"spare2\" attr.type=\"int\"/>\n"
     "  <graph id=\"G\" edgedefault=\"directed\">\n";
 
-}  // namespace
+} // namespace
 
 QByteArray GraphMLDocument(const GraphModel& model)
 {

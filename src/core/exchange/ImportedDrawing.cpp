@@ -9,7 +9,8 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 bool Fits16(double v)
 {
@@ -39,7 +40,7 @@ struct Fitting {
         else if (spanY > 0)
             scale = height / spanY;
         else
-            scale = 0;  // one point, or all nodes on it: the window's centre
+            scale = 0; // one point, or all nodes on it: the window's centre
         offsetX = w.xmin + (width - spanX * scale) / 2;
         offsetY = w.ymin + (height - spanY * scale) / 2;
     }
@@ -48,7 +49,8 @@ struct Fitting {
 };
 
 // Where each node id stands in the tables being built; 0 for an id not there (yet).
-class NodeIndex {
+class NodeIndex
+{
 public:
     explicit NodeIndex(const ImportedDrawing& drawing) : numbered(drawing.numbered)
     {
@@ -59,8 +61,9 @@ public:
         }
         if (count == 0)
             return;
-        const auto [lo, hi] = std::minmax_element(drawing.nodes.begin(), drawing.nodes.end(),
-                                                  [](const ImportedNode& a, const ImportedNode& b) { return a.number < b.number; });
+        const auto [lo, hi] = std::minmax_element(
+            drawing.nodes.begin(), drawing.nodes.end(),
+            [](const ImportedNode& a, const ImportedNode& b) { return a.number < b.number; });
         // Numbers close together (as this program writes them) index a plain table.
         const int64_t span = int64_t(hi->number) - lo->number + 1;
         if (span <= 4 * int64_t(count) + 65536) {
@@ -115,13 +118,16 @@ QString IdOf(const ImportedDrawing& drawing, const ImportedNode& node)
     return drawing.numbered ? QString::number(node.number) : QString::fromUtf8(node.id);
 }
 
-}  // namespace
+} // namespace
 
 ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason)
 {
     if (line <= 0)
         return {false, QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(file), reason)};
-    return {false, QStringLiteral("Cannot import %1: line %2: %3.").arg(QuotedPath(file)).arg(line).arg(reason)};
+    return {false, QStringLiteral("Cannot import %1: line %2: %3.")
+                       .arg(QuotedPath(file))
+                       .arg(line)
+                       .arg(reason)};
 }
 
 QString ImportNote(const QString& file, qsizetype line, const QString& what)
@@ -151,10 +157,11 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
         if (const int16_t earlier = index.insert(n, pos); earlier != 0)
-            return ImportRefusal(drawing.nodesFile, n.line,
-                                 QStringLiteral("node id \"%1\" is already the id of the node at line %2")
-                                     .arg(IdOf(drawing, n))
-                                     .arg(drawing.nodes[size_t(earlier - 1)].line));
+            return ImportRefusal(
+                drawing.nodesFile, n.line,
+                QStringLiteral("node id \"%1\" is already the id of the node at line %2")
+                    .arg(IdOf(drawing, n))
+                    .arg(drawing.nodes[size_t(earlier - 1)].line));
         const double x = fitting ? fitting->x(n.x) : n.x;
         const double y = fitting ? fitting->y(n.y) : n.y;
         if (!Fits16(x) || !Fits16(y))
@@ -176,10 +183,12 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         const int16_t from = index.find(l.from, l.fromNumber);
         const int16_t to = index.find(l.to, l.toNumber);
         if (from == 0 || to == 0) {
-            const QString missing = drawing.numbered ? QString::number(from == 0 ? l.fromNumber : l.toNumber)
-                                                     : QString::fromUtf8(from == 0 ? l.from : l.to);
-            return ImportRefusal(drawing.linesFile, l.line,
-                                 QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
+            const QString missing = drawing.numbered
+                                        ? QString::number(from == 0 ? l.fromNumber : l.toNumber)
+                                        : QString::fromUtf8(from == 0 ? l.from : l.to);
+            return ImportRefusal(
+                drawing.linesFile, l.line,
+                QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
         LineRecord& record = drawing.lineRecords[i + 1];
         record.Fnode = from;

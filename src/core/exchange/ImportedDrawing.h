@@ -17,7 +17,7 @@
 // keeps the file and line it came from for the messages. A numbered drawing (the CSV tables)
 // names its nodes by whole numbers, kept as numbers; any other by texts.
 struct ImportedNode {
-    QByteArrayView id;  // UTF-8: into the drawing's source, or into its resolved ids
+    QByteArrayView id; // UTF-8: into the drawing's source, or into its resolved ids
     int32_t number = 0;
     double x = 0;
     double y = 0;
@@ -36,13 +36,13 @@ struct ImportedDrawing {
     QString nodesFile;
     QString linesFile;
     bool numbered = false;
-    QByteArray source;                      // the document that the text ids lie in
-    std::deque<std::string> resolvedIds;    // ids that needed their entities resolved
+    QByteArray source;                   // the document that the text ids lie in
+    std::deque<std::string> resolvedIds; // ids that needed their entities resolved
     std::vector<ImportedNode> nodes;
     std::vector<ImportedLine> lines;
     // Their records, laid out as the tables are (element 0 a placeholder), so that they become
-    // the tables without a copy: nodes[i] describes nodeRecords[i + 1], lines[i] lineRecords[i + 1].
-    // A node record holds every field but Num, X and Y; a line record every field but Fnode and
+    // the tables without a copy: nodes[i] describes nodeRecords[i + 1], lines[i] lineRecords[i +
+    // 1]. A node record holds every field but Num, X and Y; a line record every field but Fnode and
     // Snode, and Num 0 gives the line its position.
     std::vector<NodeRecord> nodeRecords = std::vector<NodeRecord>(1);
     std::vector<LineRecord> lineRecords = std::vector<LineRecord>(1);

@@ -15,7 +15,8 @@
 
 // A save file that remembers the system's error code of a failed write, which Qt only keeps
 // as a translated text.
-class ReasonedSaveFile : public QSaveFile {
+class ReasonedSaveFile : public QSaveFile
+{
 public:
     using QSaveFile::QSaveFile;
     int lastErrorCode = 0;
@@ -31,16 +32,31 @@ protected:
     }
 };
 
-namespace {
+namespace
+{
 
 // The codes a failed open, write, sync or rename of a file can leave that tell the user what is
 // wrong; anything else is looked into instead of trusted.
 bool isTelling(int code)
 {
     switch (code) {
-    case EACCES: case EPERM: case ENOSPC: case EDQUOT: case ENOENT: case ENOTDIR: case EISDIR:
-    case EROFS: case EIO: case ENAMETOOLONG: case EFBIG: case EMFILE: case ENFILE: case ELOOP:
-    case ETXTBSY: case EBUSY: case EXDEV:
+    case EACCES:
+    case EPERM:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case EROFS:
+    case EIO:
+    case ENAMETOOLONG:
+    case EFBIG:
+    case EMFILE:
+    case ENFILE:
+    case ELOOP:
+    case ETXTBSY:
+    case EBUSY:
+    case EXDEV:
         return true;
     default:
         return false;
@@ -49,7 +65,7 @@ bool isTelling(int code)
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
-}  // namespace
+} // namespace
 
 QString QuotedPath(const QString& path)
 {
@@ -99,8 +115,8 @@ QString FileReadErrorReason(int errorCode)
 QString ByteCountText(qint64 bytes)
 {
     static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    QString exact = grouped.toString(bytes) + (bytes == 1 ? QStringLiteral(" byte")
-                                                                 : QStringLiteral(" bytes"));
+    QString exact =
+        grouped.toString(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (bytes < 1000)
         return exact;
     static const char* const units[] = {"kB", "MB", "GB", "TB", "PB"};
@@ -189,7 +205,7 @@ void AtomicSave::cancel()
 {
     if (file_)
         file_->cancelWriting();
-    file_.reset();  // removes the new file
+    file_.reset(); // removes the new file
     done_ = true;
 }
 
@@ -223,7 +239,8 @@ FileResult AtomicSave::commit()
     }
 
     // The rename itself is on disk only once the folder is.
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
         const int syncCode = errno;

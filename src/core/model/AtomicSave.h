@@ -37,10 +37,11 @@ FileResult CheckFreeSpace(const QString& path, qint64 bytes, const QString& fail
 //   AtomicSave save(path, QStringLiteral("Cannot save"));
 //   if (!save.open() || !save.write(bytes)) return save.failure();
 //   return save.commit();
-class AtomicSave {
+class AtomicSave
+{
 public:
     AtomicSave(const QString& path, const QString& failurePhrase);
-    ~AtomicSave();  // cancels unless committed
+    ~AtomicSave(); // cancels unless committed
     AtomicSave(const AtomicSave&) = delete;
     AtomicSave& operator=(const AtomicSave&) = delete;
 

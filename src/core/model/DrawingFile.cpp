@@ -10,7 +10,8 @@
 
 #include <cerrno>
 
-namespace {
+namespace
+{
 
 QString quoted(const QString& name) { return QuotedPath(name); }
 
@@ -36,8 +37,8 @@ QString reasonOf(const QIODevice& device, int code)
 
 FileResult tooLarge(const QString& name, qsizetype maxBytes)
 {
-    return openFailure(name, QStringLiteral("it is too large to be a drawing (more than %1 bytes)")
-                                 .arg(maxBytes));
+    return openFailure(
+        name, QStringLiteral("it is too large to be a drawing (more than %1 bytes)").arg(maxBytes));
 }
 
 // Reads at most maxBytes + 1 bytes, whatever the device is: a pipe or a device that never ends
@@ -54,8 +55,9 @@ FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& byte
     const qint64 known = device.isSequential() ? -1 : device.size() - device.pos();
     if (known > maxBytes)
         return tooLarge(name, maxBytes);
-    const qsizetype limit = maxBytes + 1;  // one byte past the cap tells that the cap was passed
-    qsizetype capacity = known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, qsizetype(64) * 1024);
+    const qsizetype limit = maxBytes + 1; // one byte past the cap tells that the cap was passed
+    qsizetype capacity =
+        known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, qsizetype(64) * 1024);
     qsizetype used = 0;
     bytes.resize(capacity + 1);
     for (;;) {
@@ -68,7 +70,8 @@ FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& byte
         errno = 0;
         const qint64 got = device.read(bytes.data() + used, capacity - used);
         if (got < 0)
-            return openFailure(name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, errno)));
+            return openFailure(
+                name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, errno)));
         if (got == 0)
             break;
         used += qsizetype(got);
@@ -78,11 +81,13 @@ FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& byte
     const int code = errno;
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (file && file->error() != QFileDevice::NoError)
-        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
+        return openFailure(
+            name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
     // A device of known size that stops short of its end failed to read the rest: the bytes so
     // far may end on a whole record and would read as a shorter drawing.
     if (!device.isSequential() && !device.atEnd())
-        return openFailure(name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, code)));
+        return openFailure(name,
+                           QStringLiteral("it could not be read (%1)").arg(reasonOf(device, code)));
     bytes.resize(used);
     return {};
 }
@@ -130,12 +135,13 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
     ParseFailure failure;
     DrawingRange newRange;
     FileTextCodec codec;
-    GraphModel loaded;  // fresh tables, swapped in only when the whole file was read
+    GraphModel loaded; // fresh tables, swapped in only when the whole file was read
     RecordTables tables{loaded.gNArray, loaded.gLArray, model.gLMaxNum};
     if (!mGetDrawingRange(lines, newRange, failure) || !ReadRecords(lines, codec, tables, failure))
         return openFailure(name, failure);
     if (codec.hasError())
-        return openFailure(name, {FirstUndecodableText(lines), QStringLiteral("the text is not valid GB18030")});
+        return openFailure(
+            name, {FirstUndecodableText(lines), QStringLiteral("the text is not valid GB18030")});
     renumber(loaded.gNArray, loaded.gLArray);
 
     loaded.gNCount = loaded.gNMaxNum = int16_t(loaded.gNArray.size() - 1);
@@ -148,7 +154,7 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
     return {};
 }
 
-}  // namespace
+} // namespace
 
 FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range,
                        qsizetype maxBytes)

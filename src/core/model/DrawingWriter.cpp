@@ -13,10 +13,12 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // The file's bytes, built with plain stores into a buffer that grows by doubling.
-class ByteSink {
+class ByteSink
+{
 public:
     explicit ByteSink(qsizetype expected) { buffer.resize(std::max<qsizetype>(expected, 64)); }
 
@@ -81,7 +83,8 @@ bool visitTexts(const GraphModel& model,
 {
     for (int i = 1; i <= model.gLCount; ++i) {
         const LineRecord& line = model.gLArray[size_t(i)];
-        if (!line.isDeleted() && !visit(line.Label, QStringLiteral("the label of line %1").arg(line.Num)))
+        if (!line.isDeleted() &&
+            !visit(line.Label, QStringLiteral("the label of line %1").arg(line.Num)))
             return false;
     }
     static const char* const names[] = {"label", "first spare text", "second spare text",
@@ -90,15 +93,18 @@ bool visitTexts(const GraphModel& model,
         const NodeRecord& node = model.gNArray[size_t(i)];
         if (node.isDeleted())
             continue;
-        const QString* texts[] = {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3, &node.Extra4};
+        const QString* texts[] = {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3,
+                                  &node.Extra4};
         for (int k = 0; k < 5; ++k)
-            if (!visit(*texts[k], QStringLiteral("the %1 of node %2").arg(QLatin1String(names[k])).arg(node.Num)))
+            if (!visit(
+                    *texts[k],
+                    QStringLiteral("the %1 of node %2").arg(QLatin1String(names[k])).arg(node.Num)))
                 return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArray& out,
                    QString& problem)
@@ -111,8 +117,8 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
     FileTextCodec codec;
     ByteSink sink(64 + qsizetype(model.gLCount) * 64 + qsizetype(model.gNCount) * 96);
     sink.append("*range\r\n", 8);
-    sink.append(FormatRangeValue(range.gXmin) + ',' + FormatRangeValue(range.gYmin) + ','
-                + FormatRangeValue(range.gXmax) + ',' + FormatRangeValue(range.gYmax));
+    sink.append(FormatRangeValue(range.gXmin) + ',' + FormatRangeValue(range.gYmin) + ',' +
+                FormatRangeValue(range.gXmax) + ',' + FormatRangeValue(range.gYmax));
     sink.lineEnd();
 
     bool clean = true;
@@ -121,9 +127,9 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
         if (line.isDeleted())
             continue;
         sink.append("*line\r\n", 7);
-        for (const int32_t value : {int32_t(line.Num), line.Color, int32_t(line.DrawStyle),
-                                    int32_t(line.Spare1), int32_t(line.Fnode), int32_t(line.Snode),
-                                    int32_t(line.Spare2)})
+        for (const int32_t value :
+             {int32_t(line.Num), line.Color, int32_t(line.DrawStyle), int32_t(line.Spare1),
+              int32_t(line.Fnode), int32_t(line.Snode), int32_t(line.Spare2)})
             sink.numberLine(value);
         clean = sink.textLine(line.Label, codec) && clean;
     }
@@ -132,11 +138,12 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
         if (node.isDeleted())
             continue;
         sink.append("*node\r\n", 7);
-        for (const int32_t value : {int32_t(node.Num), int32_t(node.X), int32_t(node.Y),
-                                    int32_t(node.Radius), node.Color, int32_t(node.DrawStyle),
-                                    node.FillColor, int32_t(node.FillStyle)})
+        for (const int32_t value :
+             {int32_t(node.Num), int32_t(node.X), int32_t(node.Y), int32_t(node.Radius), node.Color,
+              int32_t(node.DrawStyle), node.FillColor, int32_t(node.FillStyle)})
             sink.numberLine(value);
-        for (const QString* text : {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3, &node.Extra4})
+        for (const QString* text :
+             {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3, &node.Extra4})
             clean = sink.textLine(*text, codec) && clean;
     }
     if (clean && !codec.hasError()) {
@@ -154,7 +161,8 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
             return false;
         }
         if (!FileTextCodec::isEncodable(text)) {
-            problem = QStringLiteral("%1 holds characters that cannot be stored in GB18030").arg(what);
+            problem =
+                QStringLiteral("%1 holds characters that cannot be stored in GB18030").arg(what);
             return false;
         }
         return true;
@@ -163,7 +171,8 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
     return false;
 }
 
-namespace {
+namespace
+{
 
 const QString kSavePhrase = QStringLiteral("Cannot save");
 
@@ -177,7 +186,7 @@ DrawingRange rangeToStore(const GraphModel& model, const DrawingRange& current)
     return extent;
 }
 
-}  // namespace
+} // namespace
 
 FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range)
 {
@@ -208,8 +217,7 @@ FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingR
     if (!EncodeDrawing(model, stored, bytes, problem))
         return failure(problem);
     errno = 0;
-    const bool written = device.write(bytes) == bytes.size()
-                         && (!file || file->flush());
+    const bool written = device.write(bytes) == bytes.size() && (!file || file->flush());
     if (!written) {
         // A file's error code says why; another device says it in its own words.
         const int code = errno;

@@ -17,7 +17,8 @@ constexpr qsizetype kMaxFileBytes = qsizetype(UINT32_MAX) - 1;
 FileLines ReadFileLines(QByteArray bytes);
 
 // Walks the lines of a FileLines from the first to the last.
-class LineCursor {
+class LineCursor
+{
 public:
     explicit LineCursor(const FileLines& lines)
         : data(lines.bytes.constData()), size(lines.bytes.size())

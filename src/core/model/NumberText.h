@@ -34,8 +34,7 @@ std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
 // Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file. Such
 // a text needs neither the general conversion nor rounding, and every conversion below gives
 // this value for it. Inline, since the reader tries it first on every number line.
-template <typename Unit>
-inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
+template <typename Unit> inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
 {
     while (p < end && *p == ' ')
         ++p;

@@ -6,14 +6,14 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 enum class Conversion { Strict, Leading, Text };
 
 // One field line of a record: its name in messages, how it is read and where it is stored.
 // A number field is 16-bit (narrow) or 32-bit (wide); a text field is stored as read.
-template <typename Record>
-struct Field {
+template <typename Record> struct Field {
     const char* name;
     Conversion conversion;
     int16_t Record::*narrow = nullptr;
@@ -33,8 +33,7 @@ constexpr Field<Record> wide(const char* name, Conversion conversion, int32_t Re
     return {name, conversion, nullptr, member, nullptr};
 }
 
-template <typename Record>
-constexpr Field<Record> text(const char* name, QString Record::*member)
+template <typename Record> constexpr Field<Record> text(const char* name, QString Record::*member)
 {
     return {name, Conversion::Text, nullptr, nullptr, member};
 }
@@ -82,15 +81,9 @@ bool isMarker(QByteArrayView line, const char (&upper)[6])
     return true;
 }
 
-bool isNodeMarker(QByteArrayView line)
-{
-    return isMarker(line, "*NODE");
-}
+bool isNodeMarker(QByteArrayView line) { return isMarker(line, "*NODE"); }
 
-bool isLineMarker(QByteArrayView line)
-{
-    return isMarker(line, "*LINE");
-}
+bool isLineMarker(QByteArrayView line) { return isMarker(line, "*LINE"); }
 
 template <typename Record>
 bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& field, int32_t& out,
@@ -100,7 +93,7 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
     const int64_t hi = field.narrow ? INT16_MAX : INT32_MAX;
     const bool strict = field.conversion == Conversion::Strict;
     std::optional<int32_t> value;
-    if (const std::optional<int64_t> plain = PlainInteger(text)) {  // the common case, inline
+    if (const std::optional<int64_t> plain = PlainInteger(text)) { // the common case, inline
         if (*plain >= lo && *plain <= hi)
             value = int32_t(*plain);
     } else {
@@ -110,11 +103,12 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
         const bool number = !strict || StrictNumber(text).has_value();
         const QString shown = ShownFileText(text);
         const QLatin1String name(field.name);
-        failure = {lineNo, number ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
-                                        .arg(name, shown)
-                                        .arg(lo)
-                                        .arg(hi)
-                                  : QStringLiteral("the %1 \"%2\" is not a number").arg(name, shown)};
+        failure = {lineNo, number
+                               ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
+                                     .arg(name, shown)
+                                     .arg(lo)
+                                     .arg(hi)
+                               : QStringLiteral("the %1 \"%2\" is not a number").arg(name, shown)};
         return false;
     }
     out = *value;
@@ -138,13 +132,14 @@ bool readRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&
                                    .arg(k)};
             return false;
         }
-        if (fields[k].conversion != Conversion::Text
-            && (isNodeMarker(lines[k]) || isLineMarker(lines[k]))) {
-            failure = {marker, QStringLiteral("the %1 record that starts here is cut short: line %2 "
-                                              "holds the record marker \"%3\" where its %4 belongs")
-                                   .arg(QLatin1String(kind))
-                                   .arg(cursor.lineNumber())
-                                   .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name))};
+        if (fields[k].conversion != Conversion::Text &&
+            (isNodeMarker(lines[k]) || isLineMarker(lines[k]))) {
+            failure = {marker,
+                       QStringLiteral("the %1 record that starts here is cut short: line %2 "
+                                      "holds the record marker \"%3\" where its %4 belongs")
+                           .arg(QLatin1String(kind))
+                           .arg(cursor.lineNumber())
+                           .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name))};
             return false;
         }
     }
@@ -172,13 +167,13 @@ qsizetype firstUndecodable(LineCursor& cursor, const Field<Record> (&fields)[N])
 {
     QByteArrayView line;
     for (const Field<Record>& field : fields)
-        if (cursor.next(line) && field.conversion == Conversion::Text
-            && !FileTextCodec::isDecodable(line))
+        if (cursor.next(line) && field.conversion == Conversion::Text &&
+            !FileTextCodec::isDecodable(line))
             return cursor.lineNumber();
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
                     ParseFailure& failure)
@@ -198,10 +193,10 @@ bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tab
     // Room for as many records as the file could hold (a record line takes at least a line
     // end), so the tables are not copied while they grow; pages never written cost nothing.
     const size_t size = size_t(lines.bytes.size());
-    tables.nodes.reserve(tables.nodes.size()
-                         + std::min<size_t>(kMaxEntries, size / (2 * (std::size(kNodeFields) + 1))));
-    tables.lines.reserve(tables.lines.size()
-                         + std::min<size_t>(kMaxEntries, size / (2 * (std::size(kLineFields) + 1))));
+    tables.nodes.reserve(tables.nodes.size() +
+                         std::min<size_t>(kMaxEntries, size / (2 * (std::size(kNodeFields) + 1))));
+    tables.lines.reserve(tables.lines.size() +
+                         std::min<size_t>(kMaxEntries, size / (2 * (std::size(kLineFields) + 1))));
     int nodeCount = 0;
     int lineCount = 0;
     LineCursor cursor(lines);
@@ -212,9 +207,10 @@ bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tab
             continue;
         int& count = node ? nodeCount : lineCount;
         if (count >= kMaxEntries) {
-            failure = {cursor.lineNumber(), QStringLiteral("the drawing holds more than %1 %2 records")
-                                                .arg(kMaxEntries)
-                                                .arg(QLatin1String(node ? "node" : "line"))};
+            failure = {cursor.lineNumber(),
+                       QStringLiteral("the drawing holds more than %1 %2 records")
+                           .arg(kMaxEntries)
+                           .arg(QLatin1String(node ? "node" : "line"))};
             return false;
         }
         ++count;

@@ -20,7 +20,7 @@ struct ParseFailure {
 struct RecordTables {
     std::vector<NodeRecord>& nodes;
     std::vector<LineRecord>& lines;
-    int16_t highestLineNum = 0;  // raised to the highest line number read
+    int16_t highestLineNum = 0; // raised to the highest line number read
 };
 
 // One pass from the first line to the last: a line whose first five bytes, with ASCII letters

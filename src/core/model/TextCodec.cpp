@@ -2,7 +2,8 @@
 
 #include <QList>
 
-namespace {
+namespace
+{
 
 const char* const kFileEncoding = "GB18030";
 
@@ -31,7 +32,7 @@ QByteArray withEuroSigns(QByteArrayView bytes)
     qsizetype i = 0;
     while (i < bytes.size()) {
         if (uchar(bytes[i]) == 0x80) {
-            out.append("\xA2\xE3", 2);  // U+20AC in GB18030
+            out.append("\xA2\xE3", 2); // U+20AC in GB18030
             ++i;
             continue;
         }
@@ -53,7 +54,7 @@ QString printableCharacter(QStringDecoder& decoder, QByteArrayView sequence)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 FileTextCodec::FileTextCodec()
     : decoder(kFileEncoding, QStringConverter::Flag::Stateless),
@@ -135,8 +136,9 @@ QString ShownFileText(QByteArrayView bytes)
             continue;
         }
         const qsizetype length = sequenceLength(bytes, i);
-        const QString character =
-            b >= 0x80 && decoder.isValid() ? printableCharacter(decoder, bytes.sliced(i, length)) : QString();
+        const QString character = b >= 0x80 && decoder.isValid()
+                                      ? printableCharacter(decoder, bytes.sliced(i, length))
+                                      : QString();
         if (!character.isEmpty()) {
             out += character;
             i += length;
@@ -147,7 +149,8 @@ QString ShownFileText(QByteArrayView bytes)
             out += QStringLiteral("\\t");
             ++i;
         } else {
-            out += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            out += QStringLiteral("\\x") +
+                   QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
             ++i;
         }
     }

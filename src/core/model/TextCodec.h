@@ -13,7 +13,8 @@
 //
 // One codec serves one whole read or write. Pure ASCII goes through a fast path; the converters
 // remember any failure, so a caller converts everything and asks hasError() once at the end.
-class FileTextCodec {
+class FileTextCodec
+{
 public:
     FileTextCodec();
 

@@ -17,7 +17,8 @@ enum class DrawMode { CopyPen, XorPen };
 
 // A persistent picture in pixel units (y grows downwards) with a drawing state that stays
 // between operations. Exactly the operations the system needs.
-class Canvas {
+class Canvas
+{
 public:
     virtual ~Canvas() = default;
 

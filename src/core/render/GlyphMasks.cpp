@@ -13,7 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Glyphs larger than this are left to QPainter, which may outline them instead of using
 // glyph bitmaps.
@@ -23,15 +24,9 @@ constexpr size_t kMaxMasksPerFont = 100000;
 
 // The pixel a glyph bitmap hangs from, exactly as the raster engine places cached glyphs:
 // the position in 26.6 fixed point (truncated), the column floored, the row rounded.
-inline int AnchorColumn(double x)
-{
-    return int(x * 64) >> 6;
-}
+inline int AnchorColumn(double x) { return int(x * 64) >> 6; }
 
-inline int AnchorRow(double y)
-{
-    return (int(y * 64) + 32) >> 6;
-}
+inline int AnchorRow(double y) { return (int(y * 64) + 32) >> 6; }
 
 // A glyph as QPainter draws it at one angle: runs of covered pixels around its anchor.
 struct Mask {
@@ -114,7 +109,7 @@ Mask CaptureGlyph(QImage& scratch, const QRawFont& raw, quint32 glyph, double an
             while (qAlpha(row[x]) == 255)
                 ++x;
             if (row[x] != 0) {
-                mask.usable = false;  // partial coverage
+                mask.usable = false; // partial coverage
                 return mask;
             }
             mask.spans.push_back({y - half, start - half, x - start});

@@ -13,7 +13,8 @@ class QRawFont;
 // a scratch picture, the covered pixels are kept as runs, and later strings copy those runs
 // into the picture. The pixels are exactly the ones QPainter would set for the same glyph run,
 // at a fraction of its cost when the same few labels are drawn thousands of times.
-class GlyphMasks {
+class GlyphMasks
+{
 public:
     GlyphMasks();
     ~GlyphMasks();

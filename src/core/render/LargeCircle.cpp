@@ -78,11 +78,20 @@ std::vector<double> DashLengths(int16_t style, int penWidth)
     const double unit = std::max(penWidth, 1);
     std::vector<double> lengths;
     switch (style) {
-    case 1: lengths = {4, 2}; break;
-    case 2: lengths = {1, 2}; break;
-    case 3: lengths = {4, 2, 1, 2}; break;
-    case 4: lengths = {4, 2, 1, 2, 1, 2}; break;
-    default: break;
+    case 1:
+        lengths = {4, 2};
+        break;
+    case 2:
+        lengths = {1, 2};
+        break;
+    case 3:
+        lengths = {4, 2, 1, 2};
+        break;
+    case 4:
+        lengths = {4, 2, 1, 2, 1, 2};
+        break;
+    default:
+        break;
     }
     for (double& length : lengths)
         length *= unit;

@@ -9,7 +9,8 @@
 // matters once the centre lies 10^15 pixels off. So the circle is described from the point
 // where it passes closest to the picture's centre, and every question about a pixel is
 // answered in small numbers relative to that point.
-class LargeCircle {
+class LargeCircle
+{
 public:
     // Centre and radius in pixels; the picture is width × height pixels.
     LargeCircle(double cx, double cy, double radius, int width, int height);

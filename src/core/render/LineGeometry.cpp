@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-bool GetLineEndPoints(const GraphModel& model, int16_t Fnode, int16_t Snode, double& x1,
-                      double& y1, double& x2, double& y2)
+bool GetLineEndPoints(const GraphModel& model, int16_t Fnode, int16_t Snode, double& x1, double& y1,
+                      double& x2, double& y2)
 {
     if (!model.isNodePosition(Fnode) || !model.isNodePosition(Snode))
         return false;

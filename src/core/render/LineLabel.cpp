@@ -5,16 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // The label angle is measured with this value of pi, so a line at 45 degrees on the screen
 // gets 45.02 degrees and a nearly vertical one a little over 90.
 constexpr double kPi = 3.14;
 
-int64_t Rnd(double v)
-{
-    return int64_t(RoundHalfEven(v));
-}
+int64_t Rnd(double v) { return int64_t(RoundHalfEven(v)); }
 
 } // namespace
 

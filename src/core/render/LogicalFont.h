@@ -6,9 +6,9 @@
 // The font a rotated label asks for: every field a label sets is kept, but only the text
 // height, angle, weight, character set and face change what the canvas draws.
 struct LogicalFont {
-    int32_t height = 0;       // negative: character height in pixels; positive: cell height
-    int32_t width = 0;        // 0: the font's own aspect
-    int32_t escapement = 0;   // tenths of a degree, counter-clockwise on the screen
+    int32_t height = 0;     // negative: character height in pixels; positive: cell height
+    int32_t width = 0;      // 0: the font's own aspect
+    int32_t escapement = 0; // tenths of a degree, counter-clockwise on the screen
     int32_t orientation = 0;
     int32_t weight = 400;
     uint8_t italic = 0;

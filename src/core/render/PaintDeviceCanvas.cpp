@@ -11,7 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // 96 dots per inch in dots per metre, as the QImage canvas's picture.
 constexpr int kDotsPerMetre = 3780;
@@ -81,10 +82,10 @@ void Chords(double cx, double cy, double r, int a, int b, int phase, Draw drawCh
         const double d = phase + shift + k * kHatchPeriod;
         if (d > centre + reach)
             break;
-        const double dist = (d - centre) / norm;  // signed distance of the line from the centre
+        const double dist = (d - centre) / norm; // signed distance of the line from the centre
         const double half = std::sqrt(std::max(0.0, r * r - dist * dist));
-        const double fx = cx + dist * a / norm, fy = cy + dist * b / norm;  // foot of the centre
-        const double tx = -b / norm, ty = a / norm;                         // along the line
+        const double fx = cx + dist * a / norm, fy = cy + dist * b / norm; // foot of the centre
+        const double tx = -b / norm, ty = a / norm;                        // along the line
         drawChord(QPointF(fx - half * tx, fy - half * ty), QPointF(fx + half * tx, fy + half * ty));
     }
 }
@@ -93,8 +94,9 @@ void Chords(double cx, double cy, double r, int a, int b, int phase, Draw drawCh
 // and the common punctuation before the combining marks, and the CJK blocks.
 bool IsSimpleCharacter(char16_t c)
 {
-    return (c >= 0x20 && c < 0x0300) || (c >= 0x0370 && c < 0x0590) || (c >= 0x2E80 && c <= 0x9FFF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+    return (c >= 0x20 && c < 0x0300) || (c >= 0x0370 && c < 0x0590) ||
+           (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
 }
 
 } // namespace
@@ -126,8 +128,8 @@ const PaintDeviceCanvas::Glyph& PaintDeviceCanvas::TextFont::glyph(char16_t c) c
     return *others.insert(c, g);
 }
 
-bool PaintDeviceCanvas::TextFont::layout(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
-                                         double& width) const
+bool PaintDeviceCanvas::TextFont::layout(const QString& text, QList<quint32>& glyphs,
+                                         QList<QPointF>& positions, double& width) const
 {
     if (!raw.isValid())
         return false;
@@ -140,7 +142,7 @@ bool PaintDeviceCanvas::TextFont::layout(const QString& text, QList<quint32>& gl
             return false;
         const Glyph& g = glyph(c);
         if (g.index == 0)
-            return false;  // another face would draw it
+            return false; // another face would draw it
         glyphs[i] = g.index;
         positions[i] = QPointF(x, 0);
         x += g.advance;
@@ -163,15 +165,9 @@ PaintDeviceCanvas::PaintDeviceCanvas(VectorOutput& output, int width, int height
     reference_.setDotsPerMeterY(kDotsPerMetre);
 }
 
-PaintDeviceCanvas::~PaintDeviceCanvas()
-{
-    finish();
-}
+PaintDeviceCanvas::~PaintDeviceCanvas() { finish(); }
 
-bool PaintDeviceCanvas::finish()
-{
-    return !out_->isActive() || out_->finish();
-}
+bool PaintDeviceCanvas::finish() { return !out_->isActive() || out_->finish(); }
 
 void PaintDeviceCanvas::Clear()
 {
@@ -217,7 +213,8 @@ void PaintDeviceCanvas::hatch(double cx, double cy, double r, Qt::BrushStyle sty
 
 void PaintDeviceCanvas::Circle(double cx, double cy, double radius, Rgb outline)
 {
-    if (!out_->isActive() || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || radius < 0)
+    if (!out_->isActive() || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) ||
+        radius < 0)
         return;
     const double reach = radius + drawWidth_;
     if (cx + reach < -kMargin || cy + reach < -kMargin || cx - reach > width_ + kMargin ||
@@ -225,7 +222,7 @@ void PaintDeviceCanvas::Circle(double cx, double cy, double radius, Rgb outline)
         return;
     double r = radius;
     if (drawStyle_ == 6 && drawWidth_ > 1)
-        r = std::max(0.0, radius - drawWidth_ / 2.0);  // the outline stays inside the circle
+        r = std::max(0.0, radius - drawWidth_ / 2.0); // the outline stays inside the circle
     const QPointF centre(cx + 0.5, cy + 0.5);
     const Qt::BrushStyle fill = HatchPattern(fillStyle_);
     if (fill == Qt::SolidPattern)
@@ -240,8 +237,12 @@ void PaintDeviceCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb 
 {
     if (drawStyle_ == 5 || !out_->isActive())
         return;
-    const auto clampX = [&](int64_t v) { return double(std::clamp<int64_t>(v, -int64_t(kMargin), width_ + int64_t(kMargin))); };
-    const auto clampY = [&](int64_t v) { return double(std::clamp<int64_t>(v, -int64_t(kMargin), height_ + int64_t(kMargin))); };
+    const auto clampX = [&](int64_t v) {
+        return double(std::clamp<int64_t>(v, -int64_t(kMargin), width_ + int64_t(kMargin)));
+    };
+    const auto clampY = [&](int64_t v) {
+        return double(std::clamp<int64_t>(v, -int64_t(kMargin), height_ + int64_t(kMargin)));
+    };
     const double l = clampX(std::min(x1, x2)), r = clampX(std::max(x1, x2));
     const double t = clampY(std::min(y1, y2)), b = clampY(std::max(y1, y2));
     out_->strokeRect(QRectF(l + 0.5, t + 0.5, r - l, b - t), pen(color, drawStyle_));
@@ -254,7 +255,7 @@ void PaintDeviceCanvas::Dot(int64_t x, int64_t y, Rgb color)
         return;
     // The square of pixels the QImage canvas fills.
     const int w = drawWidth_;
-    const int64_t half = w <= 1 ? 0 : w / 2;  // whole pixels, as the raster has them
+    const int64_t half = w <= 1 ? 0 : w / 2; // whole pixels, as the raster has them
     const double left = double(x - half);
     const double top = double(y - half);
     out_->fillRect(QRectF(left, top, w, w), color);
@@ -292,7 +293,7 @@ const PaintDeviceCanvas::TextFont& PaintDeviceCanvas::deviceFont(const LogicalFo
     font.setUnderline(record.underline != 0);
     font.setStrikeOut(record.strikeOut != 0);
     if (record.height < 0) {
-        font.setPixelSize(std::max(1, -int(record.height)));  // the em size in pixels
+        font.setPixelSize(std::max(1, -int(record.height))); // the em size in pixels
     } else {
         // The cell height (ascent plus descent).
         const int cell = record.height == 0 ? kDefaultPixelHeight : int(record.height);
@@ -316,15 +317,9 @@ double PaintDeviceCanvas::width(const TextFont& font, const QString& text) const
     return font.layout(text, glyphs_, positions_, w) ? w : font.metrics.horizontalAdvance(text);
 }
 
-double PaintDeviceCanvas::TextWidth(const QString& text) const
-{
-    return width(canvasFont(), text);
-}
+double PaintDeviceCanvas::TextWidth(const QString& text) const { return width(canvasFont(), text); }
 
-double PaintDeviceCanvas::TextHeight(const QString&) const
-{
-    return canvasFont().metrics.height();
-}
+double PaintDeviceCanvas::TextHeight(const QString&) const { return canvasFont().metrics.height(); }
 
 void PaintDeviceCanvas::drawText(const TextFont& font, double x, double y, double angle,
                                  const QString& text)

@@ -24,7 +24,8 @@ class QPaintDevice;
 // them out), so every label lands where it lands in the PNG. Figures are placed half a pixel
 // in, where the aliased raster puts the pixels they cover. Hatches are drawn as lines, which
 // every vector format keeps; XOR drawing is not available and draws as copy.
-class PaintDeviceCanvas : public Canvas {
+class PaintDeviceCanvas : public Canvas
+{
 public:
     // Starts painting on device, which outlives the canvas; width and height in pixels.
     PaintDeviceCanvas(QPaintDevice& device, int width, int height);
@@ -83,7 +84,7 @@ private:
     };
     struct TextFont {
         TextFont(const QFont& asked, const QPaintDevice* reference);
-        QFont font;  // the face actually used, named by its real family
+        QFont font; // the face actually used, named by its real family
         QFontMetricsF metrics;
         double pixelSize;
         QRawFont raw;
@@ -93,7 +94,8 @@ private:
         const Glyph& glyph(char16_t c) const;
         // The glyphs and pen positions of a text that needs no shaping and has a glyph for
         // every character in this face, and its width; false for any other text.
-        bool layout(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions, double& width) const;
+        bool layout(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
+                    double& width) const;
     };
 
     VectorPen pen(Rgb color, int16_t style) const { return {color, drawWidth_, style}; }
@@ -107,7 +109,7 @@ private:
     VectorOutput* out_;
     int width_;
     int height_;
-    QImage reference_;  // 96 dpi: the QImage canvas's measure
+    QImage reference_; // 96 dpi: the QImage canvas's measure
 
     Rgb foreColor_ = kBlack;
     int16_t drawStyle_ = 0;

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // 96 dots per inch in dots per metre (QImage rounds it back to exactly 96).
 constexpr int kDotsPerMetre = 3780;
@@ -119,10 +120,7 @@ void QImageCanvas::CopyRows(const QImageCanvas& from, int top, int bottom)
         std::memcpy(copyRows_ + y * bpl, from.image_.constScanLine(y), bytes);
 }
 
-QImageCanvas::~QImageCanvas()
-{
-    endPainting();
-}
+QImageCanvas::~QImageCanvas() { endPainting(); }
 
 const QImage& QImageCanvas::image() const
 {
@@ -253,7 +251,7 @@ void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
         return;
     double r = radius;
     if (drawStyle_ == 6 && drawWidth_ > 1)
-        r = std::max(0.0, radius - drawWidth_ / 2.0);  // the outline stays inside the circle
+        r = std::max(0.0, radius - drawWidth_ / 2.0); // the outline stays inside the circle
     if (reach > kLargeRadius) {
         drawLargeCircle(cx, cy, r, outline);
         return;
@@ -342,10 +340,12 @@ void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color
         return;
     // Clamping an axis-parallel rectangle to the margin changes nothing visible.
     const auto clampX = [&](int64_t v) {
-        return int(std::clamp<int64_t>(v, -int64_t(kClipMargin), image_.width() + int64_t(kClipMargin)));
+        return int(
+            std::clamp<int64_t>(v, -int64_t(kClipMargin), image_.width() + int64_t(kClipMargin)));
     };
     const auto clampY = [&](int64_t v) {
-        return int(std::clamp<int64_t>(v, -int64_t(kClipMargin), image_.height() + int64_t(kClipMargin)));
+        return int(
+            std::clamp<int64_t>(v, -int64_t(kClipMargin), image_.height() + int64_t(kClipMargin)));
     };
     const int l = clampX(std::min(x1, x2)), r = clampX(std::max(x1, x2));
     const int t = clampY(std::min(y1, y2)), b = clampY(std::max(y1, y2));
@@ -363,7 +363,7 @@ void QImageCanvas::Dot(int64_t x, int64_t y, Rgb color)
     QPainter& p = painter();
     if (drawWidth_ <= 1) {
         p.setPen(QPen(ToQColor(color), 1));
-        pen_ = PenKey();  // not an outline pen
+        pen_ = PenKey(); // not an outline pen
         p.drawPoint(int(x), int(y));
         return;
     }

@@ -25,7 +25,8 @@ class QPainter;
 // the integer coordinates say; XOR through the raster operation on an RGB32 picture, so a
 // figure drawn twice leaves the picture exactly as it was. The picture is 96 dots per inch, so
 // point sizes give the pixel sizes that the label layout assumes.
-class QImageCanvas : public Canvas {
+class QImageCanvas : public Canvas
+{
 public:
     QImageCanvas(int width, int height);
     ~QImageCanvas() override;
@@ -131,7 +132,8 @@ private:
         bool operator==(const BrushKey&) const = default;
     };
 
-    struct Undefined {};
+    struct Undefined {
+    };
     QImageCanvas(int width, int height, Undefined);
 
     QPainter& painter();
@@ -182,7 +184,7 @@ private:
     // after another that differ only in their angle.
     mutable LogicalFont lastRecord_;
     mutable const CachedFont* lastDeviceFont_ = nullptr;
-    mutable int fontCount_ = 0;  // fonts made so far, each numbered in turn
+    mutable int fontCount_ = 0; // fonts made so far, each numbered in turn
     GlyphMasks glyphMasks_;
     mutable QList<quint32> glyphIndexes_;
     mutable QList<QPointF> glyphPositions_;

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // A font asked for with a height of 0 gets its default size: about a 12 pixel face.
 constexpr int kDefaultPixelHeight = 12;
@@ -80,7 +81,7 @@ bool QImageCanvas::layoutSimple(const CachedFont& font, const QString& text, dou
             return false;
         const Glyph& g = font.glyph(c);
         if (g.index == 0)
-            return false;  // not in this face: the shaper finds a fallback font
+            return false; // not in this face: the shaper finds a fallback font
         glyphIndexes_[i] = g.index;
         glyphPositions_[i] = QPointF(x, 0);
         x += g.advance;
@@ -168,15 +169,9 @@ void QImageCanvas::SetTextPosition(double x, double y)
     currentY_ = y;
 }
 
-double QImageCanvas::TextWidth(const QString& text) const
-{
-    return textWidth(canvasFont(), text);
-}
+double QImageCanvas::TextWidth(const QString& text) const { return textWidth(canvasFont(), text); }
 
-double QImageCanvas::TextHeight(const QString&) const
-{
-    return canvasFont().height;
-}
+double QImageCanvas::TextHeight(const QString&) const { return canvasFont().height; }
 
 void QImageCanvas::drawText(const CachedFont& font, double x, double y, double angle,
                             const QString& text)
@@ -191,8 +186,7 @@ void QImageCanvas::drawText(const CachedFont& font, double x, double y, double a
         return;
     // A string that cannot reach the picture is not drawn at all.
     const double reach = width + font.height;
-    if (x + reach < 0 || y + reach < 0 || x - reach > image_.width() ||
-        y - reach > image_.height())
+    if (x + reach < 0 || y + reach < 0 || x - reach > image_.width() || y - reach > image_.height())
         return;
     if (simple && glyphMasksOn_ && mode_ == DrawMode::CopyPen &&
         glyphMasks_.Draw(image_, font.id, font.raw, glyphIndexes_, glyphPositions_, x, y,
@@ -205,7 +199,7 @@ void QImageCanvas::drawText(const CachedFont& font, double x, double y, double a
     const bool turned = angle != 0;
     if (turned) {
         p.translate(x, y);
-        p.rotate(-angle);  // counter-clockwise on the screen
+        p.rotate(-angle); // counter-clockwise on the screen
         x = 0;
         y = 0;
     }

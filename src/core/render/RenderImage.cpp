@@ -24,6 +24,7 @@ FileResult SavePng(const QImage& image, const QString& path)
     if (!save.open())
         return save.failure();
     if (!image.save(&save.device(), "PNG"))
-        return save.failed() ? save.failure() : save.failure(QStringLiteral("the picture could not be encoded"));
+        return save.failed() ? save.failure()
+                             : save.failure(QStringLiteral("the picture could not be encoded"));
     return save.commit();
 }

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // View subsets keep their old entries past the count; only the count makes them invalid.
-template <typename Record>
-void Keep(std::vector<Record>& subset, int n, const Record& entry)
+template <typename Record> void Keep(std::vector<Record>& subset, int n, const Record& entry)
 {
     if (int(subset.size()) <= n)
         subset.resize(size_t(n) + 1);
@@ -17,8 +17,8 @@ void Keep(std::vector<Record>& subset, int n, const Record& entry)
 }
 
 // End points as the in-view test and the line drawing keep them: single precision.
-bool FloatEndPoints(const GraphModel& model, int16_t f, int16_t s, float& x1, float& y1,
-                    float& x2, float& y2)
+bool FloatEndPoints(const GraphModel& model, int16_t f, int16_t s, float& x1, float& y1, float& x2,
+                    float& y2)
 {
     double a, b, c, d;
     if (!GetLineEndPoints(model, f, s, a, b, c, d))

@@ -9,7 +9,7 @@
 
 // What the last redraw collected, and the main window's two pens.
 struct SceneState {
-    std::vector<NodeRecord> gNViewArray = std::vector<NodeRecord>(1);  // 1-based copies
+    std::vector<NodeRecord> gNViewArray = std::vector<NodeRecord>(1); // 1-based copies
     int16_t gNViewCount = 0;
     std::vector<LineRecord> gLViewArray = std::vector<LineRecord>(1);
     int16_t gLViewCount = 0;
@@ -53,8 +53,8 @@ void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t st);
 
 // Where a line leaves the circles of its nodes (node positions Fnode, Snode), in world units.
 // False when either number designates no node entry.
-bool GetLineEndPoints(const GraphModel& model, int16_t Fnode, int16_t Snode, double& x1,
-                      double& y1, double& x2, double& y2);
+bool GetLineEndPoints(const GraphModel& model, int16_t Fnode, int16_t Snode, double& x1, double& y1,
+                      double& x2, double& y2);
 
 // The canvas attributes that a node or line added now records.
 CanvasAttributes CurrentCanvasAttributes(const Canvas& canvas);

@@ -8,7 +8,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-namespace {
+namespace
+{
 
 constexpr int kDotsPerInch = 96;
 
@@ -29,7 +30,7 @@ bool Paint(Output& output, const GraphModel& model, const DrawingRange& range, Q
     return canvas.finish();
 }
 
-}  // namespace
+} // namespace
 
 QByteArray SvgPicture(const GraphModel& model, const DrawingRange& range, QSize size,
                       const QString& title, const PictureOverlay& overlay)
@@ -51,7 +52,8 @@ QByteArray PdfPicture(const GraphModel& model, const DrawingRange& range, QSize 
         QPdfWriter pdf(&buffer);
         pdf.setResolution(kDotsPerInch);
         // One page exactly the picture's size: points are 1/72 inch.
-        const QSizeF points(size.width() * 72.0 / kDotsPerInch, size.height() * 72.0 / kDotsPerInch);
+        const QSizeF points(size.width() * 72.0 / kDotsPerInch,
+                            size.height() * 72.0 / kDotsPerInch);
         pdf.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);

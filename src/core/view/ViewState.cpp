@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Rounds down and saturates, so a far-off point after strong zooming stays far off instead of
 // wrapping. A non-number lands far off to the top-left, where the canvas clips it away.

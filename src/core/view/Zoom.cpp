@@ -5,7 +5,8 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 
 // A sixth of the window's width and height, each kept as a single-precision value.
 void SixthOfWindow(const ViewState& view, float& dx, float& dy)
@@ -14,7 +15,7 @@ void SixthOfWindow(const ViewState& view, float& dx, float& dy)
     dy = float((double(view.mViewYmax) - double(view.mViewYmin)) / 6.0);
 }
 
-}  // namespace
+} // namespace
 
 WorldWindow ZoomInWindow(const ViewState& view)
 {
@@ -39,8 +40,8 @@ WorldWindow PanWindow(const ViewState& view, int16_t x1, int16_t y1, int16_t x2,
     xyS2W(view, float(x2), float(y2), wx2, wy2);
     const double ddx = double(wx2) - double(wx1);
     const double ddy = double(wy2) - double(wy1);
-    return {float(view.mViewXmin - ddx), float(view.mViewYmin - ddy),
-            float(view.mViewXmax - ddx), float(view.mViewYmax - ddy)};
+    return {float(view.mViewXmin - ddx), float(view.mViewYmin - ddy), float(view.mViewXmax - ddx),
+            float(view.mViewYmax - ddy)};
 }
 
 std::optional<WorldWindow> ZoomAllWindow(const GraphModel& model)

@@ -2,10 +2,10 @@
 
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
-#include "render/RouteDrawing.h"
 #include "analysis/ShortPath.h"
-#include "workspace/Workspace.h"
 #include "model/AtomicSave.h"
+#include "render/RouteDrawing.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 
@@ -33,13 +33,12 @@ void mnuCal(Workspace& ws)
     const QString path = QDir(ws.programFolder).filePath(MatrixFileName(ws.document.gCurFile));
     const QLocale locale = QLocale::system();
     FileResult written;
-    ws.prompts.RunLongWork(
-        QStringLiteral("Writing the matrix file %1").arg(QuotedPath(path)),
-        QStringLiteral("%1 of %2 rows written"), a.gDisMatrix.n,
-        [&](const Prompts::Progress& progress) {
-            written = WriteMatrixFile(path, a.gDisMatrix, locale,
-                                      [&](int rows) { return progress(rows); });
-        });
+    ws.prompts.RunLongWork(QStringLiteral("Writing the matrix file %1").arg(QuotedPath(path)),
+                           QStringLiteral("%1 of %2 rows written"), a.gDisMatrix.n,
+                           [&](const Prompts::Progress& progress) {
+                               written = WriteMatrixFile(path, a.gDisMatrix, locale,
+                                                         [&](int rows) { return progress(rows); });
+                           });
     if (written.cancelled)
         return;
     if (!written) {

@@ -1,16 +1,17 @@
 #include "commands/DocumentCommands.h"
 
-#include "tools/ToolCommands.h"
-#include "workspace/Workspace.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
+#include "tools/ToolCommands.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
-namespace {
+namespace
+{
 
 const QString kCaptionPrefix = QStringLiteral("Vectrana ----");
 
@@ -77,7 +78,7 @@ FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& temp
         const int code = errno;
         return Failure(QStringLiteral("Cannot read the template %1: %2.")
                            .arg(QuotedPath(from), code == ENOENT ? QStringLiteral("No such file")
-                                                                  : FileErrorReason(code)));
+                                                                 : FileErrorReason(code)));
     }
     return AtomicSave::WriteWhole(to, bytes, QStringLiteral("Cannot create the drawing"));
 }

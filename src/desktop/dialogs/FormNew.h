@@ -12,7 +12,8 @@ class QPushButton;
 
 // The New dialog: a name for the drawing and the template to make it from. The OK button asks
 // onOk whether the dialog may close; the cancel button and the frame reject it.
-class FormNew : public QDialog {
+class FormNew : public QDialog
+{
     Q_OBJECT
 
 public:

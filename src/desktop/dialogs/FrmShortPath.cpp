@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 FrmShortPath::FrmShortPath(const Prompts::ShortPathOk& onOk, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , onOk_(onOk)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      onOk_(onOk)
 {
     setWindowTitle(QStringLiteral("ShortPath"));
     setModal(true);

@@ -11,7 +11,8 @@ class QPushButton;
 // The shortest-path dialog: two label boxes, OK and Cancel, no Enter or Esc binding. OK hands
 // both texts to onOk and closes the dialog (accepted) only when onOk returns true; Cancel and
 // the close box reject it.
-class FrmShortPath : public QDialog {
+class FrmShortPath : public QDialog
+{
     Q_OBJECT
 public:
     explicit FrmShortPath(const Prompts::ShortPathOk& onOk, QWidget* parent = nullptr);

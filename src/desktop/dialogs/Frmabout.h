@@ -5,7 +5,8 @@
 class QPushButton;
 
 // The about box: one button that closes it.
-class Frmabout : public QDialog {
+class Frmabout : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 LabelDialogFrame::LabelDialogFrame(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       grid_(new QGridLayout(this))
 {
     setWindowTitle(QStringLiteral("Vectrana"));

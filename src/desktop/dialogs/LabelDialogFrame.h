@@ -13,7 +13,8 @@ class QPushButton;
 // with setText, runs exec() and reads it back with text(). exec() returns Accepted only for the
 // OK button (or Enter); closing by the frame or Escape rejects. The first box has the focus
 // whenever the dialog shows.
-class LabelDialogFrame : public QDialog {
+class LabelDialogFrame : public QDialog
+{
     Q_OBJECT
 public:
     void setText(const QString& text);

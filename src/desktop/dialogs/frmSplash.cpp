@@ -6,8 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-frmSplash::frmSplash(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     // Never shown (there is no caption), but it names the window to the window system, which

@@ -5,7 +5,8 @@
 class QLabel;
 
 // The start-up window: no caption, closed by any key or a click on its free area.
-class frmSplash : public QDialog {
+class frmSplash : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -10,7 +10,8 @@
 const char kLineRepeatText[] = "This Line is repeat!";
 const char kLineRepeatTitle[] = "Be Careful";
 
-namespace {
+namespace
+{
 
 void RefuseRepeat(Workspace& ws)
 {
@@ -23,7 +24,7 @@ bool IsLiveLine(const Workspace& ws, int n)
     return ws.model.isLinePosition(n) && !ws.model.gLArray[n].isDeleted();
 }
 
-}  // namespace
+} // namespace
 
 void DrawLineClick(Workspace& ws, float x, float y)
 {

@@ -1,16 +1,16 @@
 #include "tools/MouseProtocol.h"
 
+#include "model/NumberText.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
-#include "model/NumberText.h"
 
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
-template <typename T>
-T RoundSaturated(float v)
+template <typename T> T RoundSaturated(float v)
 {
     const double r = RoundHalfEven(double(v));
     if (std::isnan(r))
@@ -22,7 +22,7 @@ T RoundSaturated(float v)
     return T(r);
 }
 
-}  // namespace
+} // namespace
 
 int32_t RoundToLong(float v) { return RoundSaturated<int32_t>(v); }
 int16_t RoundToInteger(float v) { return RoundSaturated<int16_t>(v); }

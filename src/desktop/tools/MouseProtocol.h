@@ -11,7 +11,8 @@ struct Workspace;
 // Pieces of the mouse protocol that the tools share: rounding of event positions, the rubber
 // segment and rectangle, the full redraw.
 
-// An event coordinate as a 32-bit integer: nearest integer, halves to even, saturated at the 32-bit range.
+// An event coordinate as a 32-bit integer: nearest integer, halves to even, saturated at the 32-bit
+// range.
 int32_t RoundToLong(float v);
 // A pixel as a 16-bit integer, rounded the same way and saturated at the 16-bit range.
 int16_t RoundToInteger(float v);

@@ -53,14 +53,16 @@ float mDistanceToLine(const PickContext& ctx, int32_t x, int32_t y, int16_t Fnod
     return d < kOutOfReach ? float(d) : kOutOfReach;
 }
 
-namespace {
+namespace
+{
 
 // A cheap test that rules a line out before its exact ends are computed. The drawn ends lie
 // within the two centres widened by the larger radius, so the point must fall into that band in
 // x or in y. The band is compared in world units against the click widened by two pixels,
 // which covers the rounding down of the ends to pixels; one more world unit covers their
 // single-precision rounding.
-class ReachBand {
+class ReachBand
+{
 public:
     ReachBand(const PickContext& ctx, int32_t x, int32_t y)
     {
@@ -72,7 +74,8 @@ public:
         xB_ = ctx.view.mViewXmin + (double(x) + 2) / s;
         yA_ = ctx.view.mViewYmax - (double(y) + 2) / s;
         yB_ = ctx.view.mViewYmax - (double(y) - 2) / s;
-        usable_ = std::isfinite(xA_) && std::isfinite(xB_) && std::isfinite(yA_) && std::isfinite(yB_);
+        usable_ =
+            std::isfinite(xA_) && std::isfinite(xB_) && std::isfinite(yA_) && std::isfinite(yB_);
     }
 
     // False only when the line cannot be within reach of the point.
@@ -97,7 +100,7 @@ private:
     double xA_ = 0, xB_ = 0, yA_ = 0, yB_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 bool mPickALine(const PickContext& ctx, int32_t x, int32_t y, int16_t& Tnum)
 {

@@ -1,13 +1,14 @@
 #include "tools/ToolCommands.h"
 
+#include "model/NumberText.h"
 #include "tools/LineTools.h"
 #include "tools/MouseProtocol.h"
 #include "tools/NodeTools.h"
 #include "tools/ViewCommands.h"
 #include "workspace/Workspace.h"
-#include "model/NumberText.h"
 
-namespace {
+namespace
+{
 
 // Modes whose menu item ends a half-done two-click operation.
 bool ResetsStep(ToolMode code)
@@ -39,15 +40,15 @@ void ShowPosition(Workspace& ws, float x, float y)
     if (ws.view.mScale != 0) {
         float wx, wy;
         EventToWorld(ws, x, y, wx, wy);
-        text = FormatPlainSingle(x) + QLatin1Char(':') + FormatPlainSingle(y) + QLatin1Char('<')
-               + WholeNumber(wx) + QLatin1Char(':') + WholeNumber(wy);
+        text = FormatPlainSingle(x) + QLatin1Char(':') + FormatPlainSingle(y) + QLatin1Char('<') +
+               WholeNumber(wx) + QLatin1Char(':') + WholeNumber(wy);
     } else {
         text = FormatPlainSingle(x) + QLatin1Char(';') + FormatPlainSingle(y);
     }
     ws.shell.SetStatusText(kCoordinatesPanel, text);
 }
 
-}  // namespace
+} // namespace
 
 void ChooseTool(Workspace& ws, ToolMode code)
 {
@@ -88,15 +89,32 @@ void CanvasMouseDown(Workspace& ws, int button, float x, float y)
         return;
     }
     switch (mode) {
-    case kToolLine: DrawLineClick(ws, x, y); break;
-    case kToolNode: PlaceNodeClick(ws, x, y); break;
-    case kToolMoveNode: MoveNodeClick(ws, x, y); break;
-    case kToolMoveLine: MoveLineEndClick(ws, x, y); break;
-    case kToolDelNode: DeleteNodeClick(ws, x, y); break;
-    case kToolDelLine: DeleteLineClick(ws, x, y); break;
-    case kToolNodeLabel: LabelNodeClick(ws, x, y); break;
-    case kToolLineLabel: LabelLineClick(ws, x, y); break;
-    default: break;
+    case kToolLine:
+        DrawLineClick(ws, x, y);
+        break;
+    case kToolNode:
+        PlaceNodeClick(ws, x, y);
+        break;
+    case kToolMoveNode:
+        MoveNodeClick(ws, x, y);
+        break;
+    case kToolMoveLine:
+        MoveLineEndClick(ws, x, y);
+        break;
+    case kToolDelNode:
+        DeleteNodeClick(ws, x, y);
+        break;
+    case kToolDelLine:
+        DeleteLineClick(ws, x, y);
+        break;
+    case kToolNodeLabel:
+        LabelNodeClick(ws, x, y);
+        break;
+    case kToolLineLabel:
+        LabelLineClick(ws, x, y);
+        break;
+    default:
+        break;
     }
     if (button != kMouseLeft)
         return;
@@ -129,14 +147,20 @@ void CanvasMouseUp(Workspace& ws, int button, float x, float y)
             Pan(ws, RoundToInteger(float(t.mPressX)), RoundToInteger(float(t.mPressY)),
                 RoundToInteger(x), RoundToInteger(y));
         break;
-    case kToolZoomIn: ZoomIn(ws); break;
-    case kToolZoomOut: ZoomOut(ws); break;
+    case kToolZoomIn:
+        ZoomIn(ws);
+        break;
+    case kToolZoomOut:
+        ZoomOut(ws);
+        break;
     case kToolZoomWin:
         if (t.mStep == 2) {
-            ZoomWindow(ws, RoundToInteger(float(t.mPressX)), RoundToInteger(float(t.mPressY)), x, y);
+            ZoomWindow(ws, RoundToInteger(float(t.mPressX)), RoundToInteger(float(t.mPressY)), x,
+                       y);
             t.mStep = 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -1,9 +1,10 @@
 #include "tools/ViewCommands.h"
 
-#include "workspace/Workspace.h"
 #include "view/Zoom.h"
+#include "workspace/Workspace.h"
 
-namespace {
+namespace
+{
 
 void Show(Workspace& ws, const WorldWindow& w)
 {
@@ -11,7 +12,7 @@ void Show(Workspace& ws, const WorldWindow& w)
     SetMap(scene, w.xmin, w.ymin, w.xmax, w.ymax);
 }
 
-}  // namespace
+} // namespace
 
 void ZoomIn(Workspace& ws) { Show(ws, ZoomInWindow(ws.view)); }
 

@@ -1,14 +1,14 @@
 #include "window/Frmpic.h"
 
 #include "commands/AnalysisCommands.h"
-#include "dialogs/Frmabout.h"
-#include "window/MenuTree.h"
-#include "window/PicCanvas.h"
-#include "tools/ToolCommands.h"
-#include "workspace/Workspace.h"
 #include "commands/DocumentCommands.h"
+#include "dialogs/Frmabout.h"
 #include "render/BandedRedraw.h"
 #include "render/QImageCanvas.h"
+#include "tools/ToolCommands.h"
+#include "window/MenuTree.h"
+#include "window/PicCanvas.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +16,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-namespace {
+namespace
+{
 
 constexpr int kRestoredWidth = 428;
 constexpr int kRestoredHeight = 425;
@@ -62,10 +63,7 @@ Frmpic::Frmpic(Prompts& prompts, const QString& programFolder, QWidget* parent)
 
 Frmpic::~Frmpic() = default;
 
-QAction* Frmpic::menuAction(const QString& name) const
-{
-    return findChild<QAction*>(name);
-}
+QAction* Frmpic::menuAction(const QString& name) const { return findChild<QAction*>(name); }
 
 void Frmpic::onMenu(const char* name, std::function<void()> command)
 {
@@ -91,12 +89,18 @@ void Frmpic::wireMenus()
         const char* name;
         ToolMode code;
     } tools[] = {
-        {"mnuNode", kToolNode},         {"mnuLine", kToolLine},
-        {"mnuMoveNode", kToolMoveNode}, {"mnuMoveLine", kToolMoveLine},
-        {"mnuDelNode", kToolDelNode},   {"mnuDelLine", kToolDelLine},
-        {"mnuNodeLabel", kToolNodeLabel}, {"mnuLineLabel", kToolLineLabel},
-        {"mnuZoomIn", kToolZoomIn},     {"mnuZoomOut", kToolZoomOut},
-        {"mnuZoomWin", kToolZoomWin},   {"mnuZoomAll", kToolZoomAll},
+        {"mnuNode", kToolNode},
+        {"mnuLine", kToolLine},
+        {"mnuMoveNode", kToolMoveNode},
+        {"mnuMoveLine", kToolMoveLine},
+        {"mnuDelNode", kToolDelNode},
+        {"mnuDelLine", kToolDelLine},
+        {"mnuNodeLabel", kToolNodeLabel},
+        {"mnuLineLabel", kToolLineLabel},
+        {"mnuZoomIn", kToolZoomIn},
+        {"mnuZoomOut", kToolZoomOut},
+        {"mnuZoomWin", kToolZoomWin},
+        {"mnuZoomAll", kToolZoomAll},
         {"mnupan", kToolPan},
     };
     for (const auto& tool : tools)
@@ -124,10 +128,18 @@ void Frmpic::SetMenuEnabled(MenuItem item, bool enabled)
 {
     const char* name = "";
     switch (item) {
-    case MenuItem::Draw: name = "mnudraw"; break;
-    case MenuItem::Zoom: name = "mnuZoom"; break;
-    case MenuItem::Operation: name = "mnuOperation"; break;
-    case MenuItem::CalDis: name = "mnuCalDis"; break;
+    case MenuItem::Draw:
+        name = "mnudraw";
+        break;
+    case MenuItem::Zoom:
+        name = "mnuZoom";
+        break;
+    case MenuItem::Operation:
+        name = "mnuOperation";
+        break;
+    case MenuItem::CalDis:
+        name = "mnuCalDis";
+        break;
     }
     if (QAction* action = menuAction(QString::fromLatin1(name)))
         action->setEnabled(enabled);

@@ -14,7 +14,8 @@ struct Workspace;
 
 // The main window: menus wired to the commands, the canvas, the status bar. It owns the
 // workspace of the one drawing and is the shell the commands change.
-class Frmpic : public QMainWindow, public Shell {
+class Frmpic : public QMainWindow, public Shell
+{
     Q_OBJECT
 
 public:

@@ -3,11 +3,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
+namespace
+{
 
 struct MenuRow {
     const char* name;
-    const char* caption;  // "-" for a separator
+    const char* caption; // "-" for a separator
     bool topLevel;
     bool enabled;
 };

@@ -1,8 +1,8 @@
 #include "window/PicCanvas.h"
 
+#include "render/QImageCanvas.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
-#include "render/QImageCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,10 +26,7 @@ void PicCanvas::paintEvent(QPaintEvent* event)
         painter.fillRect(r, Qt::white);
 }
 
-void PicCanvas::resizeEvent(QResizeEvent*)
-{
-    canvas_.Resize(qMax(1, width()), qMax(1, height()));
-}
+void PicCanvas::resizeEvent(QResizeEvent*) { canvas_.Resize(qMax(1, width()), qMax(1, height())); }
 
 void PicCanvas::mousePressEvent(QMouseEvent* event)
 {

@@ -7,7 +7,8 @@ struct Workspace;
 
 // Shows the canvas picture and hands mouse events to the tools. The picture lives in the
 // canvas, so covering or resizing the window never loses it; resizing does not redraw.
-class PicCanvas : public QWidget {
+class PicCanvas : public QWidget
+{
     Q_OBJECT
 
 public:

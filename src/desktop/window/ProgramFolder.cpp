@@ -7,7 +7,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
-namespace {
+namespace
+{
 
 const char kSeededList[] = ".vectrana-seeded";
 
@@ -51,7 +52,7 @@ void seed(const QDir& from, const QDir& to, const QStringList& patterns, const Q
     }
 }
 
-}  // namespace
+} // namespace
 
 bool IsFolderWritable(const QString& folder)
 {

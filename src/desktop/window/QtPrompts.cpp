@@ -1,9 +1,9 @@
 #include "window/QtPrompts.h"
 
-#include "dialogs/FrmShortPath.h"
-#include "dialogs/FrmNodeLabel.h"
-#include "dialogs/frmLinelabel.h"
 #include "dialogs/FormNew.h"
+#include "dialogs/FrmNodeLabel.h"
+#include "dialogs/FrmShortPath.h"
+#include "dialogs/frmLinelabel.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -14,7 +14,8 @@
 #include <atomic>
 #include <thread>
 
-namespace {
+namespace
+{
 
 const QString kAppTitle = QStringLiteral("Vectrana");
 
@@ -63,8 +64,8 @@ void QtPrompts::ShowMessage(const QString& text, MessageIcon icon, const QString
 
 bool QtPrompts::AskYesNo(const QString& text, const QString& title)
 {
-    QMessageBox box(QMessageBox::NoIcon, TitleOr(title), text,
-                    QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::NoIcon, TitleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -92,8 +93,8 @@ QString QtPrompts::AskOpenFile(const QString& filter, const QString& folder)
 QString QtPrompts::AskSaveFile(const QString& filter, const QString& folder)
 {
     // The returned path is used as it is: no suffix added, an existing file replaced unasked.
-    return QFileDialog::getSaveFileName(parent_, QString(), folder, QtFileFilter(filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent_, QString(), folder, QtFileFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 bool QtPrompts::RunNewDialog(const QStringList& templates, const NewDialogOk& onOk)
@@ -152,7 +153,8 @@ void QtPrompts::RunLongWork(const QString& label, const QString& steps, qint64 t
         });
         finished = true;
         // Wakes the loop below at once.
-        QMetaObject::invokeMethod(&poll, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &poll, [] {}, Qt::QueuedConnection);
     });
 
     // Until the modal dialog is up, the user's clicks and keys wait: no command may run against

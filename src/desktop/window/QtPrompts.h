@@ -9,7 +9,8 @@ class frmLinelabel;
 class QWidget;
 
 // The prompts as real modal Qt dialogs over the main window.
-class QtPrompts : public Prompts {
+class QtPrompts : public Prompts
+{
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     ~QtPrompts() override;

@@ -1,7 +1,7 @@
 #include "window/Startup.h"
 
-#include "window/Frmpic.h"
 #include "dialogs/frmSplash.h"
+#include "window/Frmpic.h"
 
 std::unique_ptr<Frmpic> ShowStartWindows(Prompts& prompts, const QString& programFolder)
 {

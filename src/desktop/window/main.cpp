@@ -1,10 +1,10 @@
+#include "commands/DocumentCommands.h"
+#include "render/Fonts.h"
 #include "window/Frmpic.h"
 #include "window/PicCanvas.h"
 #include "window/ProgramFolder.h"
 #include "window/QtPrompts.h"
 #include "window/Startup.h"
-#include "commands/DocumentCommands.h"
-#include "render/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,12 +15,17 @@
 #include <QTranslator>
 #include <QWindow>
 
-namespace {
+namespace
+{
 
 // Opens a drawing the first time the main window is exposed, then removes itself.
-class OpenOnFirstExpose : public QObject {
+class OpenOnFirstExpose : public QObject
+{
 public:
-    OpenOnFirstExpose(Frmpic& window, QString path) : QObject(window.windowHandle()), window_(window), path_(std::move(path)) {}
+    OpenOnFirstExpose(Frmpic& window, QString path)
+        : QObject(window.windowHandle()), window_(window), path_(std::move(path))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -50,7 +55,7 @@ void OpenWhenExposed(Frmpic& window, const QString& path)
     handle->installEventFilter(new OpenOnFirstExpose(window, path));
 }
 
-}  // namespace
+} // namespace
 
 // Starts the program in its own folder (templates and new drawings live there), shows the
 // splash until it is dismissed, then the main window.
@@ -62,9 +67,9 @@ int Main(QApplication& app)
     const QString givenDrawing =
         arguments.size() > 1 ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
 
-    const QString programFolder = ResolveProgramFolder(
-        QCoreApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString programFolder =
+        ResolveProgramFolder(QCoreApplication::applicationDirPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir::setCurrent(programFolder);
     InstallFontSubstitutions();
 

@@ -9,7 +9,8 @@ enum class MessageIcon { None, Critical };
 
 // Every question the program asks the user goes through here: real dialogs in the program,
 // a scripted fake in tests. Commands never open a dialog themselves.
-class Prompts {
+class Prompts
+{
 public:
     virtual ~Prompts() = default;
 

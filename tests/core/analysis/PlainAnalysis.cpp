@@ -58,7 +58,8 @@ QByteArray PlainAnalysis::matrixFileBytes(const QLocale& locale) const
     return encoder.encode(text);
 }
 
-namespace {
+namespace
+{
 
 int SelectNearestNode(const PlainAnalysis& a, const PlainSearch& r)
 {
@@ -73,7 +74,7 @@ int SelectNearestNode(const PlainAnalysis& a, const PlainSearch& r)
     return candidate;
 }
 
-}  // namespace
+} // namespace
 
 PlainSearch PlainCalShortPath(const PlainAnalysis& a, int s)
 {

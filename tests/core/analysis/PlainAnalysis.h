@@ -15,7 +15,7 @@ struct PlainAnalysis {
     std::vector<NodeRecord> nodes{1};
     std::vector<LineRecord> lines{1};
     int n = 0;
-    std::vector<float> matrix;  // (n + 1) x (n + 1), row-major
+    std::vector<float> matrix; // (n + 1) x (n + 1), row-major
 
     float at(int i, int j) const { return matrix[size_t(i) * (n + 1) + j]; }
     QByteArray matrixFileBytes(const QLocale& locale) const;

@@ -1,28 +1,38 @@
 // The fast check and search against the plain dense method on many random graphs.
 
-#include "support/ModelBuilder.h"
 #include "PlainAnalysis.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/ShortPath.h"
+#include "support/ModelBuilder.h"
 
 #include <QBuffer>
 #include <QTest>
 #include <random>
 
-namespace {
+namespace
+{
 
 GraphModel RandomModel(std::mt19937& rng)
 {
-    static const QString labels[] = {
-        QString(), QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("12/ab"),
-        QStringLiteral("2.5km"), QStringLiteral(" 3 "), QStringLiteral("1.25"), QStringLiteral("0.1"),
-        QStringLiteral("2.6"), QStringLiteral("2.9"), QStringLiteral("1e2"), QStringLiteral("/5")};
+    static const QString labels[] = {QString(),
+                                     QStringLiteral("0"),
+                                     QStringLiteral("abc"),
+                                     QStringLiteral("12/ab"),
+                                     QStringLiteral("2.5km"),
+                                     QStringLiteral(" 3 "),
+                                     QStringLiteral("1.25"),
+                                     QStringLiteral("0.1"),
+                                     QStringLiteral("2.6"),
+                                     QStringLiteral("2.9"),
+                                     QStringLiteral("1e2"),
+                                     QStringLiteral("/5")};
     GraphModel m;
     const int n = int(rng() % 24);
     const bool repeatLabels = rng() % 8 == 0;
     for (int i = 1; i <= n; ++i) {
-        const QString label = repeatLabels ? QString::number(rng() % 6) : QStringLiteral("N%1").arg(i);
+        const QString label =
+            repeatLabels ? QString::number(rng() % 6) : QStringLiteral("N%1").arg(i);
         AddTestNode(m, int16_t(i * 20), int16_t((i % 5) * 20), label, rng() % 10 == 0);
     }
     if (n == 0)
@@ -33,9 +43,15 @@ GraphModel RandomModel(std::mt19937& rng)
         const int16_t b = int16_t(1 + rng() % n);
         QString label;
         switch (rng() % 3) {
-        case 0: label = labels[rng() % std::size(labels)]; break;
-        case 1: label = QString::number(rng() % 6); break;  // many ties
-        default: label = QString::number(double(rng() % 400) / 8.0); break;
+        case 0:
+            label = labels[rng() % std::size(labels)];
+            break;
+        case 1:
+            label = QString::number(rng() % 6);
+            break; // many ties
+        default:
+            label = QString::number(double(rng() % 400) / 8.0);
+            break;
         }
         AddTestLine(m, a, b, label, rng() % 12 == 0);
     }
@@ -78,9 +94,10 @@ void compareWithPlain(const PlainAnalysis& plain, AnalysisState& fast, int s, in
     }
 }
 
-}  // namespace
+} // namespace
 
-class TestAnalysisProperty : public QObject {
+class TestAnalysisProperty : public QObject
+{
     Q_OBJECT
 private slots:
     void fastEqualsPlain_data()
@@ -152,7 +169,8 @@ private slots:
                 AddTestNode(model, int16_t(1000 + i * 20), 500, QStringLiteral("M%1").arg(i));
             const int16_t last = int16_t(model.gNCount);
             for (int16_t i = first; i <= last; ++i)
-                AddTestLine(model, i, int16_t(first + rng() % extra), QString::number(int(rng() % 9) - 4));
+                AddTestLine(model, i, int16_t(first + rng() % extra),
+                            QString::number(int(rng() % 9) - 4));
             // Lines from the new part into the old one, negative ones among them.
             for (int k = int(rng() % 4); k > 0 && first > 1; --k)
                 AddTestLine(model, int16_t(first + rng() % extra), int16_t(1 + rng() % (first - 1)),
@@ -191,7 +209,8 @@ private slots:
             for (int i = 1; i <= n; ++i)
                 AddTestNode(model, int16_t(i * 20), 0, QStringLiteral("N%1").arg(i));
             for (int i = 1; i <= n; ++i)
-                AddTestLine(model, int16_t(i), int16_t(1 + rng() % n), QString::number(int(rng() % 12) - 3));
+                AddTestLine(model, int16_t(i), int16_t(1 + rng() % n),
+                            QString::number(int(rng() % 12) - 3));
             for (int k = int(rng() % (2 * n)); k > 0; --k)
                 AddTestLine(model, int16_t(1 + rng() % n), int16_t(1 + rng() % n),
                             QString::number(int(rng() % 12) - 2));

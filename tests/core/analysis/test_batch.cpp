@@ -1,26 +1,28 @@
 // Routes and distances in batches against the single search, pair by pair, and the same bytes
 // whatever the number of threads.
 
-#include "support/ModelBuilder.h"
 #include "analysis/BatchDistances.h"
 #include "analysis/BatchRoutes.h"
 #include "analysis/CsvText.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/ShortPath.h"
 #include "model/NumberText.h"
+#include "support/ModelBuilder.h"
 
 #include <QStringEncoder>
 #include <QTest>
 #include <random>
 
-namespace {
+namespace
+{
 
 // Ties, zero lengths, one-way lines, parts that cannot reach each other, negative lines in
 // some parts (cycles among them) and labels that CSV must quote.
 GraphModel RandomDrawing(std::mt19937& rng)
 {
-    static const QString names[] = {QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral("say \"hi\""),
-                                    QStringLiteral("line\nfeed"), QStringLiteral("节点"), QStringLiteral(" d ")};
+    static const QString names[] = {QStringLiteral("a"),          QStringLiteral("b,c"),
+                                    QStringLiteral("say \"hi\""), QStringLiteral("line\nfeed"),
+                                    QStringLiteral("节点"),       QStringLiteral(" d ")};
     GraphModel m;
     const int n = 1 + int(rng() % 16);
     for (int i = 1; i <= n; ++i) {
@@ -29,7 +31,7 @@ GraphModel RandomDrawing(std::mt19937& rng)
         AddTestNode(m, int16_t(i * 20), 0, label);
     }
     const bool negatives = rng() % 3 == 0;
-    const int split = 1 + int(rng() % n);  // nodes below it and from it on rarely meet
+    const int split = 1 + int(rng() % n); // nodes below it and from it on rarely meet
     for (int k = int(rng() % (3 * n + 1)); k >= 0; --k) {
         const bool low = rng() % 2 == 0;
         const int lo = low ? 1 : split, hi = low ? split - 1 : n;
@@ -38,7 +40,9 @@ GraphModel RandomDrawing(std::mt19937& rng)
         const int16_t a = int16_t(lo + rng() % (hi - lo + 1));
         const int16_t b = int16_t(rng() % 10 == 0 ? 1 + rng() % n : lo + rng() % (hi - lo + 1));
         const bool negative = negatives && !low && rng() % 4 == 0;
-        AddTestLine(m, a, b, QString::number(negative ? -int(rng() % 5) : int(rng() % 4) * 0.5 + (rng() % 7 == 0 ? 1e9 : 0)));
+        AddTestLine(m, a, b,
+                    QString::number(negative ? -int(rng() % 5)
+                                             : int(rng() % 4) * 0.5 + (rng() % 7 == 0 ? 1e9 : 0)));
     }
     for (int i = 1; i <= n; ++i)
         if (!IsNodeLinked(m, int16_t(i)))
@@ -56,7 +60,10 @@ QByteArray collect(const std::function<bool(const RowSink&)>& run)
     return ok ? all : QByteArray("<stopped>");
 }
 
-QByteArray field(const AnalysisState& a, int i) { return CsvField(TrimSpaces(a.gNLiveArray[i].Label)); }
+QByteArray field(const AnalysisState& a, int i)
+{
+    return CsvField(TrimSpaces(a.gNLiveArray[i].Label));
+}
 
 // What the single search gives, row by row, in each form.
 struct Expected {
@@ -78,11 +85,13 @@ Expected singleSearches(AnalysisState& a, const QLocale& locale)
             a.gStartIndex = int16_t(s);
             a.gEndIndex = int16_t(j);
             const std::vector<int16_t> route = ShortRoute(a);
-            e.mat += QStringEncoder("GB18030").encode(FormatSinglePrint(float(a.gDisArray[j]), locale));
+            e.mat +=
+                QStringEncoder("GB18030").encode(FormatSinglePrint(float(a.gDisArray[j]), locale));
             e.csv += ',';
             e.routes += field(a, s) + ',' + field(a, j) + ',';
             if (!route.empty()) {
-                const QByteArray length = CsvField(FormatHashZeroDotHashHash(a.gDisArray[j], locale));
+                const QByteArray length =
+                    CsvField(FormatHashZeroDotHashHash(a.gDisArray[j], locale));
                 e.csv += length;
                 QStringList labels;
                 for (int16_t i : route)
@@ -99,9 +108,10 @@ Expected singleSearches(AnalysisState& a, const QLocale& locale)
     return e;
 }
 
-}  // namespace
+} // namespace
 
-class TestBatch : public QObject {
+class TestBatch : public QObject
+{
     Q_OBJECT
 private slots:
     void batchEqualsSingleSearches_data()
@@ -141,14 +151,17 @@ private slots:
                 const QByteArray csv = collect([&](const RowSink& sink) {
                     return WriteDistanceRows(a, DistanceFormat::Csv, options, sink);
                 });
-                const QByteArray routes = collect([&](const RowSink& sink) { return WriteRouteRows(a, pairs, options, sink); });
+                const QByteArray routes = collect(
+                    [&](const RowSink& sink) { return WriteRouteRows(a, pairs, options, sink); });
                 QCOMPARE(mat, expected.mat);
                 QCOMPARE(csv, expected.csv);
                 QCOMPARE(routes, expected.routes);
                 QCOMPARE(DistanceRowsExactMatSize(a, options), qint64(mat.size()));
             }
-            QVERIFY(DistanceRowsBound(a, DistanceFormat::Mat, options.locale) >= expected.mat.size());
-            QVERIFY(DistanceRowsBound(a, DistanceFormat::Csv, options.locale) >= expected.csv.size());
+            QVERIFY(DistanceRowsBound(a, DistanceFormat::Mat, options.locale) >=
+                    expected.mat.size());
+            QVERIFY(DistanceRowsBound(a, DistanceFormat::Csv, options.locale) >=
+                    expected.csv.size());
         }
         QVERIFY(graphs > 150);
         QVERIFY(negativeStarts > 100);
@@ -164,7 +177,7 @@ private slots:
         AddTestLine(m, 2, 4, QStringLiteral("1"));
         AddTestLine(m, 4, 1, QStringLiteral("0"));
         AddTestLine(m, 3, 2, QStringLiteral("1"));
-        AddTestLine(m, 5, 2, QStringLiteral("1e9"));  // no connection
+        AddTestLine(m, 5, 2, QStringLiteral("1e9")); // no connection
         AnalysisState a;
         QCOMPARE(int(RunGraphCheck(m, a)), int(CheckFinding::None));
         std::vector<int> ends;
@@ -189,10 +202,11 @@ private slots:
         BatchOptions options;
         options.threads = 4;
         qint64 calls = 0, lastDone = 0;
-        const bool ok = WriteDistanceRows(a, DistanceFormat::Mat, options, [&](const QByteArray&, qint64 done) {
-            lastDone = done;
-            return ++calls < 10;
-        });
+        const bool ok =
+            WriteDistanceRows(a, DistanceFormat::Mat, options, [&](const QByteArray&, qint64 done) {
+                lastDone = done;
+                return ++calls < 10;
+            });
         QVERIFY(!ok);
         QCOMPARE(calls, qint64(10));
         QVERIFY(lastDone >= 10 && lastDone < 300);
@@ -201,13 +215,18 @@ private slots:
     void parsesCsv_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("rows");  // fields joined by |, rows as "line:fields" by ;
+        QTest::addColumn<QString>("rows"); // fields joined by |, rows as "line:fields" by ;
         QTest::addColumn<int>("badRow");
-        QTest::newRow("plain, CR LF and LF") << QByteArray("a,b\r\nc,d\ne,f") << "1:a|b;2:c|d;3:e|f" << 0;
-        QTest::newRow("empty lines left out") << QByteArray("\r\na,b\n\n\nc,d\n") << "2:a|b;5:c|d" << 0;
-        QTest::newRow("quotes") << QByteArray("\"a,1\",\"say \"\"x\"\"\"\n\"\",b") << "1:a,1|say \"x\";2:|b" << 0;
-        QTest::newRow("line feed in a field") << QByteArray("\"x\ny\",b\nc,d") << "1:x\ny|b;3:c|d" << 0;
-        QTest::newRow("byte order mark, spaces kept") << QByteArray("\xEF\xBB\xBF a ,b") << "1: a |b" << 0;
+        QTest::newRow("plain, CR LF and LF")
+            << QByteArray("a,b\r\nc,d\ne,f") << "1:a|b;2:c|d;3:e|f" << 0;
+        QTest::newRow("empty lines left out")
+            << QByteArray("\r\na,b\n\n\nc,d\n") << "2:a|b;5:c|d" << 0;
+        QTest::newRow("quotes") << QByteArray("\"a,1\",\"say \"\"x\"\"\"\n\"\",b")
+                                << "1:a,1|say \"x\";2:|b" << 0;
+        QTest::newRow("line feed in a field")
+            << QByteArray("\"x\ny\",b\nc,d") << "1:x\ny|b;3:c|d" << 0;
+        QTest::newRow("byte order mark, spaces kept")
+            << QByteArray("\xEF\xBB\xBF a ,b") << "1: a |b" << 0;
         QTest::newRow("one field, three fields") << QByteArray("a\nb,c,d") << "1:a;2:b|c|d" << 0;
         QTest::newRow("quote left open") << QByteArray("a,b\nc,\"d\n") << "" << 2;
         QTest::newRow("not UTF-8") << QByteArray("a,b\nc,d\ne,\xFF\n") << "" << 3;

@@ -1,13 +1,14 @@
 // The matrix writer on a device that refuses to take more: refused with the device's reason,
 // wherever the bytes are cut, on small and large matrices alike. Needs no mount.
 
-#include "support/FailingDevice.h"
 #include "analysis/MatrixFile.h"
+#include "support/FailingDevice.h"
 
 #include <QBuffer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // n nodes in a ring: each row holds the diagonal and one weight to the next node.
 DisMatrix Ring(int n)
@@ -32,16 +33,17 @@ QByteArray Written(const DisMatrix& m)
     return buffer.data();
 }
 
-}  // namespace
+} // namespace
 
-class TestMatrixFile : public QObject {
+class TestMatrixFile : public QObject
+{
     Q_OBJECT
 
 private slots:
     void refusingDevice_data()
     {
         QTest::addColumn<int>("nodes");
-        QTest::addColumn<double>("cut");  // the share of the bytes the device takes
+        QTest::addColumn<double>("cut"); // the share of the bytes the device takes
         for (int nodes : {3, 3000})
             for (double cut : {0.0, 0.5, 0.999})
                 QTest::newRow(qPrintable(QStringLiteral("%1 nodes, cut at %2").arg(nodes).arg(cut)))
@@ -60,7 +62,8 @@ private slots:
         const FileResult result = WriteMatrixFile(device, m, QLocale::c());
         QVERIFY(!result);
         QVERIFY(device.refused());
-        QVERIFY2(result.message.contains(QStringLiteral("No space left on device")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QStringLiteral("No space left on device")),
+                 qPrintable(result.message));
         QVERIFY(all.startsWith(device.written()));
         QVERIFY(device.written().size() < all.size());
     }

@@ -7,7 +7,8 @@
 #include <random>
 #include <utility>
 
-class TestSearchHeap : public QObject {
+class TestSearchHeap : public QObject
+{
     Q_OBJECT
 private slots:
     // Interleaved pushes and pops, with many equal distances and repeated nodes, always give the
@@ -20,7 +21,7 @@ private slots:
             heap.clear();
             QVERIFY(heap.empty());
             std::vector<std::pair<double, int32_t>> expected;
-            const int operations = 1 + int(rng() % 600);  // well past the first growth
+            const int operations = 1 + int(rng() % 600); // well past the first growth
             for (int k = 0; k < operations; ++k) {
                 if (expected.empty() || rng() % 3 != 0) {
                     const double d = double(rng() % 8) / 2.0;

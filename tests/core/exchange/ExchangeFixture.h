@@ -15,8 +15,9 @@
 inline GraphModel MixedDrawing()
 {
     GraphModel m;
-    const auto node = [&](int16_t x, int16_t y, int16_t r, int32_t color, int16_t style, int32_t fill,
-                          int16_t fillStyle, const QString& label, QStringList extras) {
+    const auto node = [&](int16_t x, int16_t y, int16_t r, int32_t color, int16_t style,
+                          int32_t fill, int16_t fillStyle, const QString& label,
+                          QStringList extras) {
         NodeRecord n;
         n.Num = int16_t(m.gNArray.size());
         n.X = x;
@@ -106,11 +107,13 @@ inline ToolRun RunProgram(const QString& program, const QStringList& args, const
 
 inline ToolRun RunTool(const QStringList& args, const QString& dir)
 {
-    return RunProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"), args, dir);
+    return RunProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"),
+                      args, dir);
 }
 
 // A program of the Debian system, or empty when it is not installed.
 inline QString SystemProgram(const QString& name)
 {
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    return QStandardPaths::findExecutable(name,
+                                          {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
 }

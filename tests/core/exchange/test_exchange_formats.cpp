@@ -15,7 +15,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 void CompareTables(const GraphModel& got, const GraphModel& want)
 {
@@ -51,9 +52,10 @@ void CompareTables(const GraphModel& got, const GraphModel& want)
     QCOMPARE(got.gLMaxNum, want.gLMaxNum);
 }
 
-}  // namespace
+} // namespace
 
-class TestExchangeFormats : public QObject {
+class TestExchangeFormats : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -76,7 +78,7 @@ private slots:
             read = ReadCsvTables(CsvNodesTable(original), CsvLinesTable(original),
                                  CsvPairFor("d.csv"), imported, notes);
         QVERIFY2(read.ok, qPrintable(read.message));
-        QCOMPARE(notes, QStringList());  // everything written has its place
+        QCOMPARE(notes, QStringList()); // everything written has its place
         GraphModel back;
         const ImportResult built = BuildDrawing(std::move(imported), std::nullopt, back);
         QVERIFY2(built.ok, qPrintable(built.message));
@@ -108,9 +110,10 @@ private slots:
         QCOMPARE(nodes, 4);
         QCOMPARE(edges, 4);
         for (const QString& key : used)
-            QVERIFY2(QStringList({"string", "int", "double"}).contains(types.value(key)), qPrintable(key));
+            QVERIFY2(QStringList({"string", "int", "double"}).contains(types.value(key)),
+                     qPrintable(key));
         QCOMPARE(types.value("e_weight"), QStringLiteral("double"));
-        QVERIFY(doc.contains("<data key=\"e_weight\">12.5</data>"));  // the number the check reads
+        QVERIFY(doc.contains("<data key=\"e_weight\">12.5</data>")); // the number the check reads
         QVERIFY(doc.contains("<edge id=\"e3\" source=\"n1\" target=\"n2\">"));
         QVERIFY(doc.contains("say &quot;hi&quot;") && doc.contains("&amp;&lt;&gt;'"));
     }
@@ -119,10 +122,12 @@ private slots:
     {
         const QByteArray nodes = CsvNodesTable(MixedDrawing());
         const QByteArray lines = CsvLinesTable(MixedDrawing());
-        QVERIFY(nodes.startsWith("num,x,y,radius,color,drawstyle,fillcolor,fillstyle,label,extra1,extra2,extra3,extra4\r\n"));
+        QVERIFY(nodes.startsWith("num,x,y,radius,color,drawstyle,fillcolor,fillstyle,label,extra1,"
+                                 "extra2,extra3,extra4\r\n"));
         QVERIFY(lines.startsWith("num,from,to,label,weight,color,drawstyle,spare1,spare2\r\n"));
-        QVERIFY(nodes.contains("\r\n1,0,0,5,255,0,16776960,0,甲,a,,\"x,y\",\"say \"\"hi\"\"\"\r\n"));
-        QVERIFY(nodes.contains(",\" 北山 \",,\"line\nfeed\",,&<>'\r\n"));  // spaces kept by quoting
+        QVERIFY(
+            nodes.contains("\r\n1,0,0,5,255,0,16776960,0,甲,a,,\"x,y\",\"say \"\"hi\"\"\"\r\n"));
+        QVERIFY(nodes.contains(",\" 北山 \",,\"line\nfeed\",,&<>'\r\n")); // spaces kept by quoting
         QVERIFY(lines.contains("\r\n3,1,2,12.5km,12.5,1193046,2,-7,1\r\n"));
         QVERIFY(lines.contains("\r\n9,2,3,,0,0,0,0,0\r\n"));
         QVERIFY(lines.contains("\r\n10,3,1,\"7, with comma\",7,"));
@@ -139,7 +144,7 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonObject root = doc.object();
         QCOMPARE(root.value("type").toString(), QStringLiteral("FeatureCollection"));
-        QVERIFY(!root.contains("crs"));  // not part of RFC 7946
+        QVERIFY(!root.contains("crs")); // not part of RFC 7946
         const QJsonArray features = root.value("features").toArray();
         QCOMPARE(features.size(), 8);
         const QJsonObject first = features[0].toObject();
@@ -153,7 +158,8 @@ private slots:
         QCOMPARE(features[1]["properties"]["extra2"].toString(), QStringLiteral("line\nfeed"));
         const QJsonObject line = features[4].toObject();
         QCOMPARE(line["geometry"]["type"].toString(), QStringLiteral("LineString"));
-        QCOMPARE(line["geometry"]["coordinates"].toArray(), QJsonArray({QJsonArray{0, 0}, QJsonArray{100, 50}}));
+        QCOMPARE(line["geometry"]["coordinates"].toArray(),
+                 QJsonArray({QJsonArray{0, 0}, QJsonArray{100, 50}}));
         QCOMPARE(line["properties"]["from"].toInt(), 1);
         QCOMPARE(line["properties"]["to"].toInt(), 2);
         QCOMPARE(line["properties"]["weight"].toDouble(), 12.5);
@@ -164,9 +170,10 @@ private slots:
     void linesWithoutNodesAreLeftOut()
     {
         GraphModel m = MixedDrawing();
-        m.gLArray[2].Fnode = 0;  // as the reader leaves a line whose node was not in the file
+        m.gLArray[2].Fnode = 0; // as the reader leaves a line whose node was not in the file
         m.gLArray[4].Deleted = kTrue16;
-        QCOMPARE(LeftOutLineNotes(m), QStringList{"line 9 was left out: it does not join two nodes of the drawing"});
+        QCOMPARE(LeftOutLineNotes(m),
+                 QStringList{"line 9 was left out: it does not join two nodes of the drawing"});
         QVERIFY(!GraphMLDocument(m).contains("id=\"e9\""));
         QVERIFY(!GraphMLDocument(m).contains("id=\"e11\""));
         QCOMPARE(CsvLinesTable(m).count("\r\n"), 3);
@@ -177,38 +184,63 @@ private slots:
     // line and words): the markup around and inside a value, and what it refuses.
     void graphmlMarkup_data()
     {
-        QTest::addColumn<QByteArray>("body");   // inside <graph>, after the key declarations
-        QTest::addColumn<QString>("expected");  // the label, or "line N: ..." of the refusal
+        QTest::addColumn<QByteArray>("body");  // inside <graph>, after the key declarations
+        QTest::addColumn<QString>("expected"); // the label, or "line N: ..." of the refusal
         const QByteArray pos = "<data key=\"x\">1</data><data key=\"y\">2</data>";
-        const auto node = [&](const QByteArray& label) { return "<node id=\"a\">" + pos + "<data key=\"l\">" + label + "</data></node>\n"; };
-        QTest::newRow("entities") << node("a&amp;b &lt;&gt; &quot;&apos; &#20013;&#x6587;") << "a&b <> \"' 中文";
+        const auto node = [&](const QByteArray& label) {
+            return "<node id=\"a\">" + pos + "<data key=\"l\">" + label + "</data></node>\n";
+        };
+        QTest::newRow("entities") << node("a&amp;b &lt;&gt; &quot;&apos; &#20013;&#x6587;")
+                                  << "a&b <> \"' 中文";
         QTest::newRow("cdata") << node("x<![CDATA[<&]]>y") << "x<&y";
-        QTest::newRow("comment and instruction") << node("a<!-- not -- this -->b<?note skip?>c") << "abc";
+        QTest::newRow("comment and instruction")
+            << node("a<!-- not -- this -->b<?note skip?>c") << "abc";
         QTest::newRow("carriage returns") << node("one\r\ntwo\rthree") << "one\ntwo\nthree";
         QTest::newRow("nested text skipped") << node("<b>bold</b>") << "";
-        QTest::newRow("attributes spaced and quoted") << QByteArray("<node\n id = 'a' >" + pos + "<data key=\"l\">q</data></node>\n") << "q";
-        QTest::newRow("entity in an id") << QByteArray("<node id=\"a&amp;b\">" + pos + "</node><edge source=\"a&amp;b\" target=\"a&amp;b\"/>\n") << "";
-        QTest::newRow("undefined entity") << node("&nbsp;") << "line 5: this is not a well-formed GraphML document (the entity \"&nbsp;\"";
-        QTest::newRow("bad reference") << node("&#0;") << "line 5: this is not a well-formed GraphML document (the character reference";
-        QTest::newRow("mismatched end") << QByteArray("<node id=\"a\">\n" + pos + "</nod>\n") << "line 6: this is not a well-formed GraphML document (the end tag </nod> does not close <node>)";
-        QTest::newRow("attribute twice") << QByteArray("<node id=\"a\" id=\"b\"/>\n") << "line 5: this is not a well-formed GraphML document (the tag <node> gives the attribute id twice)";
-        QTest::newRow("unquoted attribute") << QByteArray("<node id=a/>\n") << "line 5: this is not a well-formed GraphML document (the value of the attribute id is not in quotes)";
-        QTest::newRow("open comment") << QByteArray("<!-- and\nso on\n") << "line 9: this is not a well-formed GraphML document (the document ends inside a comment)";
-        QTest::newRow("not utf-8") << QByteArray("\n<node id=\"\xff\"/>\n") << "line 6: this is not a well-formed GraphML document (the text is not UTF-8)";
+        QTest::newRow("attributes spaced and quoted")
+            << QByteArray("<node\n id = 'a' >" + pos + "<data key=\"l\">q</data></node>\n") << "q";
+        QTest::newRow("entity in an id")
+            << QByteArray("<node id=\"a&amp;b\">" + pos +
+                          "</node><edge source=\"a&amp;b\" target=\"a&amp;b\"/>\n")
+            << "";
+        QTest::newRow("undefined entity")
+            << node("&nbsp;")
+            << "line 5: this is not a well-formed GraphML document (the entity \"&nbsp;\"";
+        QTest::newRow("bad reference")
+            << node("&#0;")
+            << "line 5: this is not a well-formed GraphML document (the character reference";
+        QTest::newRow("mismatched end") << QByteArray("<node id=\"a\">\n" + pos + "</nod>\n")
+                                        << "line 6: this is not a well-formed GraphML document "
+                                           "(the end tag </nod> does not close <node>)";
+        QTest::newRow("attribute twice") << QByteArray("<node id=\"a\" id=\"b\"/>\n")
+                                         << "line 5: this is not a well-formed GraphML document "
+                                            "(the tag <node> gives the attribute id twice)";
+        QTest::newRow("unquoted attribute") << QByteArray("<node id=a/>\n")
+                                            << "line 5: this is not a well-formed GraphML document "
+                                               "(the value of the attribute id is not in quotes)";
+        QTest::newRow("open comment") << QByteArray("<!-- and\nso on\n")
+                                      << "line 9: this is not a well-formed GraphML document (the "
+                                         "document ends inside a comment)";
+        QTest::newRow("not utf-8")
+            << QByteArray("\n<node id=\"\xff\"/>\n")
+            << "line 6: this is not a well-formed GraphML document (the text is not UTF-8)";
     }
     void graphmlMarkup()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         const QByteArray doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<graphml>\n"
-                               "<key id=\"x\" for=\"node\" attr.name=\"x\"/><key id=\"y\" for=\"node\" attr.name=\"y\"/>\n"
-                               "<key id=\"l\" for=\"node\" attr.name=\"label\"/><graph>\n" + body + "</graph>\n</graphml>\n";
+                               "<key id=\"x\" for=\"node\" attr.name=\"x\"/><key id=\"y\" "
+                               "for=\"node\" attr.name=\"y\"/>\n"
+                               "<key id=\"l\" for=\"node\" attr.name=\"label\"/><graph>\n" +
+                               body + "</graph>\n</graphml>\n";
         ImportedDrawing drawing;
         QStringList notes;
         const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
         if (expected.startsWith("line ")) {
             QVERIFY(!r);
-            QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + expected), qPrintable(r.message));
+            QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + expected),
+                     qPrintable(r.message));
             return;
         }
         QVERIFY2(r, qPrintable(r.message));
@@ -224,12 +256,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("doc");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<graphml/>") << "line 1: this is not a well-formed GraphML document (the document says it is in ISO-8859-1";
-        QTest::newRow("doctype") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE graphml>\n<graphml/>") << "line 2: this is not a well-formed GraphML document (it declares a document type";
-        QTest::newRow("two roots") << QByteArray("<graphml><graph/></graphml>\n<graphml/>") << "line 2: this is not a well-formed GraphML document (an element <graphml> after the end of the root element)";
-        QTest::newRow("late declaration") << QByteArray("\n<?xml version=\"1.0\"?><graphml/>") << "line 2: this is not a well-formed GraphML document (an XML declaration stands";
-        QTest::newRow("empty") << QByteArray("") << "line 1: this is not a well-formed GraphML document (the document holds no element)";
-        QTest::newRow("no graph") << QByteArray("<graphml/>") << "line 1: this GraphML document holds no graph";
+        QTest::newRow("latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<graphml/>")
+            << "line 1: this is not a well-formed GraphML document (the document says it is in "
+               "ISO-8859-1";
+        QTest::newRow("doctype")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE graphml>\n<graphml/>")
+            << "line 2: this is not a well-formed GraphML document (it declares a document type";
+        QTest::newRow("two roots") << QByteArray("<graphml><graph/></graphml>\n<graphml/>")
+                                   << "line 2: this is not a well-formed GraphML document (an "
+                                      "element <graphml> after the end of the root element)";
+        QTest::newRow("late declaration")
+            << QByteArray("\n<?xml version=\"1.0\"?><graphml/>")
+            << "line 2: this is not a well-formed GraphML document (an XML declaration stands";
+        QTest::newRow("empty")
+            << QByteArray("")
+            << "line 1: this is not a well-formed GraphML document (the document holds no element)";
+        QTest::newRow("no graph") << QByteArray("<graphml/>")
+                                  << "line 1: this GraphML document holds no graph";
     }
     void graphmlRefusesWhatItDoesNotTake()
     {
@@ -239,13 +283,14 @@ private slots:
         QStringList notes;
         const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
         QVERIFY(!r);
-        QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + reason), qPrintable(r.message));
+        QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + reason),
+                 qPrintable(r.message));
     }
 
     void controlCharactersDoNotFitXml()
     {
         GraphModel m = MixedDrawing();
-        QCOMPARE(FirstTextUnfitForXml(m), QString());  // tab and line feed do
+        QCOMPARE(FirstTextUnfitForXml(m), QString()); // tab and line feed do
         m.gLArray[3].Label = QStringLiteral("a\x01");
         QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
         m.gNArray[2].Extra3 = QStringLiteral("\x1b");

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A GraphML document around the given node and edge lines, which begin on line 7.
 QByteArray GraphML(const QByteArray& body, const QByteArray& edgedefault = "directed")
@@ -16,12 +17,14 @@ QByteArray GraphML(const QByteArray& body, const QByteArray& edgedefault = "dire
            "<key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>\n"
            "<key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n"
            "<key id=\"r\" for=\"node\" attr.name=\"radius\" attr.type=\"int\"/>\n"
-           "<graph edgedefault=\"" + edgedefault + "\">\n" + body + "</graph>\n</graphml>\n";
+           "<graph edgedefault=\"" +
+           edgedefault + "\">\n" + body + "</graph>\n</graphml>\n";
 }
 
 QByteArray Node(const QByteArray& id, const QByteArray& x, const QByteArray& y)
 {
-    return "<node id=\"" + id + "\"><data key=\"x\">" + x + "</data><data key=\"y\">" + y + "</data></node>\n";
+    return "<node id=\"" + id + "\"><data key=\"x\">" + x + "</data><data key=\"y\">" + y +
+           "</data></node>\n";
 }
 
 QByteArray Edge(const QByteArray& from, const QByteArray& to)
@@ -32,9 +35,10 @@ QByteArray Edge(const QByteArray& from, const QByteArray& to)
 const QByteArray kNodesHeader = "num,x,y,label\r\n";
 const QByteArray kLinesHeader = "from,to,label\r\n";
 
-}  // namespace
+} // namespace
 
-class TestExchangeReaders : public QObject {
+class TestExchangeReaders : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -72,68 +76,103 @@ private slots:
     void refusals_data()
     {
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QByteArray>("first");   // the GraphML document, or the nodes table
-        QTest::addColumn<QByteArray>("second");  // the lines table
+        QTest::addColumn<QByteArray>("first");  // the GraphML document, or the nodes table
+        QTest::addColumn<QByteArray>("second"); // the lines table
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("csv named graphml") << "in.graphml" << QByteArray("num,x,y\n1,2,3\n") << QByteArray()
+        QTest::newRow("csv named graphml")
+            << "in.graphml" << QByteArray("num,x,y\n1,2,3\n") << QByteArray()
             << "\"in.graphml\": line 1: this is not a well-formed GraphML document";
-        QTest::newRow("other xml") << "in.graphml" << QByteArray("<?xml version=\"1.0\"?>\n<svg/>\n") << QByteArray()
-            << "\"in.graphml\": line 2: this is not a GraphML document: its root element is <svg>, not <graphml>";
-        QTest::newRow("cut short") << "in.graphml" << GraphML(Node("a", "1", "2")).left(300) << QByteArray()
+        QTest::newRow("other xml")
+            << "in.graphml" << QByteArray("<?xml version=\"1.0\"?>\n<svg/>\n") << QByteArray()
+            << "\"in.graphml\": line 2: this is not a GraphML document: its root element is <svg>, "
+               "not <graphml>";
+        QTest::newRow("cut short")
+            << "in.graphml" << GraphML(Node("a", "1", "2")).left(300) << QByteArray()
             << "\"in.graphml\": line 6: this is not a well-formed GraphML document";
-        QTest::newRow("no position") << "in.graphml"
-            << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"x\">4</data></node>\n") << QByteArray()
+        QTest::newRow("no position")
+            << "in.graphml"
+            << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"x\">4</data></node>\n")
+            << QByteArray()
             << "\"in.graphml\": line 8: node \"b\" has no position (attributes x and y)";
-        QTest::newRow("position too far") << "in.graphml" << GraphML(Node("a", "1", "40000.5")) << QByteArray()
-            << "\"in.graphml\": line 7: the position (1, 40000.5) of node \"a\" does not fit the drawing's range";
-        QTest::newRow("position not a number") << "in.graphml" << GraphML(Node("a", "east", "2")) << QByteArray()
+        QTest::newRow("position too far")
+            << "in.graphml" << GraphML(Node("a", "1", "40000.5")) << QByteArray()
+            << "\"in.graphml\": line 7: the position (1, 40000.5) of node \"a\" does not fit the "
+               "drawing's range";
+        QTest::newRow("position not a number")
+            << "in.graphml" << GraphML(Node("a", "east", "2")) << QByteArray()
             << "\"in.graphml\": line 7: the x of node \"a\" is \"east\", not a number";
-        QTest::newRow("radius too big") << "in.graphml"
-            << GraphML("<node id=\"a\"><data key=\"x\">1</data><data key=\"y\">1</data>\n<data key=\"r\">70000</data></node>\n")
-            << QByteArray() << "\"in.graphml\": line 8: the radius of node \"a\" is \"70000\", not a whole number from -32768 to 32767";
-        QTest::newRow("edge to nowhere") << "in.graphml" << GraphML(Node("a", "1", "2") + Edge("a", "z")) << QByteArray()
+        QTest::newRow("radius too big")
+            << "in.graphml"
+            << GraphML("<node id=\"a\"><data key=\"x\">1</data><data key=\"y\">1</data>\n<data "
+                       "key=\"r\">70000</data></node>\n")
+            << QByteArray()
+            << "\"in.graphml\": line 8: the radius of node \"a\" is \"70000\", not a whole number "
+               "from -32768 to 32767";
+        QTest::newRow("edge to nowhere")
+            << "in.graphml" << GraphML(Node("a", "1", "2") + Edge("a", "z")) << QByteArray()
             << "\"in.graphml\": line 8: the line names node \"z\", which is not there";
-        QTest::newRow("edge without target") << "in.graphml" << GraphML(Node("a", "1", "2") + "<edge source=\"a\"/>\n")
+        QTest::newRow("edge without target")
+            << "in.graphml" << GraphML(Node("a", "1", "2") + "<edge source=\"a\"/>\n")
             << QByteArray() << "\"in.graphml\": line 8: an edge needs both a source and a target";
-        QTest::newRow("duplicate id") << "in.graphml" << GraphML(Node("a", "1", "2") + Node("a", "3", "4")) << QByteArray()
+        QTest::newRow("duplicate id")
+            << "in.graphml" << GraphML(Node("a", "1", "2") + Node("a", "3", "4")) << QByteArray()
             << "\"in.graphml\": line 8: node id \"a\" is already the id of the node at line 7";
 
-        QTest::newRow("no x column") << "in.csv" << QByteArray("num,y\r\n1,2\r\n") << kLinesHeader
+        QTest::newRow("no x column")
+            << "in.csv" << QByteArray("num,y\r\n1,2\r\n") << kLinesHeader
             << "\"in.nodes.csv\": line 1: the header row has no column \"x\"";
-        QTest::newRow("empty nodes table") << "in.csv" << QByteArray() << kLinesHeader
+        QTest::newRow("empty nodes table")
+            << "in.csv" << QByteArray() << kLinesHeader
             << "\"in.nodes.csv\": the table is empty: it has no header row";
-        QTest::newRow("short row") << "in.csv" << kNodesHeader + "1,2,3,a\r\n2,4\r\n" << kLinesHeader
+        QTest::newRow("short row")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n2,4\r\n"
+            << kLinesHeader
             << "\"in.nodes.csv\": line 3: the row has 2 fields where the header has 4";
-        QTest::newRow("quote left open") << "in.csv" << kNodesHeader + "1,2,3,\"a\r\n2,4,5,b\r\n" << kLinesHeader
+        QTest::newRow("quote left open")
+            << "in.csv" << kNodesHeader + "1,2,3,\"a\r\n2,4,5,b\r\n"
+            << kLinesHeader
             << "\"in.nodes.csv\": line 2: the quote opened on line 2 is never closed";
-        QTest::newRow("text after quote") << "in.csv" << kNodesHeader + "1,2,3,\"a\"b\r\n" << kLinesHeader
+        QTest::newRow("text after quote")
+            << "in.csv" << kNodesHeader + "1,2,3,\"a\"b\r\n"
+            << kLinesHeader
             << "\"in.nodes.csv\": line 2: a quoted field goes on after its closing quote";
-        QTest::newRow("not utf-8") << "in.csv" << kNodesHeader + "1,2,3,a\r\n2,4,5,\xb1\xb1\r\n" << kLinesHeader
-            << "\"in.nodes.csv\": line 3: the text is not UTF-8";
-        QTest::newRow("no number") << "in.csv" << kNodesHeader + "1,2,3,a\r\n,4,5,b\r\n" << kLinesHeader
-            << "\"in.nodes.csv\": line 3: the num is empty";
-        QTest::newRow("number not whole") << "in.csv" << kNodesHeader + "1x,2,3,a\r\n" << kLinesHeader
-            << "\"in.nodes.csv\": line 2: the num is \"1x\", not a whole number";
-        QTest::newRow("duplicate number") << "in.csv" << kNodesHeader + "1,2,3,a\r\n\r\n1,4,5,b\r\n" << kLinesHeader
+        QTest::newRow("not utf-8")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n2,4,5,\xb1\xb1\r\n"
+            << kLinesHeader << "\"in.nodes.csv\": line 3: the text is not UTF-8";
+        QTest::newRow("no number") << "in.csv" << kNodesHeader + "1,2,3,a\r\n,4,5,b\r\n"
+                                   << kLinesHeader << "\"in.nodes.csv\": line 3: the num is empty";
+        QTest::newRow("number not whole")
+            << "in.csv" << kNodesHeader + "1x,2,3,a\r\n"
+            << kLinesHeader << "\"in.nodes.csv\": line 2: the num is \"1x\", not a whole number";
+        QTest::newRow("duplicate number")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n\r\n1,4,5,b\r\n"
+            << kLinesHeader
             << "\"in.nodes.csv\": line 4: node id \"1\" is already the id of the node at line 2";
-        QTest::newRow("position too far") << "in.csv" << kNodesHeader + "1,-32769,3,a\r\n" << kLinesHeader
+        QTest::newRow("position too far")
+            << "in.csv" << kNodesHeader + "1,-32769,3,a\r\n"
+            << kLinesHeader
             << "\"in.nodes.csv\": line 2: the position (-32769, 3) of node \"1\" does not fit";
-        QTest::newRow("line to nowhere") << "in.csv" << kNodesHeader + "1,2,3,a\r\n" << kLinesHeader + "1,2,x\r\n"
+        QTest::newRow("line to nowhere")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n"
+            << kLinesHeader + "1,2,x\r\n"
             << "\"in.lines.csv\": line 2: the line names node \"2\", which is not there";
-        QTest::newRow("lines table absent") << "in.csv" << kNodesHeader + "1,2,3,a\r\n" << QByteArray("<absent>")
-            << "\"in.lines.csv\": No such file.";
+        QTest::newRow("lines table absent")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n"
+            << QByteArray("<absent>") << "\"in.lines.csv\": No such file.";
 
         QByteArray many = kNodesHeader;
         for (int i = 1; i <= 32768; ++i)
             many += QByteArray::number(i) + ",0,0,\r\n";
-        QTest::newRow("32768 nodes") << "in.csv" << many << kLinesHeader
+        QTest::newRow("32768 nodes")
+            << "in.csv" << many << kLinesHeader
             << "\"in.nodes.csv\": line 32769: a drawing holds at most 32767 nodes";
         QByteArray lines = kLinesHeader;
         for (int i = 1; i <= 32768; ++i)
             lines += "1,2,\r\n";
-        QTest::newRow("32768 lines") << "in.csv" << kNodesHeader + "1,0,0,\r\n2,50,0,\r\n" << lines
-            << "\"in.lines.csv\": line 32769: a drawing holds at most 32767 lines";
+        QTest::newRow("32768 lines")
+            << "in.csv" << kNodesHeader + "1,0,0,\r\n2,50,0,\r\n"
+            << lines << "\"in.lines.csv\": line 32769: a drawing holds at most 32767 lines";
     }
     void refusals()
     {
@@ -155,7 +194,8 @@ private slots:
         QVERIFY2(r.err.startsWith("Cannot import " + message), qPrintable(r.err));
         QCOMPARE(r.err.count('\n'), 1);
         QCOMPARE(ReadBytes(path("out.xy")), QByteArray("the old drawing"));
-        QCOMPARE(QDir(dir.path()).entryList({"*.new", ".*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList({"*.new", ".*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     void usage_data()
@@ -165,8 +205,10 @@ private slots:
         QTest::newRow("unknown format") << QStringList{"import", "a.txt", "b.xy"};
         QTest::newRow("geojson is export only") << QStringList{"import", "a.geojson", "b.xy"};
         QTest::newRow("fit of three") << QStringList{"import", "a.csv", "b.xy", "--fit", "0,0,10"};
-        QTest::newRow("fit inverted") << QStringList{"import", "a.csv", "b.xy", "--fit", "0,10,10,0"};
-        QTest::newRow("fit too far") << QStringList{"import", "a.csv", "b.xy", "--fit", "0,0,40000,10"};
+        QTest::newRow("fit inverted")
+            << QStringList{"import", "a.csv", "b.xy", "--fit", "0,10,10,0"};
+        QTest::newRow("fit too far")
+            << QStringList{"import", "a.csv", "b.xy", "--fit", "0,0,40000,10"};
         QTest::newRow("option") << QStringList{"import", "a.csv", "b.xy", "--size", "10x10"};
     }
     void usage()
@@ -182,7 +224,9 @@ private slots:
     // Positions far outside the 16-bit range, scaled into the window the same on both axes.
     void fitScalesIntoTheWindow()
     {
-        QVERIFY(WriteBytes(path("far.nodes.csv"), "num,x,y\r\n1,500000,100000\r\n2,600000,120000\r\n3,550000,110000.5\r\n"));
+        QVERIFY(
+            WriteBytes(path("far.nodes.csv"),
+                       "num,x,y\r\n1,500000,100000\r\n2,600000,120000\r\n3,550000,110000.5\r\n"));
         QVERIFY(WriteBytes(path("far.lines.csv"), "from,to\r\n1,2\r\n2,3\r\n"));
         ToolRun r = RunTool({"import", "far.csv", "far.xy"}, dir.path());
         QCOMPARE(r.exitCode, 2);
@@ -196,7 +240,7 @@ private slots:
         // Scale 0.01 (x decides); the 200 units of height are centred in the 500.
         QCOMPARE(QList<int>({m.gNArray[1].X, m.gNArray[1].Y}), QList<int>({0, 150}));
         QCOMPARE(QList<int>({m.gNArray[2].X, m.gNArray[2].Y}), QList<int>({1000, 350}));
-        QCOMPARE(QList<int>({m.gNArray[3].X, m.gNArray[3].Y}), QList<int>({500, 250}));  // 250.005
+        QCOMPARE(QList<int>({m.gNArray[3].X, m.gNArray[3].Y}), QList<int>({500, 250})); // 250.005
         // Defaults of a node and a line drawn in the program.
         QCOMPARE(m.gNArray[1].Radius, int16_t(5));
         QCOMPARE(m.gNArray[1].FillStyle, int16_t(1));
@@ -207,7 +251,8 @@ private slots:
         // One point: the window's centre.
         QVERIFY(WriteBytes(path("one.nodes.csv"), "num,x,y\r\n7,-90000,5\r\n"));
         QVERIFY(WriteBytes(path("one.lines.csv"), "from,to\r\n"));
-        r = RunTool({"import", "one.nodes.csv", "one.xy", "--fit", "-100,-100,100,300"}, dir.path());
+        r = RunTool({"import", "one.nodes.csv", "one.xy", "--fit", "-100,-100,100,300"},
+                    dir.path());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(OpenDrawing(path("one.xy"), m, range));
         QCOMPARE(QList<int>({m.gNArray[1].X, m.gNArray[1].Y}), QList<int>({0, 100}));
@@ -219,20 +264,26 @@ private slots:
     {
         const QByteArray doc =
             "<?xml version='1.0' encoding='utf-8'?>\n"
-            "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" xmlns:y=\"http://www.yworks.com/xml/graphml\">\n"
+            "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
+            "xmlns:y=\"http://www.yworks.com/xml/graphml\">\n"
             "  <key id=\"d0\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
             "  <key id=\"d1\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>\n"
             "  <key id=\"d2\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n"
             "  <key id=\"d3\" for=\"node\" attr.name=\"population\" attr.type=\"long\"/>\n"
             "  <key id=\"d4\" for=\"edge\" attr.name=\"weight\" attr.type=\"double\"/>\n"
-            "  <key id=\"d5\" for=\"node\" attr.name=\"radius\" attr.type=\"int\"><default>9</default></key>\n"
+            "  <key id=\"d5\" for=\"node\" attr.name=\"radius\" "
+            "attr.type=\"int\"><default>9</default></key>\n"
             "  <key id=\"d6\" for=\"node\" yfiles.type=\"nodegraphics\"/>\n"
             "  <graph edgedefault=\"undirected\">\n"
-            "    <node id=\"Beijing\"><data key=\"d0\">北京</data><data key=\"d1\">116.4</data><data key=\"d2\">39.5</data>\n"
+            "    <node id=\"Beijing\"><data key=\"d0\">北京</data><data "
+            "key=\"d1\">116.4</data><data key=\"d2\">39.5</data>\n"
             "      <data key=\"d3\">21540000</data></node>\n"
-            "    <node id=\"Tianjin\"><data key=\"d0\">天津</data><data key=\"d1\">117.2</data><data key=\"d2\">39.1</data>\n"
-            "      <data key=\"d6\"><y:ShapeNode><y:Fill color=\"#FFCC00\"/></y:ShapeNode></data></node>\n"
-            "    <node id=\"Loop\"><data key=\"d1\">1</data><data key=\"d2\">2</data><port name=\"p\"/></node>\n"
+            "    <node id=\"Tianjin\"><data key=\"d0\">天津</data><data "
+            "key=\"d1\">117.2</data><data key=\"d2\">39.1</data>\n"
+            "      <data key=\"d6\"><y:ShapeNode><y:Fill "
+            "color=\"#FFCC00\"/></y:ShapeNode></data></node>\n"
+            "    <node id=\"Loop\"><data key=\"d1\">1</data><data key=\"d2\">2</data><port "
+            "name=\"p\"/></node>\n"
             "    <edge source=\"Beijing\" target=\"Tianjin\"><data key=\"d4\">137.5</data></edge>\n"
             "    <edge source=\"Loop\" target=\"Loop\"><data key=\"d4\">1</data></edge>\n"
             "    <edge source=\"Loop\" target=\"Beijing\" directed=\"true\"/>\n"
@@ -244,27 +295,34 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("Imported 3 nodes and 4 lines.\n"));
         const QStringList notes = r.err.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(notes, QStringList({
-            "Note: \"cities.graphml\", line 12: ignored the node attribute \"population\": a drawing has no field for it.",
-            "Note: \"cities.graphml\", line 14: ignored the node attribute \"d6\": a drawing has no field for it.",
-            "Note: \"cities.graphml\", line 15: ignored the ports of nodes.",
-            "Note: \"cities.graphml\", line 16: the graph is undirected: each edge became a line each way.",
-            "Note: \"cities.graphml\", line 20: ignored every graph after the first.",
-        }));
+        QCOMPARE(notes,
+                 QStringList({
+                     "Note: \"cities.graphml\", line 12: ignored the node attribute "
+                     "\"population\": a drawing has no field for it.",
+                     "Note: \"cities.graphml\", line 14: ignored the node attribute \"d6\": a "
+                     "drawing has no field for it.",
+                     "Note: \"cities.graphml\", line 15: ignored the ports of nodes.",
+                     "Note: \"cities.graphml\", line 16: the graph is undirected: each edge became "
+                     "a line each way.",
+                     "Note: \"cities.graphml\", line 20: ignored every graph after the first.",
+                 }));
         GraphModel m;
         DrawingRange range;
         QVERIFY(OpenDrawing(path("cities.xy"), m, range));
         QCOMPARE(m.gNArray[1].Label, QStringLiteral("北京"));
         QCOMPARE(QList<int>({m.gNArray[1].X, m.gNArray[1].Y, m.gNArray[2].X, m.gNArray[2].Y}),
                  QList<int>({116, 40, 117, 39}));  // rounded, halves to even
-        QCOMPARE(m.gNArray[3].Radius, int16_t(9));  // the key's default
+        QCOMPARE(m.gNArray[3].Radius, int16_t(9)); // the key's default
         QCOMPARE(m.gNArray[3].Label, QString());
-        const auto ends = [&](int i) { return QList<int>({m.gLArray[size_t(i)].Fnode, m.gLArray[size_t(i)].Snode}); };
+        const auto ends = [&](int i) {
+            return QList<int>({m.gLArray[size_t(i)].Fnode, m.gLArray[size_t(i)].Snode});
+        };
         QCOMPARE(ends(1), QList<int>({1, 2}));
         QCOMPARE(ends(2), QList<int>({2, 1}));
-        QCOMPARE(ends(3), QList<int>({3, 3}));  // a loop once
-        QCOMPARE(ends(4), QList<int>({3, 1}));  // directed edge once
-        QCOMPARE(m.gLArray[1].Label, QStringLiteral("137.5"));  // the weight, where the check reads it
+        QCOMPARE(ends(3), QList<int>({3, 3})); // a loop once
+        QCOMPARE(ends(4), QList<int>({3, 1})); // directed edge once
+        QCOMPARE(m.gLArray[1].Label,
+                 QStringLiteral("137.5")); // the weight, where the check reads it
         QCOMPARE(m.gLArray[2].Label, QStringLiteral("137.5"));
         QCOMPARE(m.gLArray[4].Label, QString());
     }

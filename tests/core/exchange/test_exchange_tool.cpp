@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestExchangeTool : public QObject {
+class TestExchangeTool : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -18,8 +19,10 @@ class TestExchangeTool : public QObject {
     {
         if (QFile::exists(path("roads.pdf")))
             return;
-        QFile::copy(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/road_network.xy"), path("roads.xy"));
-        for (const QString out : {"roads.svg", "roads.pdf", "roads.graphml", "roads.csv", "roads.geojson"}) {
+        QFile::copy(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/road_network.xy"),
+                    path("roads.xy"));
+        for (const QString out :
+             {"roads.svg", "roads.pdf", "roads.graphml", "roads.csv", "roads.geojson"}) {
             const ToolRun r = RunTool({"export", "roads.xy", out}, dir.path());
             QCOMPARE(r.err, QString());
             QCOMPARE(r.exitCode, 0);
@@ -32,15 +35,26 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("svg") << QStringList{"export", "m.xy", "m.svg"} << "m.svg" << QByteArray("<?xml");
-        QTest::newRow("pdf sized") << QStringList{"export", "m.xy", "m.pdf", "--size", "300x200"} << "m.pdf" << QByteArray("%PDF-");
-        QTest::newRow("graphml") << QStringList{"export", "m.xy", "m.graphml"} << "m.graphml" << QByteArray("<?xml");
-        QTest::newRow("csv nodes") << QStringList{"export", "m.xy", "m.csv"} << "m.nodes.csv" << QByteArray("num,x,y,");
-        QTest::newRow("csv lines") << QStringList{"export", "m.xy", "m.csv"} << "m.lines.csv" << QByteArray("num,from,to,");
-        QTest::newRow("geojson") << QStringList{"export", "m.xy", "m.geojson"} << "m.geojson" << QByteArray("{\"type\":\"FeatureCollection\"");
-        QTest::newRow("json") << QStringList{"export", "m.xy", "m.json"} << "m.json" << QByteArray("{\"type\":\"FeatureCollection\"");
-        QTest::newRow("named format") << QStringList{"export", "--format", "GraphML", "m.xy", "m.txt"} << "m.txt" << QByteArray("<?xml");
-        QTest::newRow("format wins") << QStringList{"export", "m.xy", "m.svg", "--format", "geojson"} << "m.svg" << QByteArray("{");
+        QTest::newRow("svg") << QStringList{"export", "m.xy", "m.svg"} << "m.svg"
+                             << QByteArray("<?xml");
+        QTest::newRow("pdf sized") << QStringList{"export", "m.xy", "m.pdf", "--size", "300x200"}
+                                   << "m.pdf" << QByteArray("%PDF-");
+        QTest::newRow("graphml") << QStringList{"export", "m.xy", "m.graphml"} << "m.graphml"
+                                 << QByteArray("<?xml");
+        QTest::newRow("csv nodes")
+            << QStringList{"export", "m.xy", "m.csv"} << "m.nodes.csv" << QByteArray("num,x,y,");
+        QTest::newRow("csv lines") << QStringList{"export", "m.xy", "m.csv"} << "m.lines.csv"
+                                   << QByteArray("num,from,to,");
+        QTest::newRow("geojson") << QStringList{"export", "m.xy", "m.geojson"} << "m.geojson"
+                                 << QByteArray("{\"type\":\"FeatureCollection\"");
+        QTest::newRow("json") << QStringList{"export", "m.xy", "m.json"} << "m.json"
+                              << QByteArray("{\"type\":\"FeatureCollection\"");
+        QTest::newRow("named format")
+            << QStringList{"export", "--format", "GraphML", "m.xy", "m.txt"} << "m.txt"
+            << QByteArray("<?xml");
+        QTest::newRow("format wins")
+            << QStringList{"export", "m.xy", "m.svg", "--format", "geojson"} << "m.svg"
+            << QByteArray("{");
     }
     void formatsByNameOrOption()
     {
@@ -53,7 +67,8 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.out, QString());
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(ReadBytes(path(file)).startsWith(start), qPrintable(ReadBytes(path(file)).left(80)));
+        QVERIFY2(ReadBytes(path(file)).startsWith(start),
+                 qPrintable(ReadBytes(path(file)).left(80)));
     }
 
     void refusals_data()
@@ -61,22 +76,39 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("err");
-        QTest::newRow("png") << QStringList{"export", "m.xy", "o.png"} << 64 << "vectrana-tool: PNG pictures are made by render\n";
-        QTest::newRow("no format") << QStringList{"export", "m.xy", "o.dat"} << 64 << "vectrana-tool: cannot tell the format of \"o.dat\"";
-        QTest::newRow("unknown format") << QStringList{"export", "m.xy", "o.svg", "--format", "dxf"} << 64 << "vectrana-tool: cannot tell";
-        QTest::newRow("size of graphml") << QStringList{"export", "m.xy", "o.graphml", "--size", "9x9"} << 64 << "vectrana-tool: --size and --path belong to the pictures";
-        QTest::newRow("path of csv") << QStringList{"export", "m.xy", "o.csv", "--path", "a", "b"} << 64 << "vectrana-tool: --size and --path belong";
-        QTest::newRow("bad size") << QStringList{"export", "m.xy", "o.svg", "--size", "0x9"} << 64 << "vectrana-tool: --size takes WIDTHxHEIGHT";
-        QTest::newRow("one file") << QStringList{"export", "m.xy"} << 64 << "vectrana-tool: export takes a drawing and an output file";
-        QTest::newRow("missing drawing") << QStringList{"export", "none.xy", "o.svg"} << 2 << "Cannot open \"none.xy\"";
-        QTest::newRow("no folder") << QStringList{"export", "m.xy", "gone/o.graphml"} << 2 << "Cannot write \"gone/o.graphml\": ";
-        QTest::newRow("folder in the way") << QStringList{"export", "m.xy", "o.geojson"} << 2 << "Cannot write \"o.geojson\": It is a folder.\n";
-        QTest::newRow("half of the csv pair blocked") << QStringList{"export", "m.xy", "p.csv"} << 2
+        QTest::newRow("png") << QStringList{"export", "m.xy", "o.png"} << 64
+                             << "vectrana-tool: PNG pictures are made by render\n";
+        QTest::newRow("no format") << QStringList{"export", "m.xy", "o.dat"} << 64
+                                   << "vectrana-tool: cannot tell the format of \"o.dat\"";
+        QTest::newRow("unknown format") << QStringList{"export", "m.xy", "o.svg", "--format", "dxf"}
+                                        << 64 << "vectrana-tool: cannot tell";
+        QTest::newRow("size of graphml")
+            << QStringList{"export", "m.xy", "o.graphml", "--size", "9x9"} << 64
+            << "vectrana-tool: --size and --path belong to the pictures";
+        QTest::newRow("path of csv") << QStringList{"export", "m.xy", "o.csv", "--path", "a", "b"}
+                                     << 64 << "vectrana-tool: --size and --path belong";
+        QTest::newRow("bad size") << QStringList{"export", "m.xy", "o.svg", "--size", "0x9"} << 64
+                                  << "vectrana-tool: --size takes WIDTHxHEIGHT";
+        QTest::newRow("one file") << QStringList{"export", "m.xy"} << 64
+                                  << "vectrana-tool: export takes a drawing and an output file";
+        QTest::newRow("missing drawing")
+            << QStringList{"export", "none.xy", "o.svg"} << 2 << "Cannot open \"none.xy\"";
+        QTest::newRow("no folder") << QStringList{"export", "m.xy", "gone/o.graphml"} << 2
+                                   << "Cannot write \"gone/o.graphml\": ";
+        QTest::newRow("folder in the way") << QStringList{"export", "m.xy", "o.geojson"} << 2
+                                           << "Cannot write \"o.geojson\": It is a folder.\n";
+        QTest::newRow("half of the csv pair blocked")
+            << QStringList{"export", "m.xy", "p.csv"} << 2
             << "Cannot write \"p.lines.csv\": It is a folder.\n";
-        QTest::newRow("unknown start") << QStringList{"export", "m.xy", "o.svg", "--path", "nobody", "甲"} << 1 << "";
-        QTest::newRow("isolated node") << QStringList{"export", "lonely.xy", "o.pdf", "--path", "a", "b"} << 1 << "There have some Isolated Node \n";
-        QTest::newRow("control character") << QStringList{"export", "ctl.xy", "o.graphml"} << 2
-            << "Cannot write \"o.graphml\": the label of node 1 holds a control character, which GraphML cannot hold.\n";
+        QTest::newRow("unknown start")
+            << QStringList{"export", "m.xy", "o.svg", "--path", "nobody", "甲"} << 1 << "";
+        QTest::newRow("isolated node")
+            << QStringList{"export", "lonely.xy", "o.pdf", "--path", "a", "b"} << 1
+            << "There have some Isolated Node \n";
+        QTest::newRow("control character")
+            << QStringList{"export", "ctl.xy", "o.graphml"} << 2
+            << "Cannot write \"o.graphml\": the label of node 1 holds a control character, which "
+               "GraphML cannot hold.\n";
     }
     void refusals()
     {
@@ -92,14 +124,16 @@ private slots:
         control.gNArray[1].Label = QStringLiteral("bell\a");
         QVERIFY(WriteDrawing(path("ctl.xy"), control));
         QDir(dir.path()).mkpath("o.geojson");
-        QDir(dir.path()).mkpath("p.lines.csv");  // the nodes table must not be written alone
-        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QDir(dir.path()).mkpath("p.lines.csv"); // the nodes table must not be written alone
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const ToolRun r = RunTool(args, dir.path());
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
         if (exitCode == 64)
             QVERIFY(r.err.contains("usage: vectrana-tool"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 before);
     }
 
     void routeInThePicture()
@@ -117,16 +151,20 @@ private slots:
     void graphLibraryReadsGraphML()
     {
         const QString python = SystemProgram("python3");
-        if (python.isEmpty() || RunProgram(python, {"-c", "import networkx"}, dir.path()).exitCode != 0)
+        if (python.isEmpty() ||
+            RunProgram(python, {"-c", "import networkx"}, dir.path()).exitCode != 0)
             QSKIP("python3-networkx is not installed");
         exportRoads();
-        const ToolRun r = RunProgram(python, {"-c",
-            "import networkx as nx\n"
-            "g = nx.read_graphml('roads.graphml')\n"
-            "print(g.is_directed(), g.number_of_nodes(), g.number_of_edges())\n"
-            "print(g.nodes['n1']['label'], g.nodes['n1']['x'], type(g.nodes['n1']['x']).__name__)\n"
-            "print(g.edges['n1', 'n2']['weight'], g.edges['n1', 'n2']['label'])\n"
-            "print(round(nx.shortest_path_length(g, 'n1', 'n10', weight='weight'), 2))\n"}, dir.path());
+        const ToolRun r = RunProgram(
+            python,
+            {"-c", "import networkx as nx\n"
+                   "g = nx.read_graphml('roads.graphml')\n"
+                   "print(g.is_directed(), g.number_of_nodes(), g.number_of_edges())\n"
+                   "print(g.nodes['n1']['label'], g.nodes['n1']['x'], "
+                   "type(g.nodes['n1']['x']).__name__)\n"
+                   "print(g.edges['n1', 'n2']['weight'], g.edges['n1', 'n2']['label'])\n"
+                   "print(round(nx.shortest_path_length(g, 'n1', 'n10', weight='weight'), 2))\n"},
+            dir.path());
         QCOMPARE(r.err, QString());
         const QStringList lines = r.out.split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("True 10 16"));
@@ -147,16 +185,26 @@ private slots:
         QVERIFY2(r.out.contains("Feature Count: 26"), qPrintable(r.out));
         QVERIFY2(r.out.contains("label: String"), qPrintable(r.out));
         QVERIFY2(r.out.contains("weight: Real"), qPrintable(r.out));
-        r = RunProgram(ogrinfo, {"-ro", "-al", "-q", "-where", "num = 1 AND radius IS NOT NULL", "roads.geojson"}, dir.path());
-        QVERIFY2(r.out.contains("POINT (40 240)") && r.out.contains("label (String) = 北山"), qPrintable(r.out));
-        r = RunProgram(ogrinfo, {"-ro", "-al", "-q", "-where", "\"from\" = 1 AND \"to\" = 2", "roads.geojson"}, dir.path());
+        r = RunProgram(
+            ogrinfo,
+            {"-ro", "-al", "-q", "-where", "num = 1 AND radius IS NOT NULL", "roads.geojson"},
+            dir.path());
+        QVERIFY2(r.out.contains("POINT (40 240)") && r.out.contains("label (String) = 北山"),
+                 qPrintable(r.out));
+        r = RunProgram(
+            ogrinfo, {"-ro", "-al", "-q", "-where", "\"from\" = 1 AND \"to\" = 2", "roads.geojson"},
+            dir.path());
         QVERIFY2(r.out.contains("LINESTRING (40 240,150 270)"), qPrintable(r.out));
 
         r = RunProgram(ogrinfo, {"-ro", "-al", "-so", "roads.nodes.csv"}, dir.path());
-        QVERIFY2(r.out.contains("Feature Count: 10") && r.out.contains("fillstyle: String"), qPrintable(r.out));
-        r = RunProgram(ogrinfo, {"-ro", "-al", "-q", "-oo", "X_POSSIBLE_NAMES=x", "-oo", "Y_POSSIBLE_NAMES=y",
-                                 "-where", "num = '4'", "roads.nodes.csv"}, dir.path());
-        QVERIFY2(r.out.contains("POINT (390 220)") && r.out.contains("label (String) = 白河"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("Feature Count: 10") && r.out.contains("fillstyle: String"),
+                 qPrintable(r.out));
+        r = RunProgram(ogrinfo,
+                       {"-ro", "-al", "-q", "-oo", "X_POSSIBLE_NAMES=x", "-oo",
+                        "Y_POSSIBLE_NAMES=y", "-where", "num = '4'", "roads.nodes.csv"},
+                       dir.path());
+        QVERIFY2(r.out.contains("POINT (390 220)") && r.out.contains("label (String) = 白河"),
+                 qPrintable(r.out));
         r = RunProgram(ogrinfo, {"-ro", "-al", "-so", "roads.lines.csv"}, dir.path());
         QVERIFY2(r.out.contains("Feature Count: 16"), qPrintable(r.out));
     }
@@ -179,11 +227,12 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({"page*.png"}), QStringList{"page-1.png"});
         QCOMPARE(QImage(path("page-1.png")).size(), QSize(800, 600));
         r = RunProgram(pdftotext, {"-enc", "UTF-8", "roads.pdf", "-"}, dir.path());
-        QVERIFY2(r.out.contains("北山") && r.out.contains("白河") && r.out.contains("17"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("北山") && r.out.contains("白河") && r.out.contains("17"),
+                 qPrintable(r.out));
         r = RunProgram(pdffonts, {"roads.pdf"}, dir.path());
         const QStringList fonts = r.out.split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY2(!fonts.isEmpty(), qPrintable(r.out));
-        for (const QString& font : fonts)  // every face embedded, the Chinese one included
+        for (const QString& font : fonts) // every face embedded, the Chinese one included
             QVERIFY2(font.contains(QRegularExpression(" yes (yes|no) +yes ")), qPrintable(r.out));
         QVERIFY2(r.out.contains("UMing"), qPrintable(r.out));
     }

@@ -14,12 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-int Ink(QRgb c)
+namespace
 {
-    return std::max({255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)});
-}
+
+int Ink(QRgb c) { return std::max({255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)}); }
 
 // The share of the strongly inked pixels of a that have ink in b within one pixel.
 double Covered(const QImage& a, const QImage& b, int strong, int faint)
@@ -49,9 +47,10 @@ QImage FromSvg(const QByteArray& svg, QSize size)
     return image;
 }
 
-}  // namespace
+} // namespace
 
-class TestVectorPicture : public QObject {
+class TestVectorPicture : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -72,11 +71,12 @@ private slots:
         QFETCH(QSize, size);
         GraphModel model;
         DrawingRange range;
-        QVERIFY(OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/") + drawing, model, range));
+        QVERIFY(
+            OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/") + drawing, model, range));
         const QImage png = RenderDrawing(model, range, size);
         const QByteArray svg = SvgPicture(model, range, size, drawing);
-        QVERIFY(svg.contains(QByteArray("<svg width=\"") + QByteArray::number(size.width()) + "\" height=\"" +
-                             QByteArray::number(size.height()) + "\""));
+        QVERIFY(svg.contains(QByteArray("<svg width=\"") + QByteArray::number(size.width()) +
+                             "\" height=\"" + QByteArray::number(size.height()) + "\""));
         const QImage back = FromSvg(svg, size);
         // Within anti-aliasing: the PNG's pixels have ink nearby in the SVG and the other way.
         const double pngInSvg = Covered(png, back, 128, 40);
@@ -84,7 +84,9 @@ private slots:
         QVERIFY2(pngInSvg > 0.97, qPrintable(QString::number(pngInSvg)));
         QVERIFY2(svgInPng > 0.97, qPrintable(QString::number(svgInPng)));
         // The red end dots land on the same pixels: the inner pixels of 4 x 4 red squares.
-        const auto isRed = [&](int x, int y) { return png.valid(x, y) && FromQColor(png.pixelColor(x, y)) == kRed; };
+        const auto isRed = [&](int x, int y) {
+            return png.valid(x, y) && FromQColor(png.pixelColor(x, y)) == kRed;
+        };
         int red = 0, redToo = 0;
         for (int y = 0; y < png.height(); ++y)
             for (int x = 0; x < png.width(); ++x)
@@ -95,7 +97,8 @@ private slots:
                     redToo += c.red() > 200 && c.green() < 90 && c.blue() < 90;
                 }
         QVERIFY(red > 0);
-        QVERIFY2(redToo > red * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(redToo).arg(red)));
+        QVERIFY2(redToo > red * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2").arg(redToo).arg(red)));
 
         // Texts stay texts: one <text> per label drawn, with its characters.
         int labels = 0;
@@ -106,20 +109,23 @@ private slots:
         QCOMPARE(int(svg.count("<text ")), labels);
         const QString text = QString::fromUtf8(svg);
         for (int i = 1; i <= model.gNCount; ++i)
-            QVERIFY(text.contains(QLatin1Char('>') + TrimSpaces(model.gNArray[size_t(i)].Label) + QLatin1String("</text>")));
+            QVERIFY(text.contains(QLatin1Char('>') + TrimSpaces(model.gNArray[size_t(i)].Label) +
+                                  QLatin1String("</text>")));
     }
 
     void svgKeepsTheRoute()
     {
         GraphModel model;
         DrawingRange range;
-        QVERIFY(OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/triangle.xy"), model, range));
+        QVERIFY(
+            OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/triangle.xy"), model, range));
         bool called = false;
-        const QByteArray svg = SvgPicture(model, range, QSize(400, 300), "t", [&](Canvas& canvas, const ViewState& view) {
-            called = view.mScale > 0;
-            canvas.SetDrawWidth(2);
-            canvas.Line(10, 10, 200, 100, kGreen);
-        });
+        const QByteArray svg = SvgPicture(model, range, QSize(400, 300), "t",
+                                          [&](Canvas& canvas, const ViewState& view) {
+                                              called = view.mScale > 0;
+                                              canvas.SetDrawWidth(2);
+                                              canvas.Line(10, 10, 200, 100, kGreen);
+                                          });
         QVERIFY(called);
         QVERIFY(svg.contains("stroke=\"#00ff00\""));
         QVERIFY(svg.contains("stroke-width=\"2\""));
@@ -129,15 +135,17 @@ private slots:
     {
         GraphModel model;
         DrawingRange range;
-        QVERIFY(OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/road_network.xy"), model, range));
+        QVERIFY(OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/road_network.xy"), model,
+                            range));
         const QByteArray pdf = PdfPicture(model, range, QSize(800, 600), "road_network.xy");
         QVERIFY(pdf.startsWith("%PDF-"));
-        QCOMPARE(int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page ") +
-                     pdf.count("/Type /Page/")), 1);
-        QVERIFY(pdf.contains("/MediaBox [0 0 600"));  // 800 x 600 pixels at 96 dpi in points
-        QVERIFY(pdf.contains("/FontFile2"));           // faces embedded, not named only
-        QVERIFY(pdf.contains("/ToUnicode"));           // and their text readable back
-        QVERIFY(pdf.size() < 200000);                  // subsets, not whole CJK faces
+        QCOMPARE(int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                     pdf.count("/Type /Page ") + pdf.count("/Type /Page/")),
+                 1);
+        QVERIFY(pdf.contains("/MediaBox [0 0 600")); // 800 x 600 pixels at 96 dpi in points
+        QVERIFY(pdf.contains("/FontFile2"));         // faces embedded, not named only
+        QVERIFY(pdf.contains("/ToUnicode"));         // and their text readable back
+        QVERIFY(pdf.size() < 200000);                // subsets, not whole CJK faces
 
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())

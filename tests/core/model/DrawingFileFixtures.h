@@ -18,15 +18,32 @@ inline QByteArray crlfFile(const QList<QByteArray>& lines)
 // The lines of one node or line record, numbers written as the writer writes them.
 inline QList<QByteArray> nodeRecord(int num, int x, int y, const QByteArray& label = {})
 {
-    return {"*node", " " + QByteArray::number(num) + " ", " " + QByteArray::number(x) + " ",
-            " " + QByteArray::number(y) + " ", " 5 ", " 0 ", " 0 ", " 16777215 ", " 1 ",
-            label, "", "", "", ""};
+    return {"*node",
+            " " + QByteArray::number(num) + " ",
+            " " + QByteArray::number(x) + " ",
+            " " + QByteArray::number(y) + " ",
+            " 5 ",
+            " 0 ",
+            " 0 ",
+            " 16777215 ",
+            " 1 ",
+            label,
+            "",
+            "",
+            "",
+            ""};
 }
 
 inline QList<QByteArray> lineRecord(int num, int from, int to, const QByteArray& label = {})
 {
-    return {"*line", " " + QByteArray::number(num) + " ", " 0 ", " 0 ", " 0 ",
-            " " + QByteArray::number(from) + " ", " " + QByteArray::number(to) + " ", " 1 ",
+    return {"*line",
+            " " + QByteArray::number(num) + " ",
+            " 0 ",
+            " 0 ",
+            " 0 ",
+            " " + QByteArray::number(from) + " ",
+            " " + QByteArray::number(to) + " ",
+            " 1 ",
             label};
 }
 
@@ -37,7 +54,8 @@ inline FileResult openBytes(const QByteArray& bytes, GraphModel& model, DrawingR
     return OpenDrawing(buffer, QStringLiteral("test.xy"), model, range);
 }
 
-inline QByteArray writeBytes(const GraphModel& model, DrawingRange& range, FileResult* result = nullptr)
+inline QByteArray writeBytes(const GraphModel& model, DrawingRange& range,
+                             FileResult* result = nullptr)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

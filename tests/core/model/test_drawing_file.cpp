@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-class TestDrawingFile : public QObject {
+class TestDrawingFile : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -22,9 +23,25 @@ private slots:
 
         const QByteArray expected = crlfFile({
             "*range", "-10,-10,110,60",
-            "*line", " 1 ", " 255 ", " 0 ", " 0 ", " 1 ", " 2 ", " 1 ", "5",
-            "*node", " 1 ", " 0 ", " 0 ", " 5 ", " 255 ", " 0 ", " 0 ", " 1 ", "", "", "", "", "",
-            "*node", " 2 ", " 100 ", " 50 ", " 5 ", " 255 ", " 0 ", " 0 ", " 1 ", "", "", "", "", "",
+            "*line",  " 1 ",
+            " 255 ",  " 0 ",
+            " 0 ",    " 1 ",
+            " 2 ",    " 1 ",
+            "5",      "*node",
+            " 1 ",    " 0 ",
+            " 0 ",    " 5 ",
+            " 255 ",  " 0 ",
+            " 0 ",    " 1 ",
+            "",       "",
+            "",       "",
+            "",       "*node",
+            " 2 ",    " 100 ",
+            " 50 ",   " 5 ",
+            " 255 ",  " 0 ",
+            " 0 ",    " 1 ",
+            "",       "",
+            "",       "",
+            "",
         });
         QCOMPARE(bytes, expected);
         QCOMPARE(range, (DrawingRange{-10, -10, 110, 60}));
@@ -130,13 +147,13 @@ private slots:
         line1[0] = "*Line";
         QList<QByteArray> node2 = nodeRecord(2, 100, 50, "B");
         node2[0] = "*nodes";
-        const QByteArray messy = crlfFile(QList<QByteArray>{"*range", "-10,-10,110,60", "stray"}
-                                          + node1 + QList<QByteArray>{"", "*lin", "x*node"} + line1
-                                          + QList<QByteArray>{" *node"} + node2
-                                          + QList<QByteArray>{"the end"});
-        const QByteArray plain = crlfFile(QList<QByteArray>{"*range", "-10,-10,110,60"}
-                                          + lineRecord(1, 1, 2, "5") + nodeRecord(1, 0, 0, "A")
-                                          + nodeRecord(2, 100, 50, "B"));
+        const QByteArray messy =
+            crlfFile(QList<QByteArray>{"*range", "-10,-10,110,60", "stray"} + node1 +
+                     QList<QByteArray>{"", "*lin", "x*node"} + line1 + QList<QByteArray>{" *node"} +
+                     node2 + QList<QByteArray>{"the end"});
+        const QByteArray plain =
+            crlfFile(QList<QByteArray>{"*range", "-10,-10,110,60"} + lineRecord(1, 1, 2, "5") +
+                     nodeRecord(1, 0, 0, "A") + nodeRecord(2, 100, 50, "B"));
         GraphModel a, b;
         DrawingRange ra, rb;
         QVERIFY(openBytes(messy, a, ra));
@@ -179,11 +196,10 @@ private slots:
     void nodeNumbersWithGapsBecomePositions()
     {
         // Written after deleting nodes: numbers 1, 3, 7; one line names a number no node bears.
-        const QByteArray bytes = crlfFile(QList<QByteArray>{"*range", "0,0,1,1"}
-                                          + lineRecord(1, 3, 7) + lineRecord(2, 7, 1)
-                                          + lineRecord(3, 1, 9) + nodeRecord(1, 0, 0, "one")
-                                          + nodeRecord(3, 30, 0, "three")
-                                          + nodeRecord(7, 70, 0, "seven"));
+        const QByteArray bytes =
+            crlfFile(QList<QByteArray>{"*range", "0,0,1,1"} + lineRecord(1, 3, 7) +
+                     lineRecord(2, 7, 1) + lineRecord(3, 1, 9) + nodeRecord(1, 0, 0, "one") +
+                     nodeRecord(3, 30, 0, "three") + nodeRecord(7, 70, 0, "seven"));
         GraphModel m;
         DrawingRange range;
         QVERIFY(openBytes(bytes, m, range));
@@ -198,7 +214,7 @@ private slots:
         QCOMPARE(m.gLArray[2].Fnode, int16_t(3));
         QCOMPARE(m.gLArray[2].Snode, int16_t(1));
         QCOMPARE(m.gLArray[3].Fnode, int16_t(1));
-        QCOMPARE(m.gLArray[3].Snode, int16_t(0));  // touches no node
+        QCOMPARE(m.gLArray[3].Snode, int16_t(0)); // touches no node
         QCOMPARE(CheckModelInvariants(m), QString());
         QVERIFY(AddNodeIntoArrayOfModel(m, 500, 500, {}));
         QCOMPARE(m.gNArray[4].Num, int16_t(4));
@@ -207,9 +223,9 @@ private slots:
 
     void highestLineNumberIsKept()
     {
-        const QByteArray bytes = crlfFile(QList<QByteArray>{"*range", "0,0,1,1"}
-                                          + lineRecord(40, 1, 2) + lineRecord(3, 2, 1)
-                                          + nodeRecord(1, 0, 0) + nodeRecord(2, 30, 0));
+        const QByteArray bytes =
+            crlfFile(QList<QByteArray>{"*range", "0,0,1,1"} + lineRecord(40, 1, 2) +
+                     lineRecord(3, 2, 1) + nodeRecord(1, 0, 0) + nodeRecord(2, 30, 0));
         GraphModel m;
         m.gLMaxNum = 55;
         DrawingRange range;
@@ -238,7 +254,7 @@ private slots:
         AddNodeIntoArrayOfModel(m, 0, 200, {});
         AddNodeIntoArrayOfModel(m, 300, 0, {});
         AddNodeIntoArrayOfModel(m, 150, 100, {});
-        DeleteNodeAt(m, 2);  // deleted nodes still count for the extent
+        DeleteNodeAt(m, 2); // deleted nodes still count for the extent
         DrawingRange range{-999, -999, 999, 999};
         const QByteArray bytes = writeBytes(m, range);
         QVERIFY(bytes.startsWith("*range\r\n-10,-10,310,210\r\n"));
@@ -263,7 +279,7 @@ private slots:
         GraphModel m;
         AddNodeIntoArrayOfModel(m, 0, 0, {});
         m.gNArray[1].Label = QStringLiteral("宋体 节点 ABC");
-        m.gNArray[1].Extra1 = QStringLiteral("€ and 😀");  // beyond code page 936: 4 bytes
+        m.gNArray[1].Extra1 = QStringLiteral("€ and 😀"); // beyond code page 936: 4 bytes
         DrawingRange range;
         const QByteArray bytes = writeBytes(m, range);
         // The code page 936 bytes of the label.
@@ -290,7 +306,9 @@ private slots:
         QFETCH(QString, text);
         GraphModel m;
         DrawingRange range;
-        QVERIFY(openBytes(crlfFile(QList<QByteArray>{"*range", "0,0,1,1"} + nodeRecord(1, 0, 0, label)), m, range));
+        QVERIFY(
+            openBytes(crlfFile(QList<QByteArray>{"*range", "0,0,1,1"} + nodeRecord(1, 0, 0, label)),
+                      m, range));
         QCOMPARE(m.gNArray[1].Label, text);
     }
 
@@ -318,14 +336,16 @@ private slots:
         range = {1, 2, 3, 4};
         QVERIFY(writeBytes(m, range, &result).isEmpty());
         QVERIFY(!result);
-        QVERIFY2(result.message.contains(QLatin1String("the second spare text of node 2")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QLatin1String("the second spare text of node 2")),
+                 qPrintable(result.message));
         QVERIFY(result.message.contains(QLatin1String("carriage return")));
         QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
 
         m.gNArray[2].Extra2.clear();
-        m.gLArray[1].Label = QString(QChar(0xD800));  // half a surrogate pair
+        m.gLArray[1].Label = QString(QChar(0xD800)); // half a surrogate pair
         QVERIFY(writeBytes(m, range, &result).isEmpty());
-        QVERIFY2(result.message.contains(QLatin1String("the label of line 1")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QLatin1String("the label of line 1")),
+                 qPrintable(result.message));
     }
 };
 

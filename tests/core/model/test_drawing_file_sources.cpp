@@ -14,14 +14,16 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr qsizetype kCap = 256 * 1024;
 
 // A valid drawing of exactly size bytes: one node, then stray lines.
 QByteArray drawingOfSize(qsizetype size)
 {
-    QByteArray bytes = crlfFile(QList<QByteArray>{"*range", "0,0,100,100"} + nodeRecord(1, 0, 0, "A"));
+    QByteArray bytes =
+        crlfFile(QList<QByteArray>{"*range", "0,0,100,100"} + nodeRecord(1, 0, 0, "A"));
     while (bytes.size() < size)
         bytes += QByteArray(std::min<qsizetype>(size - bytes.size(), 1000), 'x') + "\r\n";
     bytes.truncate(size);
@@ -30,7 +32,8 @@ QByteArray drawingOfSize(qsizetype size)
 
 // Writes bytes into a FIFO from a thread. The reader may stop early and close its end, so a
 // failed write ends the feed; written() tells how far it got.
-class FifoFeeder {
+class FifoFeeder
+{
 public:
     FifoFeeder(const QString& path, QByteArray bytes)
         : bytes_(std::move(bytes)), thread_([this, p = QFile::encodeName(path)] { feed(p); })
@@ -87,9 +90,10 @@ bool sanitized()
 #endif
 }
 
-}  // namespace
+} // namespace
 
-class TestDrawingFileSources : public QObject {
+class TestDrawingFileSources : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -130,7 +134,8 @@ private slots:
             FifoFeeder feeder(name, bytes);
             result = OpenDrawing(name, model, range, kCap);
             // The reader stopped at the cap: at most the pipe's buffer was written past it.
-            QVERIFY2(feeder.written() <= kCap + 1 + 4 * 65536, qPrintable(QString::number(feeder.written())));
+            QVERIFY2(feeder.written() <= kCap + 1 + 4 * 65536,
+                     qPrintable(QString::number(feeder.written())));
         } else {
             QBuffer buffer;
             buffer.setData(bytes);
@@ -142,10 +147,11 @@ private slots:
             QCOMPARE(model.gNArray[1].Label, QStringLiteral("A"));
         } else {
             QVERIFY(!result);
-            QCOMPARE(result.message, QStringLiteral("Cannot open \"%1\": it is too large to be a drawing "
-                                                    "(more than %2 bytes).")
-                                         .arg(name)
-                                         .arg(kCap));
+            QCOMPARE(result.message,
+                     QStringLiteral("Cannot open \"%1\": it is too large to be a drawing "
+                                    "(more than %2 bytes).")
+                         .arg(name)
+                         .arg(kCap));
             QVERIFY(model.gNArray == sampleDrawing().gNArray);
             QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
         }
@@ -157,8 +163,9 @@ private slots:
         DrawingRange range{1, 2, 3, 4};
         FileResult result = OpenDrawing(QStringLiteral("/dev/zero"), model, range, kCap);
         QVERIFY(!result);
-        QVERIFY2(result.message.startsWith(QLatin1String("Cannot open \"/dev/zero\": it is too large")),
-                 qPrintable(result.message));
+        QVERIFY2(
+            result.message.startsWith(QLatin1String("Cannot open \"/dev/zero\": it is too large")),
+            qPrintable(result.message));
         result = ReadDrawingRange(QStringLiteral("/dev/zero"), range, kCap);
         QVERIFY(!result);
         QVERIFY(result.message.contains(QLatin1String("too large")));
@@ -171,7 +178,8 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("named");
-        QTest::newRow("process substitution") << QStringLiteral("<(yes '*range')") << QStringLiteral("/dev/fd/");
+        QTest::newRow("process substitution")
+            << QStringLiteral("<(yes '*range')") << QStringLiteral("/dev/fd/");
         QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero");
     }
 
@@ -183,15 +191,19 @@ private slots:
             QSKIP("a sanitizer's allocator does not run under an address-space limit");
         QProcess tool;
         tool.setProgram(QStringLiteral("bash"));
-        tool.setArguments({QStringLiteral("-c"), QStringLiteral("ulimit -v 800000 && exec \"$0\" check %1").arg(input),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool")});
+        tool.setArguments(
+            {QStringLiteral("-c"),
+             QStringLiteral("ulimit -v 800000 && exec \"$0\" check %1").arg(input),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool")});
         tool.start();
         QVERIFY(tool.waitForFinished(120000));
         const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(tool.exitCode() == 2, qPrintable(QString::number(tool.exitCode()) + QLatin1Char(' ') + err));
+        QVERIFY2(tool.exitCode() == 2,
+                 qPrintable(QString::number(tool.exitCode()) + QLatin1Char(' ') + err));
         QVERIFY2(err.startsWith(QStringLiteral("Cannot open \"") + named), qPrintable(err));
-        QVERIFY2(err.contains(QLatin1String("not enough memory")) || err.contains(QLatin1String("too large")),
+        QVERIFY2(err.contains(QLatin1String("not enough memory")) ||
+                     err.contains(QLatin1String("too large")),
                  qPrintable(err));
     }
 };

@@ -6,11 +6,12 @@
 #include <QDir>
 #include <qplatformdefs.h>
 
-#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 QByteArray fileBytes(const QString& path)
 {
@@ -29,7 +30,8 @@ GraphModel drawingOfSize(int nodes)
 {
     GraphModel m;
     for (int i = 0; i < nodes; ++i)
-        AddTestNode(m, int16_t(i % 100 * 20), int16_t(i / 100 * 20), QStringLiteral("node %1").arg(i + 1));
+        AddTestNode(m, int16_t(i % 100 * 20), int16_t(i / 100 * 20),
+                    QStringLiteral("node %1").arg(i + 1));
     return m;
 }
 
@@ -41,18 +43,21 @@ void checkRefusedSave(const QString& path, const QByteArray& old, const GraphMod
     DrawingRange range{1, 2, 3, 4};
     const FileResult result = WriteDrawingFile(path, model, range);
     QVERIFY(!result);
-    QVERIFY2(result.message.startsWith(QStringLiteral("Cannot save \"%1\": ").arg(path)), qPrintable(result.message));
+    QVERIFY2(result.message.startsWith(QStringLiteral("Cannot save \"%1\": ").arg(path)),
+             qPrintable(result.message));
     QVERIFY2(result.message.contains(reason, Qt::CaseInsensitive), qPrintable(result.message));
-    QVERIFY2(result.message.endsWith(QLatin1String(". The file on disk was not changed.")), qPrintable(result.message));
+    QVERIFY2(result.message.endsWith(QLatin1String(". The file on disk was not changed.")),
+             qPrintable(result.message));
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
     // No half-written file is left beside it.
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
 }
 
-}  // namespace
+} // namespace
 
-class TestDrawingSave : public QObject {
+class TestDrawingSave : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -93,7 +98,8 @@ private slots:
         DrawingRange range;
         const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
         QVERIFY(!result);
-        QVERIFY2(result.message.contains(QLatin1String(": It is a folder.")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QLatin1String(": It is a folder.")),
+                 qPrintable(result.message));
         QVERIFY(QFileInfo(path).isDir());
     }
 
@@ -106,12 +112,15 @@ private slots:
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         DrawingRange range;
         const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
-        QCOMPARE(result.message,
-                 QStringLiteral("Cannot save \"%1\": it is a device, a pipe or a socket, not a file.").arg(path));
+        QCOMPARE(
+            result.message,
+            QStringLiteral("Cannot save \"%1\": it is a device, a pipe or a socket, not a file.")
+                .arg(path));
         QT_STATBUF info;
         QCOMPARE(QT_STAT(QFile::encodeName(path).constData(), &info), 0);
         QVERIFY(S_ISFIFO(info.st_mode));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"pipe.xy"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"pipe.xy"});
     }
 
     void missingFolder()
@@ -135,7 +144,8 @@ private slots:
         TestMount mount = TestMount::ReadOnly(folder);
         VECTRANA_MOUNT_OR_SKIP(mount, "a read-only folder");
         checkRefusedSave(folder + QStringLiteral("/d.xy"), "old content", sampleDrawing(),
-                         geteuid() == 0 ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied"));
+                         geteuid() == 0 ? QStringLiteral("Read-only file system")
+                                        : QStringLiteral("Permission denied"));
     }
 
     void fullDisk_data()
@@ -192,7 +202,8 @@ private slots:
         const FileResult result = WriteDrawingFile(device, model, range);
         QVERIFY(!result);
         QVERIFY(device.refused());
-        QCOMPARE(result.message, QStringLiteral("Cannot save the drawing: No space left on device."));
+        QCOMPARE(result.message,
+                 QStringLiteral("Cannot save the drawing: No space left on device."));
         QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
         QVERIFY(bytes.startsWith(device.written()));
         // With room for every byte the same device takes the whole drawing.
@@ -219,7 +230,10 @@ private slots:
         const QByteArray bytes = writeBytes(sampleDrawing(), whole);
         const qsizetype afterRange = bytes.indexOf("*line");
         QVERIFY(afterRange > 0);
-        FailingDevice device(failAfter == -1 ? bytes.size() - 1 : failAfter == -2 ? afterRange : failAfter, bytes);
+        FailingDevice device(failAfter == -1   ? bytes.size() - 1
+                             : failAfter == -2 ? afterRange
+                                               : failAfter,
+                             bytes);
         QVERIFY(device.open(QIODevice::ReadOnly));
         GraphModel model;
         AddTestNode(model, 7, 8, QStringLiteral("kept"));
@@ -227,7 +241,8 @@ private slots:
         const FileResult result = OpenDrawing(device, QStringLiteral("test.xy"), model, range);
         QVERIFY(!result);
         QVERIFY2(result.message.contains(QStringLiteral("test.xy")), qPrintable(result.message));
-        QVERIFY2(result.message.contains(QStringLiteral("Input/output error")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QStringLiteral("Input/output error")),
+                 qPrintable(result.message));
         QCOMPARE(model.gNCount, int16_t(1));
         QCOMPARE(model.gNArray[1].Label, QStringLiteral("kept"));
         QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));

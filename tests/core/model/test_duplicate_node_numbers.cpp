@@ -8,7 +8,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // Nodes A, B, C numbered 1, 3, 3 (or 1, 3, 4 for the file that says the same with unique
 // numbers); with lines, one from A to the number 3 and one back.
@@ -17,7 +18,8 @@ QByteArray nodesFile(int thirdNumber, bool lines)
     QList<QByteArray> text = {"*range", "-10,-10,110,90"};
     if (lines)
         text += lineRecord(1, 1, 3, "4") + lineRecord(2, 3, 1, "6");
-    text += nodeRecord(1, 0, 0, "A") + nodeRecord(3, 100, 0, "B") + nodeRecord(thirdNumber, 100, 80, "C");
+    text += nodeRecord(1, 0, 0, "A") + nodeRecord(3, 100, 0, "B") +
+            nodeRecord(thirdNumber, 100, 80, "C");
     return crlfFile(text);
 }
 
@@ -35,9 +37,10 @@ Opened open(const QByteArray& bytes)
     return o;
 }
 
-}  // namespace
+} // namespace
 
-class TestDuplicateNodeNumbers : public QObject {
+class TestDuplicateNodeNumbers : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -63,7 +66,7 @@ private slots:
         QCOMPARE(m.gLCount, int16_t(lines ? 2 : 0));
         if (lines) {
             QCOMPARE(m.gLArray[1].Fnode, int16_t(1));
-            QCOMPARE(m.gLArray[1].Snode, int16_t(2));  // B, the first node numbered 3
+            QCOMPARE(m.gLArray[1].Snode, int16_t(2)); // B, the first node numbered 3
             QCOMPARE(m.gLArray[2].Fnode, int16_t(2));
             QCOMPARE(m.gLArray[2].Snode, int16_t(1));
         }
@@ -71,8 +74,8 @@ private slots:
 
         // The next save writes unique numbers, and reads back as it was.
         const QByteArray saved = writeBytes(m, range);
-        QVERIFY(saved.contains("*node\r\n 1 \r\n") && saved.contains("*node\r\n 2 \r\n")
-                && saved.contains("*node\r\n 3 \r\n"));
+        QVERIFY(saved.contains("*node\r\n 1 \r\n") && saved.contains("*node\r\n 2 \r\n") &&
+                saved.contains("*node\r\n 3 \r\n"));
         GraphModel again;
         DrawingRange againRange;
         QVERIFY(openBytes(saved, again, againRange));

@@ -2,7 +2,8 @@
 
 #include <QtTest>
 
-class TestGraphModel : public QObject {
+class TestGraphModel : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -27,7 +28,7 @@ private slots:
         QCOMPARE(m.gNArray[1].FillColor, 0x123456);
         QVERIFY(m.gNArray[1].Label.isEmpty() && m.gNArray[1].Extra4.isEmpty());
 
-        m.gLMaxNum = 40;  // as after opening a file whose highest line number is 40
+        m.gLMaxNum = 40; // as after opening a file whose highest line number is 40
         QVERIFY(AddLineIntogLArrayInModel(m, 1, 2, attrs));
         QCOMPARE(m.gLArray[1].Num, int16_t(41));
         QCOMPARE(m.gLArray[1].Spare1, int16_t(0));

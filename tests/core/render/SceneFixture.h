@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/ModelBuilder.h"
 #include "model/GraphModel.h"
 #include "render/Fonts.h"
 #include "render/QImageCanvas.h"
 #include "render/Scene.h"
+#include "support/ModelBuilder.h"
 
 #include <QImage>
 
@@ -14,7 +14,8 @@ struct SceneFixture {
 
     int16_t node(int16_t x, int16_t y, int16_t radius = 5, Rgb color = kBlack)
     {
-        return AddTestNode(model, x, y, {}, false, {radius, {int32_t(color), 0, int32_t(kWhite), 1}});
+        return AddTestNode(model, x, y, {}, false,
+                           {radius, {int32_t(color), 0, int32_t(kWhite), 1}});
     }
     int16_t line(int16_t f, int16_t s, Rgb color = kBlack, const QString& label = {})
     {

@@ -4,14 +4,12 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 constexpr Rgb kBlue = 0x00FF0000;
 
-Rgb At(const QImageCanvas& c, int x, int y)
-{
-    return FromQColor(c.image().pixelColor(x, y));
-}
+Rgb At(const QImageCanvas& c, int x, int y) { return FromQColor(c.image().pixelColor(x, y)); }
 
 // Bounding box of the pixels that are not white.
 QRect Inked(const QImage& img)
@@ -26,7 +24,8 @@ QRect Inked(const QImage& img)
 
 } // namespace
 
-class TestCanvas : public QObject {
+class TestCanvas : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -55,9 +54,9 @@ private slots:
         QCOMPARE(At(c, 40, 50), kBlue);
         QCOMPARE(At(c, 50, 40), kBlue);
         QCOMPARE(At(c, 50, 60), kBlue);
-        QCOMPARE(At(c, 50, 50), kWhite);  // fill style 1: transparent
+        QCOMPARE(At(c, 50, 50), kWhite); // fill style 1: transparent
         QCOMPARE(At(c, 62, 50), kWhite);
-        c.Circle(50, 50, 20.5, kRed);  // explicit colour, fractional radius
+        c.Circle(50, 50, 20.5, kRed); // explicit colour, fractional radius
         QVERIFY(At(c, 70, 50) == kRed || At(c, 71, 50) == kRed);
         QCOMPARE(At(c, 72, 50), kWhite);
     }
@@ -81,7 +80,7 @@ private slots:
                     ++hatched;
                     along += At(c, x + 1, y - 1) == kGreen;
                 }
-        QVERIFY(hatched > 20 && hatched < 200);  // lines with background between them
+        QVERIFY(hatched > 20 && hatched < 200); // lines with background between them
         QCOMPARE(along, hatched);
     }
 
@@ -122,7 +121,7 @@ private slots:
         for (int y : {19, 20, 21})
             QCOMPARE(At(c, 20, y), kBlack);
         QCOMPARE(At(c, 20, 22), kWhite);
-        QCOMPARE(At(c, 8, 20), kWhite);  // flat ends: nothing before the start
+        QCOMPARE(At(c, 8, 20), kWhite); // flat ends: nothing before the start
         QCOMPARE(At(c, 32, 20), kWhite);
     }
 
@@ -157,7 +156,7 @@ private slots:
             c.SetDrawWidth(1);
             if (pass == 0) {
                 QVERIFY(c.image() != before);
-                QCOMPARE(At(c, 60, 20), kBlack);  // the band shows the pen colour on white
+                QCOMPARE(At(c, 60, 20), kBlack); // the band shows the pen colour on white
             }
         }
         QCOMPARE(c.image(), before);
@@ -219,7 +218,7 @@ private slots:
         QVERIFY(ink.right() <= 20 + c.TextWidth(s) && ink.bottom() <= 30 + c.TextHeight(s));
         for (int y = ink.top(); y <= ink.bottom(); ++y)
             for (int x = ink.left(); x <= ink.right(); ++x)
-                QVERIFY(At(c, x, y) == kBlue || At(c, x, y) == kWhite);  // transparent ground
+                QVERIFY(At(c, x, y) == kBlue || At(c, x, y) == kWhite); // transparent ground
     }
 
     void quickLayoutMeasuresLikeTheShaper()
@@ -231,9 +230,9 @@ private slots:
         f.setKerning(false);
         f.setStyleStrategy(QFont::NoAntialias);
         const QFontMetricsF m(f, &c.image());
-        for (const QString& s : {QStringLiteral("N12345"), QStringLiteral("250.5 km"),
-                                 QStringLiteral("节点A"), QStringLiteral("AVAWAY"),
-                                 QStringLiteral("e\u0301"), QStringLiteral("😀x")})
+        for (const QString& s :
+             {QStringLiteral("N12345"), QStringLiteral("250.5 km"), QStringLiteral("节点A"),
+              QStringLiteral("AVAWAY"), QStringLiteral("e\u0301"), QStringLiteral("😀x")})
             QVERIFY2(qAbs(c.TextWidth(s) - m.horizontalAdvance(s)) < 0.01, qPrintable(s));
     }
 
@@ -256,7 +255,7 @@ private slots:
         QVERIFY(ink.height() > ink.width());
         QVERIFY(ink.left() >= 40 && ink.right() <= 40 + size.height());
         QVERIFY(ink.bottom() <= 80 && ink.top() >= 80 - size.width());
-        QCOMPARE(c.FontName(), QStringLiteral("宋体"));  // the canvas font is left alone
+        QCOMPARE(c.FontName(), QStringLiteral("宋体")); // the canvas font is left alone
         QCOMPARE(c.FontSize(), 9.0);
     }
 };

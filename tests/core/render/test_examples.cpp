@@ -9,7 +9,8 @@
 #include <QtTest>
 
 // The drawings shipped for new users open, pass the graph check and draw.
-class TestExamples : public QObject {
+class TestExamples : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -49,14 +50,14 @@ private slots:
         ViewState view;
         const QImage picture = RenderDrawing(model, range, QSize(800, 600), &state, &view);
         QCOMPARE(picture.size(), QSize(800, 600));
-        QCOMPARE(state.gNViewCount, model.gNCount);  // the range shows the whole drawing
+        QCOMPARE(state.gNViewCount, model.gNCount); // the range shows the whole drawing
         QCOMPARE(state.gLViewCount, model.gLCount);
         QVERIFY(view.mScale > 1);
         int red = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 red += FromQColor(picture.pixelColor(x, y)) == kRed;
-        QVERIFY(red >= 10 * model.gLCount);  // one end dot per line
+        QVERIFY(red >= 10 * model.gLCount); // one end dot per line
     }
 };
 

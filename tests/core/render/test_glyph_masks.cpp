@@ -7,12 +7,13 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 struct TextCase {
-    bool device = false;    // a logical font record, else the canvas font
-    double points = 0;      // canvas font size
-    int32_t height = 0;     // record height
+    bool device = false; // a logical font record, else the canvas font
+    double points = 0;   // canvas font size
+    int32_t height = 0;  // record height
     int32_t escapement = 0;
     QString text;
     double x = 0;
@@ -52,16 +53,21 @@ double Position(QRandomGenerator& rng, int span)
 {
     const double whole = rng.bounded(span + 40) - 20;
     switch (rng.bounded(4)) {
-    case 0: return whole;
-    case 1: return whole + 0.5;
-    case 2: return whole - 0.25;
-    default: return whole + rng.generateDouble();
+    case 0:
+        return whole;
+    case 1:
+        return whole + 0.5;
+    case 2:
+        return whole - 0.25;
+    default:
+        return whole + rng.generateDouble();
     }
 }
 
 } // namespace
 
-class TestGlyphMasks : public QObject {
+class TestGlyphMasks : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -69,8 +75,8 @@ private slots:
 
     void sameAsQPainter()
     {
-        const QStringList texts = {QStringLiteral("N12345"), QStringLiteral("12.7"),
-                                   QStringLiteral("99"), QStringLiteral("北山 东岭"),
+        const QStringList texts = {QStringLiteral("N12345"),  QStringLiteral("12.7"),
+                                   QStringLiteral("99"),      QStringLiteral("北山 东岭"),
                                    QStringLiteral("Agjy|W@"), QStringLiteral("路 7")};
         QRandomGenerator rng(20240611);
         QImageCanvas masked(160, 120);
@@ -101,7 +107,7 @@ private slots:
                 for (int x = 0; x < a.width(); ++x)
                     inked += a.pixel(x, y) != 0xFFFFFFFFu;
         }
-        QVERIFY(inked > 100000);  // the cases drew plenty
+        QVERIFY(inked > 100000); // the cases drew plenty
     }
 
     void overlappingLabelsAndOtherFigures()

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr Rgb kBlue = 0x00FF0000;
 
@@ -22,7 +23,8 @@ QRect InkOf(const QImage& img, Rgb color)
 
 } // namespace
 
-class TestLabels : public QObject {
+class TestLabels : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -30,12 +32,13 @@ private slots:
 
     void placement_data()
     {
-        QTest::addColumn<QList<int>>("ends");  // xx1, yy1, xx2, yy2
+        QTest::addColumn<QList<int>>("ends"); // xx1, yy1, xx2, yy2
         QTest::addColumn<int>("escapement");
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         // Label 30 x 12 pixels throughout.
-        QTest::newRow("worked: up and right") << QList<int>{100, 200, 200, 100} << 450 << 129 << 151;
+        QTest::newRow("worked: up and right")
+            << QList<int>{100, 200, 200, 100} << 450 << 129 << 151;
         QTest::newRow("worked: horizontal") << QList<int>{100, 200, 200, 200} << 0 << 135 << 186;
         QTest::newRow("right to left") << QList<int>{200, 200, 100, 200} << 1800 << 135 << 186;
         QTest::newRow("up") << QList<int>{100, 200, 100, 100} << 900 << 86 << 165;
@@ -102,11 +105,15 @@ private slots:
 
     void fontsResolveToSongAndSans()
     {
-        InstallFontSubstitutions();  // a second call adds nothing
-        QCOMPARE(QFont::substitutes(QStringLiteral("宋体")).count(QStringLiteral("ar pl uming cn")), 1);
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("宋体"))).family(), QStringLiteral("AR PL UMing CN"));
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("SimSun"))).family(), QStringLiteral("AR PL UMing CN"));
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("arial"))).family(), QStringLiteral("Liberation Sans"));
+        InstallFontSubstitutions(); // a second call adds nothing
+        QCOMPARE(QFont::substitutes(QStringLiteral("宋体")).count(QStringLiteral("ar pl uming cn")),
+                 1);
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("宋体"))).family(),
+                 QStringLiteral("AR PL UMing CN"));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("SimSun"))).family(),
+                 QStringLiteral("AR PL UMing CN"));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("arial"))).family(),
+                 QStringLiteral("Liberation Sans"));
     }
 
     void nodeLabelCentredInNodeColour()
@@ -114,8 +121,8 @@ private slots:
         SceneFixture f;
         f.node(100, 50, 20, kBlue);
         f.model.gNArray[1].Label = QStringLiteral(" 节点WW ");
-        f.model.gNArray[1].DrawStyle = 5;  // no outline: only the label is blue
-        f.setMap(0, 0, 200, 100);  // scale 2: node labels at 12 points
+        f.model.gNArray[1].DrawStyle = 5; // no outline: only the label is blue
+        f.setMap(0, 0, 200, 100);         // scale 2: node labels at 12 points
         QCOMPARE(f.canvas.FontName(), QStringLiteral("宋体"));
         QCOMPARE(f.canvas.FontSize(), 12.0);
         const QRect ink = InkOf(f.canvas.image(), kBlue);
@@ -131,17 +138,18 @@ private slots:
         f.node(100, 100);
         f.node(300, 300);
         f.line(1, 2, kBlue, QStringLiteral("250.5"));
-        f.setMap(0, 0, 400, 400);  // scale 1: 7 pixel text
+        f.setMap(0, 0, 400, 400); // scale 1: 7 pixel text
         f.canvas.SetFont(QStringLiteral("宋体"), 9);
         Scene s = f.scene();
         DrawAllLines(s);
-        QCOMPARE(f.canvas.FontSize(), 9.0);  // the rotated font was only borrowed
+        QCOMPARE(f.canvas.FontSize(), 9.0); // the rotated font was only borrowed
         const QRect ink = InkOf(f.canvas.image(), kBlue);
         QVERIFY(!ink.isEmpty());
         // The line runs up and to the right through pixel (200, 200); the text sits above-left
         // of it, about as wide as tall (it is turned 45 degrees).
         const QPoint c = ink.center();
-        QVERIFY2(c.x() < 200 && c.y() < 200, qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
+        QVERIFY2(c.x() < 200 && c.y() < 200,
+                 qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
         QVERIFY(qAbs(ink.width() - ink.height()) <= 4);
         QVERIFY((200 - c.x()) + (200 - c.y()) < 20);
     }

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 constexpr Rgb kBlue = 0x00FF0000;
 constexpr int kW = 400;
@@ -44,10 +45,7 @@ long double Rim(const Placed& c, int x, int y)
     return std::sqrt(dx * dx + dy * dy) - c.r;
 }
 
-Rgb At(const QImage& img, int x, int y)
-{
-    return FromQColor(img.pixelColor(x, y));
-}
+Rgb At(const QImage& img, int x, int y) { return FromQColor(img.pixelColor(x, y)); }
 
 // The picture a whole-canvas fill with the brush of a fill style gives: hatches keep their
 // place on the picture, inside a circle as anywhere.
@@ -57,13 +55,14 @@ QImage HatchReference(int16_t fillStyle, Rgb color)
     ref.SetFillStyle(fillStyle);
     ref.SetFillColor(color);
     ref.SetDrawStyle(5);
-    ref.Circle(kW / 2.0, kH / 2.0, 1000);  // a circle that covers the picture, drawn by QPainter
+    ref.Circle(kW / 2.0, kH / 2.0, 1000); // a circle that covers the picture, drawn by QPainter
     return ref.image().copy();
 }
 
 } // namespace
 
-class TestLargeCircles : public QObject {
+class TestLargeCircles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -222,7 +221,7 @@ private slots:
             canvas.Circle(c.cx, c.cy, c.r, kWhite);
             QVERIFY(canvas.image() != before);
             if (fill == 1)
-                QCOMPARE(At(canvas.image(), 200, 150), kBlack);  // the rim shows on white
+                QCOMPARE(At(canvas.image(), 200, 150), kBlack); // the rim shows on white
             canvas.Circle(c.cx, c.cy, c.r, kWhite);
             QCOMPARE(canvas.image(), before);
         }
@@ -251,7 +250,7 @@ private slots:
                     ++differ;
                     QVERIFY(std::fabs(Rim(a, x, y)) < 2.5L);
                 }
-            QVERIFY(differ < 2 * (kW + kH));  // about the rim's length
+            QVERIFY(differ < 2 * (kW + kH)); // about the rim's length
         }
     }
 };

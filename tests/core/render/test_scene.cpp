@@ -2,14 +2,16 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 constexpr Rgb kBlue = 0x00FF0000;
 constexpr Rgb kOlive = 0x00008080;
 
 } // namespace
 
-class TestScene : public QObject {
+class TestScene : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -22,10 +24,10 @@ private slots:
         f.node(300, 150);
         f.node(200, 150);
         f.line(1, 2);
-        f.line(3, 4);  // right to left: the dot sits on the left node
+        f.line(3, 4); // right to left: the dot sits on the left node
         f.setMap(0, 0, 400, 200);
         QCOMPARE(f.view.mScale, 1.0);
-        QCOMPARE(f.pixel(45, 150), kBlue);  // the node outline at its radius
+        QCOMPARE(f.pixel(45, 150), kBlue); // the node outline at its radius
         QCOMPARE(f.pixel(56, 150), kBlack);
         QCOMPARE(f.pixel(100, 150), kBlack);
         QCOMPARE(f.pixel(145, 150), kRed);
@@ -41,19 +43,19 @@ private slots:
     {
         SceneFixture f;
         f.node(100, 100);
-        f.node(405, 100);  // X - R = right edge: touches
-        f.node(430, 100, 29);  // X - R one unit further: does not
-        f.node(200, -5);   // Y + R = bottom edge
+        f.node(405, 100);     // X - R = right edge: touches
+        f.node(430, 100, 29); // X - R one unit further: does not
+        f.node(200, -5);      // Y + R = bottom edge
         f.node(200, 60);
         DeleteNodeAt(f.model, 5);
         f.line(1, 2);
-        f.line(2, 3);  // from x 434 to 401: its box lies right of the window
-        f.line(3, 1);  // crosses back into the window
+        f.line(2, 3); // from x 434 to 401: its box lies right of the window
+        f.line(3, 1); // crosses back into the window
         f.setMap(0, 0, 400, 200);
-        QCOMPARE(f.state.gNViewCount, int16_t(4));  // the deleted node is counted ...
+        QCOMPARE(f.state.gNViewCount, int16_t(4)); // the deleted node is counted ...
         QCOMPARE(f.state.gNViewArray[4].Num, int16_t(5));
         QVERIFY(f.state.gNViewArray[4].isDeleted());
-        QCOMPARE(f.count(200, 140, 6, kBlack), 0);  // ... but not drawn
+        QCOMPARE(f.count(200, 140, 6, kBlack), 0); // ... but not drawn
         QCOMPARE(f.state.gNViewArray[2].Num, int16_t(2));
         QCOMPARE(f.state.gNViewArray[3].Num, int16_t(4));
         QCOMPARE(f.state.gLViewCount, int16_t(2));
@@ -66,12 +68,12 @@ private slots:
         f.node(50, 50);
         f.node(150, 50);
         f.line(1, 2);
-        f.model.gLArray[1].Snode = 77;  // as a damaged file could leave it
+        f.model.gLArray[1].Snode = 77; // as a damaged file could leave it
         f.line(2, 1);
         f.setMap(0, 0, 400, 200);
         QCOMPARE(f.state.gLViewCount, int16_t(1));
         QCOMPARE(f.state.gLViewArray[1].Num, int16_t(2));
-        QCOMPARE(f.pixel(55, 150), kRed);  // the good line is drawn
+        QCOMPARE(f.pixel(55, 150), kRed); // the good line is drawn
     }
 
     void lineInPenColourLabelInLineColour()
@@ -93,7 +95,7 @@ private slots:
         SceneFixture f;
         f.canvas.SetFillColor(kBlue);
         f.canvas.SetForeColor(kOlive);
-        f.setMap(0, 0, 400, 200);  // empty drawing: the state stays as it was
+        f.setMap(0, 0, 400, 200); // empty drawing: the state stays as it was
         QCOMPARE(f.canvas.ForeColor(), kOlive);
         QCOMPARE(f.canvas.FillColor(), kBlue);
 
@@ -103,7 +105,7 @@ private slots:
         f.model.gNArray[2].FillColor = 0x123456;
         f.model.gNArray[2].FillStyle = 0;
         f.node(250, 50, 5, kBlue);
-        DeleteNodeAt(f.model, 3);  // the last live node decides, not the last entry
+        DeleteNodeAt(f.model, 3); // the last live node decides, not the last entry
         f.setMap(0, 0, 400, 200);
         QCOMPARE(f.canvas.ForeColor(), kGreen);
         QCOMPARE(f.canvas.DrawStyle(), int16_t(2));
@@ -145,7 +147,7 @@ private slots:
         f.setMap(0, 0, 400, 200);
         const ViewState before = f.view;
         const QImage picture = f.canvas.image().copy();
-        f.canvas.Line(0, 0, 399, 199);  // something a clear would wipe
+        f.canvas.Line(0, 0, 399, 199); // something a clear would wipe
         const QImage marked = f.canvas.image().copy();
         // An empty drawing's range, no extent at all, and a non-finite corner.
         f.setMap(1e30f, 1e30f, -1e30f, -1e30f);
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(f.view.mViewYmin, before.mViewYmin);
         QCOMPARE(f.canvas.image(), marked);
         Scene s = f.scene();
-        RedrawView(s);  // the kept view still redraws
+        RedrawView(s); // the kept view still redraws
         QCOMPARE(f.canvas.image(), picture);
     }
 
@@ -190,7 +192,7 @@ private slots:
         for (int x = 0; x < 400; ++x)
             for (int y = 0; y < 200; ++y)
                 inked += f.pixel(x, y) == kBlack;
-        QVERIFY(inked >= 390);  // a line across the whole width, not wrapped or lost
+        QVERIFY(inked >= 390); // a line across the whole width, not wrapped or lost
     }
 
     void strongZoomDrawsTheVisiblePartOfACircle()

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 ViewState Window(float xmin, float ymin, float xmax, float ymax)
 {
@@ -20,7 +21,8 @@ ViewState Window(float xmin, float ymin, float xmax, float ymax)
 
 } // namespace
 
-class TestViewState : public QObject {
+class TestViewState : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -34,12 +36,18 @@ private slots:
         QTest::addColumn<float>("fitXmax");
         QTest::addColumn<float>("fitYmin");
         // Canvas 400 x 200.
-        QTest::newRow("taller window grows right") << 0.f << 0.f << 100.f << 100.f << 2.0 << 200.f << 0.f;
-        QTest::newRow("wider window grows down") << 0.f << 0.f << 400.f << 100.f << 1.0 << 400.f << -100.f;
-        QTest::newRow("equal needs: x decides") << 0.f << 0.f << 400.f << 200.f << 1.0 << 400.f << 0.f;
-        QTest::newRow("no width: fitted by height") << 5.f << 0.f << 5.f << 100.f << 2.0 << 205.f << 0.f;
-        QTest::newRow("no height: fitted by width") << 0.f << 7.f << 800.f << 7.f << 0.5 << 800.f << -393.f;
-        QTest::newRow("x reversed: y still gives a scale") << 10.f << 0.f << 0.f << 100.f << 2.0 << 210.f << 0.f;
+        QTest::newRow("taller window grows right")
+            << 0.f << 0.f << 100.f << 100.f << 2.0 << 200.f << 0.f;
+        QTest::newRow("wider window grows down")
+            << 0.f << 0.f << 400.f << 100.f << 1.0 << 400.f << -100.f;
+        QTest::newRow("equal needs: x decides")
+            << 0.f << 0.f << 400.f << 200.f << 1.0 << 400.f << 0.f;
+        QTest::newRow("no width: fitted by height")
+            << 5.f << 0.f << 5.f << 100.f << 2.0 << 205.f << 0.f;
+        QTest::newRow("no height: fitted by width")
+            << 0.f << 7.f << 800.f << 7.f << 0.5 << 800.f << -393.f;
+        QTest::newRow("x reversed: y still gives a scale")
+            << 10.f << 0.f << 0.f << 100.f << 2.0 << 210.f << 0.f;
     }
     void fitsWindowToCanvas()
     {
@@ -67,7 +75,8 @@ private slots:
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");
         QTest::newRow("no extent") << 3.f << 3.f << 3.f << 3.f << 400 << 200;
-        QTest::newRow("max below min (empty drawing)") << 1e30f << 1e30f << -1e30f << -1e30f << 400 << 200;
+        QTest::newRow("max below min (empty drawing)")
+            << 1e30f << 1e30f << -1e30f << -1e30f << 400 << 200;
         QTest::newRow("zero-width canvas") << 0.f << 0.f << 100.f << 100.f << 0 << 200;
         QTest::newRow("zero-height canvas") << 0.f << 0.f << 100.f << 100.f << 400 << 0;
         const float inf = std::numeric_limits<float>::infinity();
@@ -106,9 +115,9 @@ private slots:
         // Rounding is downwards: a quarter pixel left of the left edge is column -1.
         xyW2S(v, -0.125f, 100, xx, yy);
         QCOMPARE(xx, int64_t(-1));
-        QCOMPARE(yy, int64_t(0));  // y at the top edge is row 0
+        QCOMPARE(yy, int64_t(0)); // y at the top edge is row 0
         xyW2S(v, 0, 100.25f, xx, yy);
-        QCOMPARE(yy, int64_t(-1));  // above it, a negative row
+        QCOMPARE(yy, int64_t(-1)); // above it, a negative row
     }
 
     void roundTripWithinOnePixel()
@@ -133,7 +142,7 @@ private slots:
         QVERIFY(adjust(v, v.mScale, 1000, 1000));
         int64_t xx, yy;
         xyW2S(v, 30000, -30000, xx, yy);
-        QVERIFY(xx > int64_t(1) << 40);  // far right, not wrapped into the picture
+        QVERIFY(xx > int64_t(1) << 40); // far right, not wrapped into the picture
         QVERIFY(yy > int64_t(1) << 40);
         v.mScale = 1e300;
         xyW2S(v, -30000, 30000, xx, yy);

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The real picture canvas, also recording every line drawn with the state it was drawn in.
-class RecordingCanvas : public QImageCanvas {
+class RecordingCanvas : public QImageCanvas
+{
 public:
     RecordingCanvas(int width = 400, int height = 300) : QImageCanvas(width, height) {}
 

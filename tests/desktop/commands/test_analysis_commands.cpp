@@ -1,11 +1,11 @@
 // The graph check and shortest-path commands through scripted prompts, a fake shell and a
 // recording canvas.
 
+#include "RecordingCanvas.h"
+#include "analysis/MatrixFile.h"
+#include "commands/AnalysisCommands.h"
 #include "support/FakePrompts.h"
 #include "support/ModelBuilder.h"
-#include "RecordingCanvas.h"
-#include "commands/AnalysisCommands.h"
-#include "analysis/MatrixFile.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
@@ -14,7 +14,8 @@
 #include <QTest>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Bench {
     QTemporaryDir dir;
@@ -42,7 +43,10 @@ struct Bench {
         for (int i = 0; i < labels.size(); ++i)
             AddTestNode(ws.model, int16_t(20 + 40 * i), int16_t(50 + 30 * (i % 3)), labels[i]);
     }
-    void line(int from, int to, const QString& label) { AddTestLine(ws.model, int16_t(from), int16_t(to), label); }
+    void line(int from, int to, const QString& label)
+    {
+        AddTestLine(ws.model, int16_t(from), int16_t(to), label);
+    }
     std::pair<int64_t, int64_t> pixel(int index) const
     {
         const NodeRecord& n = ws.analysis.gNLiveArray[index];
@@ -68,9 +72,10 @@ struct Bench {
 
 using Segments = std::vector<std::pair<int, int>>;
 
-}  // namespace
+} // namespace
 
-class TestAnalysisCommands : public QObject {
+class TestAnalysisCommands : public QObject
+{
     Q_OBJECT
 private slots:
     void emptyDrawingPasses()
@@ -99,8 +104,8 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             mnuCal(b.ws);
             QCOMPARE(b.prompts.messages.size(), run + 1);
-            QCOMPARE(b.prompts.messages.last(),
-                     (ShownMessage{"There have some Isolated Node ", MessageIcon::Critical, QString()}));
+            QCOMPARE(b.prompts.messages.last(), (ShownMessage{"There have some Isolated Node ",
+                                                              MessageIcon::Critical, QString()}));
         }
         QCOMPARE(b.shell.statusWrites, 0);
         QVERIFY(!b.calDis());
@@ -128,7 +133,8 @@ private slots:
         QCOMPARE(b.shell.status.value(2), QStringLiteral("Lines:1 Nodes: 2"));
         QCOMPARE(b.calDis(), !repeat);
         if (repeat) {
-            QCOMPARE(b.prompts.messages, (QList<ShownMessage>{{"repeat", MessageIcon::None, QString()}}));
+            QCOMPARE(b.prompts.messages,
+                     (QList<ShownMessage>{{"repeat", MessageIcon::None, QString()}}));
             QCOMPARE(b.matrixBytes(), QByteArray("<absent>"));
         } else {
             QVERIFY(b.prompts.messages.isEmpty());
@@ -137,7 +143,7 @@ private slots:
 
     void matrixFile_data()
     {
-        QTest::addColumn<QStringList>("lines");  // "from to label", lines deleted with a leading "-"
+        QTest::addColumn<QStringList>("lines"); // "from to label", lines deleted with a leading "-"
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("three nodes, one line of 5 and a loop")
             << QStringList{"1 2 5", "3 3 7"}
@@ -149,7 +155,8 @@ private slots:
             << QStringList{"-1 2 7", "1 2 3", "3 1 1"}
             << QByteArray(" 0  3  1E+09 \r\n 1E+09  0  1E+09 \r\n 1  1E+09  0 \r\n");
         QTest::newRow("leading numbers of labels")
-            << QStringList{"1 2 12/ab", "2 3 2.5km", "3 1 letters", "2 1 -3", "1 3 ", "3 2 1234567.8"}
+            << QStringList{"1 2 12/ab", "2 3 2.5km", "3 1 letters",
+                           "2 1 -3",    "1 3 ",      "3 2 1234567.8"}
             << QByteArray(" 0  12  0 \r\n-3  0  2.5 \r\n 0  1234568  0 \r\n");
     }
     void matrixFile()
@@ -161,9 +168,10 @@ private slots:
         for (const QString& text : lines) {
             const QStringList f = text.split(' ');
             const bool deleted = f[0].startsWith('-');
-            AddTestLine(b.ws.model, int16_t(qAbs(f[0].toInt())), int16_t(f[1].toInt()), f.mid(2).join(' '), deleted);
+            AddTestLine(b.ws.model, int16_t(qAbs(f[0].toInt())), int16_t(f[1].toInt()),
+                        f.mid(2).join(' '), deleted);
         }
-        QFile old(b.matrixPath());  // an existing file is replaced
+        QFile old(b.matrixPath()); // an existing file is replaced
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old contents that are longer than the new ones, and more\r\n");
         old.close();
@@ -188,8 +196,9 @@ private slots:
         mnuCal(b.ws);
         QCOMPARE(b.prompts.messages.size(), 1);
         QCOMPARE(b.prompts.messages[0].icon, MessageIcon::Critical);
-        QVERIFY2(b.prompts.messages[0].text.contains(b.dir.filePath(QStringLiteral("missing/net.mat"))),
-                 qPrintable(b.prompts.messages[0].text));
+        QVERIFY2(
+            b.prompts.messages[0].text.contains(b.dir.filePath(QStringLiteral("missing/net.mat"))),
+            qPrintable(b.prompts.messages[0].text));
         QVERIFY(!b.calDis());
         // The shortest path does not run on a check that did not pass.
         mnuCalDis(b.ws);
@@ -247,7 +256,7 @@ private slots:
         mnuCal(b.ws);
         QVERIFY(b.calDis());
         const QByteArray passed = b.matrixBytes();
-        AddTestNode(b.ws.model, 300, 200, "C");  // now isolated
+        AddTestNode(b.ws.model, 300, 200, "C"); // now isolated
         mnuCal(b.ws);
         QVERIFY(!b.calDis());
         QCOMPARE(b.matrixBytes(), passed);
@@ -268,23 +277,33 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<Segments>("segments");
         const QStringList square{"1 2 1", "1 3 1", "2 4 1", "3 4 1"};
-        QTest::newRow("start is end") << square << "B" << " B " << "Short Path:0." << Segments{{2, 2}};
-        QTest::newRow("direct line") << QStringList{"1 2 7", "2 3 1", "1 3 1", "3 4 1"} << "A" << "B"
+        QTest::newRow("start is end") << square << "B"
+                                      << " B "
+                                      << "Short Path:0." << Segments{{2, 2}};
+        QTest::newRow("direct line") << QStringList{"1 2 7", "2 3 1", "1 3 1", "3 4 1"} << "A"
+                                     << "B"
                                      << "Short Path:7." << Segments{{2, 1}};
-        QTest::newRow("shorter detour") << QStringList{"1 2 10", "1 3 3", "3 2 4", "2 4 1"} << "A" << "B"
+        QTest::newRow("shorter detour") << QStringList{"1 2 10", "1 3 3", "3 2 4", "2 4 1"} << "A"
+                                        << "B"
                                         << "Short Path:7." << Segments{{2, 3}, {3, 1}};
-        QTest::newRow("equal routes keep the first") << square << "A" << "D" << "Short Path:2."
-                                                     << Segments{{4, 2}, {2, 1}};
+        QTest::newRow("equal routes keep the first") << square << "A"
+                                                     << "D"
+                                                     << "Short Path:2." << Segments{{4, 2}, {2, 1}};
         // C (2.5) is settled before B (2.75) whatever their indices: D keeps C.
         QTest::newRow("smaller distance settled first")
-            << QStringList{"1 2 2.75", "1 3 2.5", "2 4 0.25", "3 4 0.5"} << "A" << "D"
+            << QStringList{"1 2 2.75", "1 3 2.5", "2 4 0.25", "3 4 0.5"} << "A"
+            << "D"
             << "Short Path:3." << Segments{{4, 3}, {3, 1}};
-        QTest::newRow("zero lengths") << QStringList{"1 2 x", "2 4 0", "1 3 0.001", "3 4"} << "A" << "D"
+        QTest::newRow("zero lengths") << QStringList{"1 2 x", "2 4 0", "1 3 0.001", "3 4"} << "A"
+                                      << "D"
                                       << "Short Path:0." << Segments{{4, 2}, {2, 1}};
-        QTest::newRow("rounded length") << QStringList{"1 2 3.456", "2 3 1", "3 4 1"} << "A" << "B"
+        QTest::newRow("rounded length") << QStringList{"1 2 3.456", "2 3 1", "3 4 1"} << "A"
+                                        << "B"
                                         << "Short Path:3.46" << Segments{{2, 1}};
-        QTest::newRow("negative length taken") << QStringList{"1 2 5", "1 3 2", "3 2 -4", "2 4 1"}
-                                               << "A" << "B" << "Short Path:-2." << Segments{{2, 3}, {3, 1}};
+        QTest::newRow("negative length taken")
+            << QStringList{"1 2 5", "1 3 2", "3 2 -4", "2 4 1"} << "A"
+            << "B"
+            << "Short Path:-2." << Segments{{2, 3}, {3, 1}};
     }
     void shortestRoutes()
     {
@@ -301,7 +320,7 @@ private slots:
         }
         mnuCal(b.ws);
         QVERIFY(b.calDis());
-        b.canvas.SetDrawStyle(3);  // whatever the canvas holds, the route is solid and copied
+        b.canvas.SetDrawStyle(3); // whatever the canvas holds, the route is solid and copied
         b.canvas.SetMode(DrawMode::XorPen);
         b.prompts.shortPathDialogs.push_back({{start, end}});
         mnuCalDis(b.ws);
@@ -334,20 +353,27 @@ private slots:
         const ShownMessage noRoute{"二结点之间没有最短路径！", MessageIcon::Critical, "??"};
         const QStringList ring{"1 2 1", "2 3 1", "3 1 1", "4 1 1"};
         QTest::newRow("cancel at once") << ring << FakePrompts::Presses{} << QList<ShownMessage>{};
-        QTest::newRow("other case, then cancel") << ring << FakePrompts::Presses{{"a", "B"}}
-                                                 << QList<ShownMessage>{noStart};
-        QTest::newRow("neither found") << ring << FakePrompts::Presses{{"X", "Y"}} << QList<ShownMessage>{noStart};
-        QTest::newRow("end missing") << ring << FakePrompts::Presses{{"A", "Y"}} << QList<ShownMessage>{noEnd};
-        QTest::newRow("one-way line") << QStringList{"2 1 1", "3 4 1"} << FakePrompts::Presses{{"A", "B"}}
-                                      << QList<ShownMessage>{noRoute};
-        QTest::newRow("unreachable") << ring << FakePrompts::Presses{{"A", "D"}} << QList<ShownMessage>{noRoute};
+        QTest::newRow("other case, then cancel")
+            << ring << FakePrompts::Presses{{"a", "B"}} << QList<ShownMessage>{noStart};
+        QTest::newRow("neither found")
+            << ring << FakePrompts::Presses{{"X", "Y"}} << QList<ShownMessage>{noStart};
+        QTest::newRow("end missing")
+            << ring << FakePrompts::Presses{{"A", "Y"}} << QList<ShownMessage>{noEnd};
+        QTest::newRow("one-way line")
+            << QStringList{"2 1 1", "3 4 1"} << FakePrompts::Presses{{"A", "B"}}
+            << QList<ShownMessage>{noRoute};
+        QTest::newRow("unreachable")
+            << ring << FakePrompts::Presses{{"A", "D"}} << QList<ShownMessage>{noRoute};
         // A negative cycle makes the minimum undefined; a missing line never carries a route.
-        QTest::newRow("negative cycle") << QStringList{"1 2 1", "2 3 -5", "3 2 1", "2 4 1"}
-                                        << FakePrompts::Presses{{"A", "D"}} << QList<ShownMessage>{noRoute};
+        QTest::newRow("negative cycle")
+            << QStringList{"1 2 1", "2 3 -5", "3 2 1", "2 4 1"} << FakePrompts::Presses{{"A", "D"}}
+            << QList<ShownMessage>{noRoute};
         QTest::newRow("negative length beside a missing line")
-            << QStringList{"1 2 -5", "3 4 1"} << FakePrompts::Presses{{"A", "D"}} << QList<ShownMessage>{noRoute};
-        QTest::newRow("length of 1e9 or more") << QStringList{"1 2 6e8", "2 4 6e8", "3 1 1"}
-                                               << FakePrompts::Presses{{"A", "D"}} << QList<ShownMessage>{noRoute};
+            << QStringList{"1 2 -5", "3 4 1"} << FakePrompts::Presses{{"A", "D"}}
+            << QList<ShownMessage>{noRoute};
+        QTest::newRow("length of 1e9 or more")
+            << QStringList{"1 2 6e8", "2 4 6e8", "3 1 1"} << FakePrompts::Presses{{"A", "D"}}
+            << QList<ShownMessage>{noRoute};
     }
     void refusals()
     {

@@ -1,21 +1,23 @@
-#include "support/WindowFixture.h"
 #include "commands/DocumentCommands.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QByteArray kBlank = "*range\r\n0,0,1000,700\r\n";
 // A template that holds a line and two nodes: New must use only its range.
-const QByteArray kWithRecords = "*range\r\n-50,-40,600,500\r\n"
-                                "*line\r\n 1 \r\n 255 \r\n 0 \r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n5\r\n"
-                                "*node\r\n 1 \r\n 0 \r\n 0 \r\n 5 \r\n 255 \r\n 0 \r\n 0 \r\n 1 \r\n"
-                                "\r\n\r\n\r\n\r\n\r\n"
-                                "*node\r\n 2 \r\n 100 \r\n 50 \r\n 5 \r\n 255 \r\n 0 \r\n 0 \r\n 1 \r\n"
-                                "\r\n\r\n\r\n\r\n\r\n";
+const QByteArray kWithRecords =
+    "*range\r\n-50,-40,600,500\r\n"
+    "*line\r\n 1 \r\n 255 \r\n 0 \r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n5\r\n"
+    "*node\r\n 1 \r\n 0 \r\n 0 \r\n 5 \r\n 255 \r\n 0 \r\n 0 \r\n 1 \r\n"
+    "\r\n\r\n\r\n\r\n\r\n"
+    "*node\r\n 2 \r\n 100 \r\n 50 \r\n 5 \r\n 255 \r\n 0 \r\n 0 \r\n 1 \r\n"
+    "\r\n\r\n\r\n\r\n\r\n";
 
 QByteArray ReadAll(const QString& path)
 {
@@ -42,7 +44,8 @@ struct Snapshot {
 
 } // namespace
 
-class TestDocumentCommands : public QObject {
+class TestDocumentCommands : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> f_;
@@ -99,7 +102,7 @@ private slots:
         prompts_ = &f_->prompts;
         WriteAll(at(QStringLiteral("blank.xym")), kBlank);
         WriteAll(at(QStringLiteral("records.xym")), kWithRecords);
-        WriteAll(at(QStringLiteral("UPPER.XYM")), kBlank);  // matched whatever the case
+        WriteAll(at(QStringLiteral("UPPER.XYM")), kBlank); // matched whatever the case
     }
     void cleanup()
     {
@@ -109,7 +112,7 @@ private slots:
 
     void newWithInitialNameMakes1xy()
     {
-        ws().tool.mStep = 1;  // a half-done two-click operation
+        ws().tool.mStep = 1; // a half-done two-click operation
         ws().view.mScale = 123;
         pressNew(QStringLiteral("1 "));
         mnuNew(ws());
@@ -155,7 +158,7 @@ private slots:
         const Snapshot before = snapshot();
         pressNew(QStringLiteral("2"));
         prompts_->yesNoAnswers = {false};
-        mnuNew(ws());  // the presses run out: the dialog ends by its frame
+        mnuNew(ws()); // the presses run out: the dialog ends by its frame
         QCOMPARE(ReadAll(at(QStringLiteral("2.xy"))), QByteArray("old"));
         QVERIFY(snapshot() == before);
         checkNoMessagesOrUnexpectedCalls();
@@ -165,7 +168,7 @@ private slots:
     {
         pressNew(QStringLiteral("r"), QStringLiteral("records.xym"));
         mnuNew(ws());
-        QCOMPARE(ReadAll(at(QStringLiteral("r.xy"))), kWithRecords);  // an unchanged copy
+        QCOMPARE(ReadAll(at(QStringLiteral("r.xy"))), kWithRecords); // an unchanged copy
         QCOMPARE(ws().model.gNCount, int16_t(0));
         QCOMPARE(ws().model.gLCount, int16_t(0));
         QCOMPARE(ws().range, (DrawingRange{-50, -40, 600, 500}));
@@ -192,12 +195,12 @@ private slots:
     {
         openDrawingWithOneNode();
         const Snapshot before = snapshot();
-        prompts_->newDialogs = {{}};  // no press: 放弃 or the frame
+        prompts_->newDialogs = {{}}; // no press: 放弃 or the frame
         prompts_->openFiles = {QString()};
         prompts_->saveFiles = {QString()};
         mnuNew(ws());
-        mnuOpen(ws());    // the open dialog returns no path
-        mnuSaveAs(ws());  // the save dialog returns no path
+        mnuOpen(ws());   // the open dialog returns no path
+        mnuSaveAs(ws()); // the save dialog returns no path
         QVERIFY(snapshot() == before);
         // Both file dialogs were shown and answered with no path.
         QCOMPARE(prompts_->fileDialogs.size(), 2);
@@ -214,7 +217,7 @@ private slots:
         const QString path = at(QStringLiteral("road.xy"));
         WriteAll(path, kWithRecords);
         openDrawingWithOneNode();
-        f_->window->SetMenuEnabled(MenuItem::CalDis, true);  // as after a passing graph check
+        f_->window->SetMenuEnabled(MenuItem::CalDis, true); // as after a passing graph check
         ws().view = ViewState{1, 2, 3, 4, 5};
         ws().tool.mStep = 1;
         prompts_->openFiles = {path};
@@ -245,7 +248,7 @@ private slots:
     void saveAsUsesThePathUnchanged()
     {
         openDrawingWithOneNode();
-        const QString path = at(QStringLiteral("plain"));  // no extension added
+        const QString path = at(QStringLiteral("plain")); // no extension added
         prompts_->saveFiles = {path};
         mnuSaveAs(ws());
         QCOMPARE(prompts_->fileDialogs,
@@ -286,12 +289,12 @@ private slots:
         WriteAll(at(QStringLiteral("2.xy")), "old");
         const Snapshot before = snapshot();
         pressNew(name, QString());
-        pressNew(QStringLiteral("4"));  // never pressed: the dialog is closed by then
+        pressNew(QStringLiteral("4")); // never pressed: the dialog is closed by then
         mnuNew(ws());
         QVERIFY(prompts_->newDialogs.empty());
         // The dialog closed at the first press: the second never came.
         QCOMPARE(prompts_->newPressesMade.back(), (std::pair<QString, QString>(name, QString())));
-        QCOMPARE(prompts_->newPressesMade.size(), size_t(2));  // this one and the drawing's own
+        QCOMPARE(prompts_->newPressesMade.size(), size_t(2)); // this one and the drawing's own
         QVERIFY(snapshot() == before);
         QCOMPARE(ReadAll(at(QStringLiteral("2.xy"))), QByteArray("old"));
         QVERIFY(prompts_->questions.isEmpty());
@@ -324,7 +327,7 @@ private slots:
     void unreadableTemplateRangeCreatesNoFile()
     {
         openDrawingWithOneNode();
-        WriteAll(at(QStringLiteral("cut.xym")), "*range\r\n");  // no range line
+        WriteAll(at(QStringLiteral("cut.xym")), "*range\r\n"); // no range line
         const Snapshot before = snapshot();
         pressNew(QStringLiteral("fresh"), QStringLiteral("cut.xym"));
         mnuNew(ws());
@@ -340,7 +343,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("record cut short") << "cut.xy" << QByteArray("*range\r\n0,0,9,9\r\n*node\r\n 1 \r\n");
+        QTest::newRow("record cut short")
+            << "cut.xy" << QByteArray("*range\r\n0,0,9,9\r\n*node\r\n 1 \r\n");
         QTest::newRow("missing file") << "absent.xy" << QByteArray();
     }
     void badDrawingOnOpenChangesNothing()

@@ -1,8 +1,8 @@
 // The shortest-path dialog as the user meets it.
 
+#include "dialogs/FrmShortPath.h"
 #include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
-#include "dialogs/FrmShortPath.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-class TestAnalysisDialog : public QObject {
+class TestAnalysisDialog : public QObject
+{
     Q_OBJECT
 private slots:
     void layoutAndTexts()
@@ -93,7 +94,7 @@ private slots:
         ModalDriver<FrmShortPath> driver([&](FrmShortPath& shown) {
             QTest::keyClicks(shown.Text1, QStringLiteral("A"));
             QTest::keyClicks(shown.Text2, QStringLiteral("B"));
-            shown.close();  // what the frame's close box sends
+            shown.close(); // what the frame's close box sends
             hiddenByTheBox = !shown.isVisible();
         });
         const int result = dialog.exec();

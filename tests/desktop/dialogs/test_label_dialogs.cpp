@@ -1,6 +1,6 @@
-#include "support/LayoutCheck.h"
 #include "dialogs/FrmNodeLabel.h"
 #include "dialogs/frmLinelabel.h"
+#include "support/LayoutCheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-template <typename T>
-T* Child(QWidget& w, const char* name)
+template <typename T> T* Child(QWidget& w, const char* name)
 {
     return w.findChild<T*>(QString::fromLatin1(name));
 }
@@ -26,14 +26,15 @@ int RunDialog(Dialog& dialog, Act act, QWidget** focused = nullptr)
             *focused = dialog.focusWidget();
         act();
         if (dialog.isVisible())
-            dialog.reject();  // never leave the test hanging on an open dialog
+            dialog.reject(); // never leave the test hanging on an open dialog
     });
     return dialog.exec();
 }
 
-}  // namespace
+} // namespace
 
-class TestLabelDialogs : public QObject {
+class TestLabelDialogs : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -94,9 +95,8 @@ private slots:
 
         // Shown again: the same instance, accepted by Enter.
         d.setText(QStringLiteral("x"));
-        result = RunDialog(d, [&] {
-            QTest::keyClick(Child<QLineEdit>(d, "Text1"), Qt::Key_Return);
-        });
+        result =
+            RunDialog(d, [&] { QTest::keyClick(Child<QLineEdit>(d, "Text1"), Qt::Key_Return); });
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(d.text(), QStringLiteral("x"));
     }

@@ -4,7 +4,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 constexpr QRgb kRedPixel = 0xFFFF0000;
 
@@ -26,19 +27,20 @@ struct PickBench {
     }
 };
 
-}  // namespace
+} // namespace
 
-class TestLineTools : public QObject {
+class TestLineTools : public QObject
+{
     Q_OBJECT
 
 private slots:
     void distanceToLine_data()
     {
-        QTest::addColumn<QPoint>("from");   // world centres of the two nodes
+        QTest::addColumn<QPoint>("from"); // world centres of the two nodes
         QTest::addColumn<QPoint>("to");
-        QTest::addColumn<QPoint>("click");  // pixel
+        QTest::addColumn<QPoint>("click"); // pixel
         QTest::addColumn<float>("distance");
-        const QPoint h1(100, 150), h2(300, 150);  // drawn from pixel (105, 150) to (295, 150)
+        const QPoint h1(100, 150), h2(300, 150); // drawn from pixel (105, 150) to (295, 150)
         QTest::newRow("on the line") << h1 << h2 << QPoint(200, 150) << 0.f;
         QTest::newRow("4 below") << h1 << h2 << QPoint(200, 154) << 4.f;
         QTest::newRow("5 above") << h1 << h2 << QPoint(200, 145) << 5.f;
@@ -46,17 +48,21 @@ private slots:
         QTest::newRow("outside both spans") << h1 << h2 << QPoint(104, 154) << kOutOfReach;
         QTest::newRow("horizontal extension") << h1 << h2 << QPoint(500, 150) << 0.f;
         QTest::newRow("beside the extension") << h1 << h2 << QPoint(500, 151) << kOutOfReach;
-        QTest::newRow("vertical extension") << QPoint(400, 50) << QPoint(400, 250) << QPoint(400, 10) << 0.f;
+        QTest::newRow("vertical extension")
+            << QPoint(400, 50) << QPoint(400, 250) << QPoint(400, 10) << 0.f;
         QTest::newRow("both ends beyond the right edge")
             << QPoint(650, 150) << QPoint(800, 150) << QPoint(500, 150) << kOutOfReach;
         QTest::newRow("both ends beyond the top edge")
             << QPoint(200, 320) << QPoint(220, 400) << QPoint(200, 0) << kOutOfReach;
-        QTest::newRow("one end inside") << QPoint(550, 150) << QPoint(800, 150) << QPoint(500, 150) << 0.f;
+        QTest::newRow("one end inside")
+            << QPoint(550, 150) << QPoint(800, 150) << QPoint(500, 150) << 0.f;
         QTest::newRow("end exactly on the edge")
             << QPoint(595, 150) << QPoint(800, 150) << QPoint(500, 150) << 0.f;
         // Centres 10 apart with radius 5: both drawn ends are the same point.
-        QTest::newRow("zero length") << QPoint(100, 150) << QPoint(110, 150) << QPoint(105, 150) << kOutOfReach;
-        QTest::newRow("diagonal") << QPoint(100, 100) << QPoint(200, 200) << QPoint(150, 150) << 0.70710677f;
+        QTest::newRow("zero length")
+            << QPoint(100, 150) << QPoint(110, 150) << QPoint(105, 150) << kOutOfReach;
+        QTest::newRow("diagonal") << QPoint(100, 100) << QPoint(200, 200) << QPoint(150, 150)
+                                  << 0.70710677f;
     }
     void distanceToLine()
     {
@@ -156,22 +162,22 @@ private slots:
         EditFixture f;
         f.node(100, 150);
         f.node(300, 150);
-        f.canvas.Line(0, 0, 20, 0, kBlack);  // a full redraw would wipe this
+        f.canvas.Line(0, 0, 20, 0, kBlack); // a full redraw would wipe this
         f.canvas.SetForeColor(kRed);
         f.canvas.SetDrawStyle(3);
         ChooseTool(f.ws, kToolLine);
-        f.click(50, 50);  // no node
+        f.click(50, 50); // no node
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         f.click(102, 152);
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         QCOMPARE(f.ws.tool.mFromNode, int16_t(1));
-        QCOMPARE(f.ws.tool.mAnchorX, 102);  // anchored where clicked, not at the centre
+        QCOMPARE(f.ws.tool.mAnchorX, 102); // anchored where clicked, not at the centre
         QCOMPARE(f.ws.tool.mAnchorY, 152);
         CanvasMouseMove(f.ws, 0, 200, 200);
-        f.click(101, 150);  // the from-node again: still pending
+        f.click(101, 150); // the from-node again: still pending
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         QCOMPARE(f.ws.tool.mToNode, int16_t(0));
-        f.click(400, 150);  // no node: still pending
+        f.click(400, 150); // no node: still pending
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         QCOMPARE(f.ws.model.gLCount, int16_t(0));
         f.click(298, 152);
@@ -183,10 +189,10 @@ private slots:
         QCOMPARE(l.Color, int32_t(kRed));
         QCOMPARE(l.DrawStyle, int16_t(0));
         QVERIFY(l.Label.isEmpty());
-        QCOMPARE(f.pixel(200, 150), kBlackPixel);  // drawn in the pen colour at once
-        QCOMPARE(f.pixel(295, 150), kRedPixel);    // the to-end marker
-        QCOMPARE(f.pixel(200, 152), kWhitePixel);  // the rubber segment is painted away
-        QCOMPARE(f.pixel(10, 0), kBlackPixel);     // and no full redraw
+        QCOMPARE(f.pixel(200, 150), kBlackPixel); // drawn in the pen colour at once
+        QCOMPARE(f.pixel(295, 150), kRedPixel);   // the to-end marker
+        QCOMPARE(f.pixel(200, 152), kWhitePixel); // the rubber segment is painted away
+        QCOMPARE(f.pixel(10, 0), kBlackPixel);    // and no full redraw
         QCOMPARE(f.invariants(), QString());
     }
 
@@ -202,7 +208,7 @@ private slots:
         QCOMPARE(f.prompts.messages[0].text, QStringLiteral("This Line is repeat!"));
         QCOMPARE(f.prompts.messages[0].icon, MessageIcon::Critical);
         QCOMPARE(f.prompts.messages[0].title, QStringLiteral("Be Careful"));
-        QCOMPARE(f.ws.tool.mStep, int16_t(1));  // pending with the same from-node
+        QCOMPARE(f.ws.tool.mStep, int16_t(1)); // pending with the same from-node
         QCOMPARE(f.ws.tool.mFromNode, int16_t(2));
         QCOMPARE(f.ws.tool.mToNode, int16_t(0));
 
@@ -213,7 +219,7 @@ private slots:
         QCOMPARE(f.ws.model.gLArray[2].Snode, int16_t(1));
         QCOMPARE(f.invariants(), QString());
 
-        f.click(100, 150);  // same direction as the live line 2
+        f.click(100, 150); // same direction as the live line 2
         f.click(300, 150);
         QCOMPARE(f.ws.model.gLCount, int16_t(2));
         QCOMPARE(f.prompts.messages.size(), 2);
@@ -235,22 +241,22 @@ private slots:
     void moveOneEndOfALine()
     {
         EditFixture f;
-        f.node(100, 150);  // 1
-        f.node(300, 150);  // 2
-        f.node(300, 50);   // 3
-        f.node(500, 150);  // 4
+        f.node(100, 150); // 1
+        f.node(300, 150); // 2
+        f.node(300, 50);  // 3
+        f.node(500, 150); // 4
         f.line(1, 2);
         f.line(4, 1);
         ChooseTool(f.ws, kToolMoveLine);
-        f.click(250, 100);  // no line
+        f.click(250, 100); // no line
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         QCOMPARE(f.ws.tool.mPickedEnd, int16_t(0));
-        f.click(280, 151);  // near the to-end of line 1
+        f.click(280, 151); // near the to-end of line 1
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         QCOMPARE(f.ws.tool.mPickedLine, int16_t(1));
         QCOMPARE(f.ws.tool.mPickedEnd, int16_t(1));
         QCOMPARE(f.ws.tool.mFixedNode, int16_t(1));
-        QCOMPARE(f.ws.tool.mAnchorX, 100);  // the rubber pivots on the end that stays
+        QCOMPARE(f.ws.tool.mAnchorX, 100); // the rubber pivots on the end that stays
         QCOMPARE(f.ws.tool.mAnchorY, 150);
         // Either current end: nothing, so no move ever makes a loop.
         f.click(100, 150);
@@ -263,12 +269,12 @@ private slots:
         QCOMPARE(f.prompts.messages[0].text, QStringLiteral("This Line is repeat!"));
         QCOMPARE(f.ws.model.gLArray[1].Snode, int16_t(2));
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
-        f.click(300, 250);  // node 3
+        f.click(300, 250); // node 3
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         QCOMPARE(f.ws.model.gLArray[1].Fnode, int16_t(1));
         QCOMPARE(f.ws.model.gLArray[1].Snode, int16_t(3));
-        QCOMPARE(f.ws.model.gNArray[2].X, int16_t(300));  // the node left behind stays
-        QVERIFY(f.inkIn(150, 160, 250, 250) > 0);  // redrawn: the line now runs to (300, 250)
+        QCOMPARE(f.ws.model.gNArray[2].X, int16_t(300)); // the node left behind stays
+        QVERIFY(f.inkIn(150, 160, 250, 250) > 0);        // redrawn: the line now runs to (300, 250)
         QCOMPARE(f.invariants(), QString());
 
         // The from-end on a tie: line 2 runs from node 4 (500) to node 1 (100).
@@ -276,7 +282,7 @@ private slots:
         QCOMPARE(f.ws.tool.mPickedLine, int16_t(2));
         QCOMPARE(f.ws.tool.mPickedEnd, int16_t(-1));
         QCOMPARE(f.ws.tool.mFixedNode, int16_t(1));
-        f.click(300, 150);  // node 2: free now
+        f.click(300, 150); // node 2: free now
         QCOMPARE(f.ws.model.gLArray[2].Fnode, int16_t(2));
         QCOMPARE(f.ws.model.gLArray[2].Snode, int16_t(1));
         QCOMPARE(f.invariants(), QString());
@@ -289,7 +295,7 @@ private slots:
         f.show(0, 0, 600, 300);
         QCOMPARE(f.pixel(200, 150), kBlackPixel);
         ChooseTool(f.ws, kToolDelLine);
-        f.click(200, 140);  // 10 pixels off: nothing
+        f.click(200, 140); // 10 pixels off: nothing
         QVERIFY(!f.ws.model.gLArray[1].isDeleted());
         f.click(200, 146, kMouseRight);
         QVERIFY(f.ws.model.gLArray[1].isDeleted());
@@ -299,7 +305,7 @@ private slots:
         QCOMPARE(f.invariants(), QString());
         ChooseTool(f.ws, kToolLineLabel);
         f.click(200, 150);
-        QVERIFY(f.prompts.labelCurrents.isEmpty());  // a deleted line is never picked
+        QVERIFY(f.prompts.labelCurrents.isEmpty()); // a deleted line is never picked
     }
 
     void labelLineStoresTheTextAsTypedAndKeepsItWhenClosed()
@@ -316,7 +322,8 @@ private slots:
         f.click(200, 150);
         QCOMPARE(f.ws.model.gLArray[1].Label, QStringLiteral(" 7.5 km "));
         QCOMPARE(f.pixel(10, 0), kWhitePixel);
-        QCOMPARE(f.prompts.labelCurrents, (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
+        QCOMPARE(f.prompts.labelCurrents,
+                 (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
         QCOMPARE(f.invariants(), QString());
     }
 };

@@ -5,7 +5,8 @@
 #include <QWidget>
 #include <QtTest>
 
-class TestMouseProtocol : public QObject {
+class TestMouseProtocol : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -30,7 +31,7 @@ private slots:
         ChooseTool(f.ws, ToolMode(code));
         QCOMPARE(f.ws.tool.gToolMode, int32_t(code));
         QCOMPARE(f.ws.tool.mStep, int16_t(resets ? 0 : 1));
-        QCOMPARE(f.ws.tool.mFromNode, int16_t(3));  // nothing else is reset
+        QCOMPARE(f.ws.tool.mFromNode, int16_t(3)); // nothing else is reset
     }
 
     void readoutBeforeAnyDrawing()
@@ -52,9 +53,12 @@ private slots:
         QTest::addColumn<QPointF>("pixel");
         QTest::addColumn<QString>("text");
         QTest::newRow("plain") << QPointF(215, 130) << QStringLiteral("215:130<105:37");
-        QTest::newRow("negative, half to even") << QPointF(10.5, 20) << QStringLiteral("10.5:20<-100:147");
-        QTest::newRow("half up to even") << QPointF(112.5, 300) << QStringLiteral("112.5:300<2:-133");
-        QTest::newRow("fraction of a float") << QPointF(137.6, 20.3) << QStringLiteral("137.6:20.3<28:147");
+        QTest::newRow("negative, half to even")
+            << QPointF(10.5, 20) << QStringLiteral("10.5:20<-100:147");
+        QTest::newRow("half up to even")
+            << QPointF(112.5, 300) << QStringLiteral("112.5:300<2:-133");
+        QTest::newRow("fraction of a float")
+            << QPointF(137.6, 20.3) << QStringLiteral("137.6:20.3<28:147");
     }
     void readoutShowsPixelAndWorld()
     {
@@ -62,7 +66,7 @@ private slots:
         QFETCH(QString, text);
         EditFixture f;
         f.show(-110, -133, 490, 167);
-        ChooseTool(f.ws, kToolLine);  // any mode
+        ChooseTool(f.ws, kToolLine); // any mode
         CanvasMouseMove(f.ws, 0, pixel.x(), pixel.y());
         QCOMPARE(f.shell.status.value(1), text);
     }
@@ -98,7 +102,7 @@ private slots:
         f.joinedPair();
         f.show(0, 0, 600, 300);
         ChooseTool(f.ws, ToolMode(mode));
-        f.click(102, 150);  // on node 1, or near the from-end of the line
+        f.click(102, 150); // on node 1, or near the from-end of the line
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         CanvasMouseMove(f.ws, 0, 200, 280);
         const int anchorX = f.ws.tool.mAnchorX;
@@ -181,7 +185,7 @@ private slots:
         ChooseTool(f.ws, kToolZoomWin);
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         CanvasMouseMove(f.ws, 0, 250, 140);
-        QCOMPARE(f.pixel(150, 40), kBlackPixel);  // the rectangle shows at once from (50, 40)
+        QCOMPARE(f.pixel(150, 40), kBlackPixel); // the rectangle shows at once from (50, 40)
         QCOMPARE(f.pixel(250, 90), kBlackPixel);
         f.click(250, 140);
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
@@ -234,7 +238,7 @@ private slots:
         f.node(100, 150);
         f.node(300, 150);
         f.node(500, 150);
-        f.click(500, 150);  // line 1 is gone
+        f.click(500, 150); // line 1 is gone
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         QCOMPARE(f.ws.model.gLCount, int16_t(0));
 

@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-class TestNodeTools : public QObject {
+class TestNodeTools : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -39,7 +40,7 @@ private slots:
         GraphModel m;
         AddNodeIntoArrayOfModel(m, 300, 300, {});
         AddNodeIntoArrayOfModel(m, 100, 100, {});
-        AddNodeIntoArrayOfModel(m, 106, 100, {});  // squares overlap, as after a move
+        AddNodeIntoArrayOfModel(m, 106, 100, {}); // squares overlap, as after a move
         int16_t n = 0;
         QVERIFY(mSeekANode(m, 103, 100, n));
         QCOMPARE(n, int16_t(2));
@@ -57,10 +58,14 @@ private slots:
         QTest::addColumn<bool>("placed");
         for (bool deleted : {false, true}) {
             const char* d = deleted ? " (deleted)" : "";
-            QTest::newRow(qPrintable(QStringLiteral("12 away%1").arg(d))) << 112.f << 100.f << deleted << false;
-            QTest::newRow(qPrintable(QStringLiteral("13 away%1").arg(d))) << 113.f << 100.f << deleted << true;
-            QTest::newRow(qPrintable(QStringLiteral("12.04 away%1").arg(d))) << 108.f << 109.f << deleted << false;
-            QTest::newRow(qPrintable(QStringLiteral("12.73 away%1").arg(d))) << 109.f << 109.f << deleted << true;
+            QTest::newRow(qPrintable(QStringLiteral("12 away%1").arg(d)))
+                << 112.f << 100.f << deleted << false;
+            QTest::newRow(qPrintable(QStringLiteral("13 away%1").arg(d)))
+                << 113.f << 100.f << deleted << true;
+            QTest::newRow(qPrintable(QStringLiteral("12.04 away%1").arg(d)))
+                << 108.f << 109.f << deleted << false;
+            QTest::newRow(qPrintable(QStringLiteral("12.73 away%1").arg(d)))
+                << 109.f << 109.f << deleted << true;
         }
         // Rounded half to even first: 112.5 becomes 112, 113.5 becomes 114.
         QTest::newRow("112.5 rounds down") << 112.5f << 100.f << false << false;
@@ -96,8 +101,8 @@ private slots:
     void placeNodeDrawsThePreviewAndRecordsTheCanvas()
     {
         EditFixture f;
-        f.show(0, 0, 300, 150);  // scale 2: the preview has a radius of 10 pixels
-        f.canvas.Line(0, 0, 20, 0, kBlack);  // a full redraw would wipe this
+        f.show(0, 0, 300, 150);             // scale 2: the preview has a radius of 10 pixels
+        f.canvas.Line(0, 0, 20, 0, kBlack); // a full redraw would wipe this
         f.canvas.SetForeColor(kRed);
         f.canvas.SetDrawStyle(2);
         f.canvas.SetFillColor(0x123456);
@@ -105,8 +110,8 @@ private slots:
         f.click(200.4f, 100.6f);
         QCOMPARE(f.ws.model.gNCount, int16_t(1));
         const NodeRecord& n = f.ws.model.gNArray[1];
-        QCOMPARE(n.X, int16_t(100));  // 200.4 / 2 = 100.2
-        QCOMPARE(n.Y, int16_t(100));  // 150 - 100.6 / 2 = 99.7
+        QCOMPARE(n.X, int16_t(100)); // 200.4 / 2 = 100.2
+        QCOMPARE(n.Y, int16_t(100)); // 150 - 100.6 / 2 = 99.7
         QCOMPARE(n.Radius, int16_t(5));
         QCOMPARE(n.Color, int32_t(kRed));
         QCOMPARE(n.DrawStyle, int16_t(0));
@@ -138,10 +143,10 @@ private slots:
         EditFixture f;
         f.show(32700, 0, 33300, 300);
         ChooseTool(f.ws, kToolNode);
-        f.click(67.4f, 100);  // world 32767.4: still a node position
+        f.click(67.4f, 100); // world 32767.4: still a node position
         QCOMPARE(f.ws.model.gNCount, int16_t(1));
         QCOMPARE(f.ws.model.gNArray[1].X, int16_t(32767));
-        f.click(200, 100);  // world 32900
+        f.click(200, 100); // world 32900
         QCOMPARE(f.ws.model.gNCount, int16_t(1));
         QCOMPARE(f.shell.status.value(2), kOutOfRangeText);
         QVERIFY(f.prompts.messages.isEmpty());
@@ -151,7 +156,7 @@ private slots:
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         f.click(300, 100);
         QCOMPARE(f.ws.model.gNArray[1].X, int16_t(32767));
-        QCOMPARE(f.ws.tool.mStep, int16_t(1));  // still pending
+        QCOMPARE(f.ws.tool.mStep, int16_t(1)); // still pending
         QCOMPARE(f.invariants(), QString());
     }
 
@@ -165,8 +170,7 @@ private slots:
         f.clickWorld(300, 100);
         QCOMPARE(f.ws.model.gNCount, int16_t(kMaxEntries));
         QCOMPARE(f.prompts.messages.size(), 1);
-        QCOMPARE(f.prompts.messages[0].text,
-                 AddNodeIntoArrayOfModel(f.ws.model, 0, 0, {}).message);
+        QCOMPARE(f.prompts.messages[0].text, AddNodeIntoArrayOfModel(f.ws.model, 0, 0, {}).message);
         QVERIFY(f.blank());
         QCOMPARE(f.invariants(), QString());
     }
@@ -178,25 +182,25 @@ private slots:
         f.node(200, 100);
         f.line(1, 2);
         ChooseTool(f.ws, kToolMoveNode);
-        f.clickWorld(50, 50);  // no node: nothing
+        f.clickWorld(50, 50); // no node: nothing
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         f.clickWorld(101, 99);
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         QCOMPARE(f.ws.tool.mFromNode, int16_t(1));
         QCOMPARE(f.ws.tool.mAnchorX, 101);
         QCOMPARE(f.ws.tool.mAnchorY, 201);
-        f.clickWorld(199, 100);  // on another node: ignored
-        f.clickWorld(103, 103);  // inside its own square: ignored
+        f.clickWorld(199, 100); // on another node: ignored
+        f.clickWorld(103, 103); // inside its own square: ignored
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
         QCOMPARE(f.ws.model.gNArray[1].X, int16_t(100));
-        f.clickWorld(205, 100);  // may overlap: the drop is not checked for overlap
+        f.clickWorld(205, 100); // may overlap: the drop is not checked for overlap
         QCOMPARE(f.ws.tool.mStep, int16_t(0));
         QCOMPARE(f.ws.model.gNArray[1].X, int16_t(205));
         QCOMPARE(f.ws.model.gNArray[1].Y, int16_t(100));
         QCOMPARE(f.invariants(), QString());
 
         ChooseTool(f.ws, kToolMoveNode);
-        f.clickWorld(205, 100);  // the square holds node 1 and 2; 1 wins
+        f.clickWorld(205, 100); // the square holds node 1 and 2; 1 wins
         f.clickWorld(400.5f, 250.5f);
         QCOMPARE(f.ws.model.gNArray[1].X, int16_t(400));
         QCOMPARE(f.ws.model.gNArray[1].Y, int16_t(250));
@@ -222,11 +226,11 @@ private slots:
         QCOMPARE(f.prompts.messages[0].icon, MessageIcon::None);
         QCOMPARE(f.prompts.messages[0].title, QString());
 
-        mDelLinegFromgLArrayInModel(f.ws.model, 1);  // its only line
+        mDelLinegFromgLArrayInModel(f.ws.model, 1); // its only line
         f.clickWorld(100, 100);
         QVERIFY(f.ws.model.gNArray[1].isDeleted());
         QCOMPARE(f.ws.model.gNCount, int16_t(2));
-        QCOMPARE(f.inkIn(90, 190, 110, 210), 0);  // redrawn without it
+        QCOMPARE(f.inkIn(90, 190, 110, 210), 0); // redrawn without it
         QCOMPARE(f.invariants(), QString());
 
         // Deleted: never found again, by any node tool.
@@ -250,15 +254,15 @@ private slots:
         f.canvas.Line(0, 0, 20, 0, kBlack);
         f.clickWorld(100, 100);
         QCOMPARE(f.ws.model.gNArray[1].Label, QStringLiteral("old"));
-        QCOMPARE(f.pixel(10, 0), kBlackPixel);  // nothing changed, nothing redrawn
+        QCOMPARE(f.pixel(10, 0), kBlackPixel); // nothing changed, nothing redrawn
         f.clickWorld(100, 100);
         QCOMPARE(f.ws.model.gNArray[1].Label, QStringLiteral("  A 节点 "));
-        QCOMPARE(f.pixel(10, 0), kWhitePixel);  // a full redraw
+        QCOMPARE(f.pixel(10, 0), kWhitePixel); // a full redraw
         f.clickWorld(100, 100);
         QCOMPARE(f.ws.model.gNArray[1].Label, QString());
-        QCOMPARE(f.prompts.labelCurrents,
-                 (QStringList{QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("  A 节点 ")}));
-        f.clickWorld(300, 100);  // no node: no dialog
+        QCOMPARE(f.prompts.labelCurrents, (QStringList{QStringLiteral("old"), QStringLiteral("old"),
+                                                       QStringLiteral("  A 节点 ")}));
+        f.clickWorld(300, 100); // no node: no dialog
         QCOMPARE(f.prompts.labelCurrents.size(), 3);
         QCOMPARE(f.invariants(), QString());
     }

@@ -5,7 +5,8 @@
 
 Q_DECLARE_METATYPE(WorldWindow)
 
-namespace {
+namespace
+{
 
 // The 600 x 300 canvas showing (0, 0)-(600, 300) at scale 1.
 const ViewState kStart{0, 600, 0, 300, 1.0};
@@ -19,9 +20,10 @@ void CompareView(const ViewState& v, const WorldWindow& w, double scale)
     QVERIFY2(qAbs(v.mScale - scale) < 1e-5, qPrintable(QString::number(v.mScale, 'g', 17)));
 }
 
-}  // namespace
+} // namespace
 
-class TestZoom : public QObject {
+class TestZoom : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -34,8 +36,8 @@ private slots:
         QTest::newRow("pan") << PanWindow(kStart, 10, 10, 30, 50) << WorldWindow{-20, 40, 580, 340};
         QTest::newRow("window") << *ZoomWindowRect(kStart, 100, 50, 300, 150)
                                 << WorldWindow{100, 150, 300, 250};
-        QTest::newRow("window dragged back") << *ZoomWindowRect(kStart, 300, 150, 100, 50)
-                                             << WorldWindow{100, 150, 300, 250};
+        QTest::newRow("window dragged back")
+            << *ZoomWindowRect(kStart, 300, 150, 100, 50) << WorldWindow{100, 150, 300, 250};
     }
     void windowsAskedFor()
     {
@@ -86,7 +88,7 @@ private slots:
         ChooseTool(f.ws, kToolZoomAll);
         QCOMPARE(f.ws.range, (DrawingRange{1, 2, 3, 4}));
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);
-        QCOMPARE(f.pixel(30, 10), kBlackPixel);  // no redraw either
+        QCOMPARE(f.pixel(30, 10), kBlackPixel); // no redraw either
     }
 
     void zoomInAndOutOnTheLeftRelease()
@@ -94,7 +96,7 @@ private slots:
         EditFixture f;
         ChooseTool(f.ws, kToolZoomIn);
         CanvasMouseDown(f.ws, kMouseLeft, 40, 40);
-        CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);  // a press alone does nothing
+        CompareView(f.ws.view, {0, 0, 600, 300}, 1.0); // a press alone does nothing
         CanvasMouseUp(f.ws, kMouseRight, 40, 40);
         CanvasMouseUp(f.ws, kMouseMiddle, 40, 40);
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);
@@ -105,7 +107,7 @@ private slots:
         ChooseTool(g.ws, kToolZoomOut);
         g.click(590, 5);
         CompareView(g.ws.view, {-100, -50, 700, 350}, 0.75);
-        g.click(590, 5);  // the mode stays: every click zooms again
+        g.click(590, 5); // the mode stays: every click zooms again
         QVERIFY(qAbs(g.ws.view.mScale - 0.5625) < 1e-6);
     }
 
@@ -126,7 +128,7 @@ private slots:
         ChooseTool(f.ws, kToolPan);
         f.click(10, 10);
         CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);
-        QCOMPARE(f.pixel(30, 100), kBlackPixel);  // not even a redraw
+        QCOMPARE(f.pixel(30, 100), kBlackPixel); // not even a redraw
         // A middle press stores no press point: the left release pans from the last one.
         CanvasMouseDown(f.ws, kMouseMiddle, 100, 100);
         CanvasMouseUp(f.ws, kMouseLeft, 30, 50);
@@ -148,7 +150,7 @@ private slots:
         ChooseTool(f.ws, kToolZoomWin);
         f.click(first.x(), first.y());
         QCOMPARE(f.ws.tool.mStep, int16_t(1));
-        CompareView(f.ws.view, {0, 0, 600, 300}, 1.0);  // the first release does nothing
+        CompareView(f.ws.view, {0, 0, 600, 300}, 1.0); // the first release does nothing
         CanvasMouseMove(f.ws, 0, second.x(), second.y());
         CanvasMouseDown(f.ws, kMouseLeft, second.x(), second.y());
         QCOMPARE(f.ws.tool.mStep, int16_t(2));
@@ -163,9 +165,9 @@ private slots:
         ChooseTool(f.ws, kToolZoomWin);
         f.click(100, 50);
         CanvasMouseMove(f.ws, 0, 200, 100);
-        QCOMPARE(f.pixel(200, 75), kBlackPixel);  // XOR over white shows black
+        QCOMPARE(f.pixel(200, 75), kBlackPixel); // XOR over white shows black
         CanvasMouseMove(f.ws, 0, 300, 150);
-        QCOMPARE(f.pixel(200, 75), kWhitePixel);  // the previous rectangle is gone
+        QCOMPARE(f.pixel(200, 75), kWhitePixel); // the previous rectangle is gone
         QCOMPARE(f.pixel(300, 100), kBlackPixel);
         QCOMPARE(f.pixel(150, 150), kBlackPixel);
         QCOMPARE(f.canvas.Mode(), DrawMode::CopyPen);

@@ -1,16 +1,16 @@
+#include "commands/DocumentCommands.h"
+#include "dialogs/FormNew.h"
+#include "dialogs/Frmabout.h"
+#include "dialogs/frmSplash.h"
+#include "render/QImageCanvas.h"
 #include "support/FakePrompts.h"
 #include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
-#include "dialogs/Frmabout.h"
 #include "window/Frmpic.h"
 #include "window/PicCanvas.h"
 #include "window/QtPrompts.h"
 #include "window/Startup.h"
-#include "dialogs/frmSplash.h"
 #include "workspace/Workspace.h"
-#include "commands/DocumentCommands.h"
-#include "dialogs/FormNew.h"
-#include "render/QImageCanvas.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +27,8 @@
 #include <atomic>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // A menu as a person reads it, top to bottom: the captions, "----" for a separator, a greyed
 // entry in brackets.
@@ -51,7 +52,8 @@ QString NamesOf(const QList<QAction*>& actions)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -67,8 +69,9 @@ private slots:
         QCOMPARE(NamesOf(top), QStringLiteral("mnuFile mnudraw mnuZoom mnuOperation mnuHelp"));
         const QStringList seen = {
             QStringLiteral("新建 | 打开 | 保存 | 另存为... | ---- | [打印] | ---- | 退出"),
-            QStringLiteral("绘节点 | 绘直线 | ---- | 移动节点 | 移动直线 | 删除节点 | 删除直线 | ---- | "
-                           "标注节点 | 自动标注节点 | 标注直线"),
+            QStringLiteral(
+                "绘节点 | 绘直线 | ---- | 移动节点 | 移动直线 | 删除节点 | 删除直线 | ---- | "
+                "标注节点 | 自动标注节点 | 标注直线"),
             QStringLiteral("放大 | 缩小 | 窗口 | 全部 | 平移"),
             QStringLiteral("图形检查 | 最短路径"),
             QStringLiteral("About"),
@@ -99,12 +102,12 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("code");
         const QList<QPair<QString, int>> rows = {
-            {"mnuNode", kToolNode},         {"mnuLine", kToolLine},
-            {"mnuMoveNode", kToolMoveNode}, {"mnuMoveLine", kToolMoveLine},
-            {"mnuDelNode", kToolDelNode},   {"mnuDelLine", kToolDelLine},
+            {"mnuNode", kToolNode},           {"mnuLine", kToolLine},
+            {"mnuMoveNode", kToolMoveNode},   {"mnuMoveLine", kToolMoveLine},
+            {"mnuDelNode", kToolDelNode},     {"mnuDelLine", kToolDelLine},
             {"mnuNodeLabel", kToolNodeLabel}, {"mnuLineLabel", kToolLineLabel},
-            {"mnuZoomIn", kToolZoomIn},     {"mnuZoomOut", kToolZoomOut},
-            {"mnuZoomWin", kToolZoomWin},   {"mnupan", kToolPan},
+            {"mnuZoomIn", kToolZoomIn},       {"mnuZoomOut", kToolZoomOut},
+            {"mnuZoomWin", kToolZoomWin},     {"mnupan", kToolPan},
         };
         for (const auto& [item, code] : rows)
             QTest::newRow(qPrintable(item)) << item << code;
@@ -160,7 +163,7 @@ private slots:
         window.menuAction(QStringLiteral("mnuNode"))->trigger();
 
         PicCanvas* canvas = window.picCanvas();
-        QTest::mouseMove(canvas, QPoint(120, 90));  // no button held: tracking delivers it
+        QTest::mouseMove(canvas, QPoint(120, 90)); // no button held: tracking delivers it
         auto* coor = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
         QTRY_VERIFY(coor->text() != QStringLiteral("coor"));
         QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(120, 90));
@@ -221,8 +224,8 @@ private slots:
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         for (const char* label : {"Label1", "Label2"}) {
-            QTest::mouseClick(splash.findChild<QLabel*>(QLatin1String(label)), Qt::LeftButton,
-                              {}, QPoint(5, 5));
+            QTest::mouseClick(splash.findChild<QLabel*>(QLatin1String(label)), Qt::LeftButton, {},
+                              QPoint(5, 5));
             QVERIFY2(splash.isVisible(), label);
         }
         QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(400, 190));
@@ -291,7 +294,7 @@ private slots:
                            ++calls;
                            seenName = name;
                            seenTemplate = templ;
-                           return calls > 1;  // the first press keeps the dialog open
+                           return calls > 1; // the first press keeps the dialog open
                        });
         QCOMPARE(dialog.windowTitle(), QStringLiteral("新建图形"));
         QCOMPARE(dialog.size(), QSize(236, 171));
@@ -344,8 +347,8 @@ private slots:
                 QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("Command2")),
                                   Qt::LeftButton);
         });
-        const bool accepted = prompts.RunNewDialog(
-            {QStringLiteral("a.xym")}, [&](const QString&, const QString&) {
+        const bool accepted =
+            prompts.RunNewDialog({QStringLiteral("a.xym")}, [&](const QString&, const QString&) {
                 okCalled = true;
                 return true;
             });
@@ -394,7 +397,8 @@ private slots:
             deselected = dialog.selectedTemplate().isEmpty();
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("Text1"));
             name->setText(QStringLiteral("keep"));
-            QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("Command1")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
             closed = !dialog.isVisible();
         });
         window.menuAction(QStringLiteral("mnuNew"))->trigger();
@@ -453,8 +457,9 @@ private slots:
         });
         watch.start(20);
         bool stopped = false;
-        prompts.RunLongWork(QStringLiteral("Writing the matrix file"), QStringLiteral("%1 of %2 rows written"),
-                            100, [&](const Prompts::Progress& progress) {
+        prompts.RunLongWork(QStringLiteral("Writing the matrix file"),
+                            QStringLiteral("%1 of %2 rows written"), 100,
+                            [&](const Prompts::Progress& progress) {
                                 const QDeadlineTimer deadline(30000);
                                 while (!deadline.hasExpired() && !stopped) {
                                     stopped = !progress(42);

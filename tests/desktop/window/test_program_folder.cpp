@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -22,9 +23,10 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
-class TestProgramFolder : public QObject {
+class TestProgramFolder : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -35,8 +37,9 @@ private slots:
         const QString userFolder = user.filePath(QStringLiteral("data"));
         QCOMPARE(ResolveProgramFolder(exe.path(), userFolder), exe.path());
         QVERIFY(!QFileInfo::exists(userFolder));
-        QVERIFY(QDir(exe.path()).entryList({QStringLiteral(".vectrana-probe*")},
-                                           QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(exe.path())
+                    .entryList({QStringLiteral(".vectrana-probe*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
     }
 
     void readOnlyFolderFallsBackToUserFolderSeededOnce()
@@ -52,10 +55,13 @@ private slots:
 
         const QString userFolder = user.filePath(QStringLiteral("Vectrana"));
         QCOMPARE(ResolveProgramFolder(exe.path(), userFolder), userFolder);
-        QCOMPARE(readFile(userFolder + QStringLiteral("/blank.xym")), QByteArray("*range\r\n0,0,10,10\r\n"));
-        QCOMPARE(readFile(userFolder + QStringLiteral("/examples/net.xy")), QByteArray("*range\r\n1,1,2,2\r\n"));
+        QCOMPARE(readFile(userFolder + QStringLiteral("/blank.xym")),
+                 QByteArray("*range\r\n0,0,10,10\r\n"));
+        QCOMPARE(readFile(userFolder + QStringLiteral("/examples/net.xy")),
+                 QByteArray("*range\r\n1,1,2,2\r\n"));
 
-        // The user's own changes survive the next start, and a template the user deleted stays gone.
+        // The user's own changes survive the next start, and a template the user deleted stays
+        // gone.
         writeFile(userFolder + QStringLiteral("/blank.xym"), "mine");
         QVERIFY(QFile::remove(userFolder + QStringLiteral("/large.xym")));
         QCOMPARE(ResolveProgramFolder(exe.path(), userFolder), userFolder);
