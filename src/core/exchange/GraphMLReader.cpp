@@ -429,12 +429,12 @@ ImportResult Reader::readEdge(bool directedByDefault)
         drawing.lineRecords.push_back(r);
         if (!SameBytes(from, to)) {
             std::swap(l.from, l.to);
-            drawing.lines.push_back(std::move(l));
+            drawing.lines.push_back(l);
             drawing.lineRecords.push_back(std::move(r));
         }
         return {};
     }
-    drawing.lines.push_back(std::move(l));
+    drawing.lines.push_back(l);
     drawing.lineRecords.push_back(std::move(r));
     return {};
 }
