@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -65,8 +66,10 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
                                                 ToolOutput& io, int& exit)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        io.err << QStringLiteral("Cannot read \"%1\": %2.").arg(shown(path), file.errorString())
+        io.err << QStringLiteral("Cannot read %1: %2.")
+                      .arg(QuotedPath(shown(path)), FileReadErrorReason(errno))
                << Qt::endl;
         exit = kExitFileError;
         return std::nullopt;

@@ -186,8 +186,7 @@ private slots:
             << QStringLiteral("\"%1\", row 1: not UTF-8 text, or a quote left open.\n").arg(pairs);
         QTest::newRow("no pairs file")
             << QStringList{"routes", "net.xy", "--pairs", "none.csv"} << QByteArray() << 2
-            << QStringLiteral("Cannot read \"%1\": No such file or directory.\n")
-                   .arg(dir.filePath("none.csv"));
+            << QStringLiteral("Cannot read \"%1\": No such file.\n").arg(dir.filePath("none.csv"));
         QTest::newRow("isolated node") << QStringList{"distances", "isolated.xy", "d.mat"}
                                        << QByteArray() << 1 << "There have some Isolated Node \n";
         QTest::newRow("output is the drawing")
