@@ -17,7 +17,6 @@ namespace
 // 96 dots per inch in dots per metre, as the QImage canvas's picture.
 constexpr int kDotsPerMetre = 3780;
 // The default size of a logical font with height 0: about a 12 pixel face.
-constexpr int kDefaultPixelHeight = 12;
 // How far outside the page a figure may still reach before it is left out or cut.
 constexpr double kMargin = 64;
 // The period of Qt's hatch patterns in pixels.
@@ -281,27 +280,11 @@ const PaintDeviceCanvas::TextFont& PaintDeviceCanvas::canvasFont() const
 
 const PaintDeviceCanvas::TextFont& PaintDeviceCanvas::deviceFont(const LogicalFont& record) const
 {
-    const QByteArray face(record.faceName, int(qstrnlen(record.faceName, sizeof record.faceName)));
-    const int weight = record.weight <= 0 ? 400 : std::clamp(int(record.weight), 1, 1000);
-    const auto key = std::make_tuple(face, int(record.height), weight, int(record.italic));
+    const RecordFontKey key = RecordFontKeyOf(record);
     auto it = deviceFonts_.find(key);
     if (it != deviceFonts_.end())
         return it->second;
-    QFont font = PlainFont(QString::fromLatin1(face));
-    font.setWeight(QFont::Weight(weight));
-    font.setItalic(record.italic != 0);
-    font.setUnderline(record.underline != 0);
-    font.setStrikeOut(record.strikeOut != 0);
-    if (record.height < 0) {
-        font.setPixelSize(std::max(1, -int(record.height))); // the em size in pixels
-    } else {
-        // The cell height (ascent plus descent).
-        const int cell = record.height == 0 ? kDefaultPixelHeight : int(record.height);
-        font.setPixelSize(cell);
-        const double actual = QFontMetricsF(font, &reference_).height();
-        if (actual > 0)
-            font.setPixelSize(std::max(1, int(std::lround(cell * cell / actual))));
-    }
+    const QFont font = FontForRecord(record, PlainFont(RecordFaceName(record)), &reference_);
     return deviceFonts_.try_emplace(key, font, &reference_).first->second;
 }
 

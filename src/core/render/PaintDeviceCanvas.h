@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/Canvas.h"
+#include "render/Fonts.h"
 #include "render/LogicalFont.h"
 #include "render/VectorOutput.h"
 
@@ -123,7 +124,7 @@ private:
     double currentX_ = 0;
     double currentY_ = 0;
     mutable std::map<std::pair<QString, double>, TextFont> canvasFonts_;
-    mutable std::map<std::tuple<QByteArray, int, int, int>, TextFont> deviceFonts_;
+    mutable std::map<RecordFontKey, TextFont> deviceFonts_;
     mutable QList<quint32> glyphs_;
     mutable QList<QPointF> positions_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/Canvas.h"
+#include "render/Fonts.h"
 #include "render/GlyphMasks.h"
 #include "render/LogicalFont.h"
 
@@ -179,7 +180,7 @@ private:
     // Fonts are made once per face and size and reused: labels ask for the same few sizes
     // thousands of times in a redraw. The angle is a painter rotation, not a font property.
     mutable std::map<std::pair<QString, double>, CachedFont> canvasFonts_;
-    mutable std::map<std::tuple<QByteArray, int, int, int>, CachedFont> deviceFonts_;
+    mutable std::map<RecordFontKey, CachedFont> deviceFonts_;
     // The record last asked for (escapement aside) and its font: labels ask for one record
     // after another that differ only in their angle.
     mutable LogicalFont lastRecord_;

@@ -12,9 +12,6 @@
 namespace
 {
 
-// A font asked for with a height of 0 gets its default size: about a 12 pixel face.
-constexpr int kDefaultPixelHeight = 12;
-
 QFont LabelQFont(const QString& family)
 {
     QFont font(family);
@@ -137,29 +134,11 @@ const QImageCanvas::CachedFont& QImageCanvas::deviceFont(const LogicalFont& aske
 
 const QImageCanvas::CachedFont& QImageCanvas::findDeviceFont(const LogicalFont& record) const
 {
-    const QByteArray face(record.faceName, int(qstrnlen(record.faceName, sizeof record.faceName)));
-    const int weight = record.weight <= 0 ? 400 : std::clamp(int(record.weight), 1, 1000);
-    const auto key = std::make_tuple(face, int(record.height), weight, int(record.italic));
+    const RecordFontKey key = RecordFontKeyOf(record);
     auto it = deviceFonts_.find(key);
     if (it != deviceFonts_.end())
         return it->second;
-
-    QFont font = LabelQFont(QString::fromLatin1(face));
-    font.setWeight(QFont::Weight(weight));
-    font.setItalic(record.italic != 0);
-    font.setUnderline(record.underline != 0);
-    font.setStrikeOut(record.strikeOut != 0);
-    if (record.height < 0) {
-        // A negative height is the character height: the em size in pixels.
-        font.setPixelSize(std::max(1, -int(record.height)));
-    } else {
-        // A positive height is the cell height (ascent plus descent).
-        const int cell = record.height == 0 ? kDefaultPixelHeight : int(record.height);
-        font.setPixelSize(cell);
-        const double actual = QFontMetricsF(font, &image_).height();
-        if (actual > 0)
-            font.setPixelSize(std::max(1, int(std::lround(cell * cell / actual))));
-    }
+    const QFont font = FontForRecord(record, LabelQFont(RecordFaceName(record)), &image_);
     return deviceFonts_.try_emplace(key, font, &image_, fontCount_++).first->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -158,18 +159,25 @@ void SvgOutput::textGroup(const VectorText& t)
     group(attributes_);
 }
 
+void SvgOutput::shape(const char* name,
+                      std::initializer_list<std::pair<const char*, double>> attributes)
+{
+    out_ += '<';
+    out_ += name;
+    for (const auto& [attribute, value] : attributes) {
+        out_ += ' ';
+        out_ += attribute;
+        out_ += "=\"";
+        number(value);
+        out_ += '"';
+    }
+    out_ += "/>\n";
+}
+
 void SvgOutput::fillRect(const QRectF& r, Rgb color)
 {
     fillGroup(color);
-    out_ += "<rect x=\"";
-    number(r.x());
-    out_ += "\" y=\"";
-    number(r.y());
-    out_ += "\" width=\"";
-    number(r.width());
-    out_ += "\" height=\"";
-    number(r.height());
-    out_ += "\"/>\n";
+    shape("rect", {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}});
 }
 
 void SvgOutput::line(const QLineF& l, const VectorPen& pen)
@@ -177,27 +185,13 @@ void SvgOutput::line(const QLineF& l, const VectorPen& pen)
     if (pen.style == 5)
         return;
     strokeGroup(pen);
-    out_ += "<line x1=\"";
-    number(l.x1());
-    out_ += "\" y1=\"";
-    number(l.y1());
-    out_ += "\" x2=\"";
-    number(l.x2());
-    out_ += "\" y2=\"";
-    number(l.y2());
-    out_ += "\"/>\n";
+    shape("line", {{"x1", l.x1()}, {"y1", l.y1()}, {"x2", l.x2()}, {"y2", l.y2()}});
 }
 
 void SvgOutput::fillCircle(const QPointF& c, double radius, Rgb color)
 {
     fillGroup(color);
-    out_ += "<circle cx=\"";
-    number(c.x());
-    out_ += "\" cy=\"";
-    number(c.y());
-    out_ += "\" r=\"";
-    number(radius);
-    out_ += "\"/>\n";
+    shape("circle", {{"cx", c.x()}, {"cy", c.y()}, {"r", radius}});
 }
 
 void SvgOutput::strokeCircle(const QPointF& c, double radius, const VectorPen& pen)
@@ -205,13 +199,7 @@ void SvgOutput::strokeCircle(const QPointF& c, double radius, const VectorPen& p
     if (pen.style == 5)
         return;
     strokeGroup(pen);
-    out_ += "<circle cx=\"";
-    number(c.x());
-    out_ += "\" cy=\"";
-    number(c.y());
-    out_ += "\" r=\"";
-    number(radius);
-    out_ += "\"/>\n";
+    shape("circle", {{"cx", c.x()}, {"cy", c.y()}, {"r", radius}});
 }
 
 void SvgOutput::strokeRect(const QRectF& r, const VectorPen& pen)
@@ -219,15 +207,7 @@ void SvgOutput::strokeRect(const QRectF& r, const VectorPen& pen)
     if (pen.style == 5)
         return;
     strokeGroup(pen);
-    out_ += "<rect x=\"";
-    number(r.x());
-    out_ += "\" y=\"";
-    number(r.y());
-    out_ += "\" width=\"";
-    number(r.width());
-    out_ += "\" height=\"";
-    number(r.height());
-    out_ += "\"/>\n";
+    shape("rect", {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}});
 }
 
 void SvgOutput::text(const VectorText& t)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 // The figures as an SVG document, written straight into one buffer: an element per figure
 // and per text (texts stay texts, in the face the canvas measured them with), consecutive
@@ -32,6 +34,8 @@ private:
     void textGroup(const VectorText& text);
     // Opens a group with these attributes unless the open one has them.
     void group(const QByteArray& attributes);
+    // An empty element with numeric attributes: <name a="1" b="2"/>.
+    void shape(const char* name, std::initializer_list<std::pair<const char*, double>> attributes);
     void number(double value);
     void escaped(const QString& text);
     void colour(Rgb color);
