@@ -2,6 +2,7 @@
 // beside its floor: plain buffered writes of the same bytes, the dense array method, and Boost
 // Graph Library's Dijkstra on the same graph. The analysis' own memory is reported too.
 
+#include "BenchSupport.h"
 #include "LargeDrawing.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
@@ -61,35 +62,12 @@ namespace
 
 constexpr int kMatrixNodes = 10000;
 
-struct Prepared {
-    GraphModel model;
-    AnalysisState state;
-};
-
-Prepared& prepared(int nodes)
-{
-    static std::map<int, std::unique_ptr<Prepared>> cache;
-    auto& slot = cache[nodes];
-    if (!slot) {
-        slot = std::make_unique<Prepared>();
-        slot->model = MakeLargeDrawing(nodes, nodes);
-        RunGraphCheck(slot->model, slot->state);
-    }
-    return *slot;
-}
-
-QTemporaryDir& scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 qint64 gMatrixBytes = 0;
 
 void BM_MatrixFile(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMatrixNodes);
-    const QString path = scratch().filePath(QStringLiteral("large.mat"));
+    const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("large.mat"));
     for (auto _ : st) {
         const FileResult r = WriteMatrixFile(path, p.state.gDisMatrix, QLocale::c());
         if (!r)
@@ -114,7 +92,7 @@ void WriteFloorBytes(QIODevice& device, qint64 total)
 // The floor: plain buffered writes over the same file.
 void BM_MatrixFileFloor_PlainWrite(benchmark::State& st)
 {
-    const QString path = scratch().filePath(QStringLiteral("plain.bin"));
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("plain.bin"));
     const qint64 total = FloorBytes();
     for (auto _ : st) {
         QFile f(path);
@@ -129,7 +107,7 @@ void BM_MatrixFileFloor_PlainWrite(benchmark::State& st)
 // one, renamed over it at the end. On a disk file system this replacement is the larger cost.
 void BM_MatrixFileFloor_AtomicPlainWrite(benchmark::State& st)
 {
-    const QString path = scratch().filePath(QStringLiteral("plain-atomic.bin"));
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("plain-atomic.bin"));
     const qint64 total = FloorBytes();
     for (auto _ : st) {
         QSaveFile f(path);
@@ -148,7 +126,7 @@ constexpr int kSearchStart = 1;
 
 void BM_Search_Heap(benchmark::State& st)
 {
-    Prepared& p = prepared(kMaxEntries);
+    CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
     p.state.gStartIndex = kSearchStart;
     p.state.gEndIndex = p.state.gNLiveCount;
     size_t routeLength = 0;
@@ -168,7 +146,7 @@ void BM_Search_Heap(benchmark::State& st)
 void BM_Search_DenseArrayMethod(benchmark::State& st)
 {
     const int n = int(st.range(0));
-    const Prepared& p = prepared(n);
+    const CheckedDrawing& p = CheckedLargeDrawing(n);
     const DisMatrix& m = p.state.gDisMatrix;
     std::vector<float> dense(size_t(n + 1) * (n + 1), kNoConnection);
     for (int i = 1; i <= n; ++i) {
@@ -263,7 +241,7 @@ std::vector<std::pair<int, int>> usableEdges(const DisMatrix& m, std::vector<dou
 
 void BM_Search_BoostAdjacencyList(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMaxEntries);
+    const CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
     using Graph =
         boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                               boost::property<boost::edge_weight_t, double>>;
@@ -275,7 +253,7 @@ void BM_Search_BoostAdjacencyList(benchmark::State& st)
 
 void BM_Search_BoostCompressedSparseRow(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMaxEntries);
+    const CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
     struct Edge {
         double weight;
     };
@@ -310,7 +288,7 @@ void BM_Search_BoostCompressedSparseRow(benchmark::State& st)
 // The analysis' own data at the limit: the snapshot, its matrix and one search.
 void BM_AnalysisMemory(benchmark::State& st)
 {
-    Prepared& p = prepared(kMaxEntries);
+    CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
     long long retained = 0, peak = 0;
     for (auto _ : st) {
         const long long before = gLiveBytes.load();

@@ -10,6 +10,7 @@
 // standard output. Its bytes come from one megabyte block, which the cache keeps at hand, so
 // it is the lower bound of any writer that makes its bytes as it goes.
 
+#include "BenchSupport.h"
 #include "LargeDrawing.h"
 #include "analysis/BatchDistances.h"
 #include "analysis/BatchRoutes.h"
@@ -34,29 +35,6 @@ namespace
 {
 
 constexpr int kMatrixNodes = 10000;
-
-struct Prepared {
-    GraphModel model;
-    AnalysisState state;
-};
-
-Prepared& prepared(int nodes)
-{
-    static std::map<int, std::unique_ptr<Prepared>> cache;
-    auto& slot = cache[nodes];
-    if (!slot) {
-        slot = std::make_unique<Prepared>();
-        slot->model = MakeLargeDrawing(nodes, nodes);
-        RunGraphCheck(slot->model, slot->state);
-    }
-    return *slot;
-}
-
-QTemporaryDir& scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 BatchOptions allCores()
 {
@@ -111,14 +89,15 @@ template <typename Sink> void writeBlocks(qint64 bytes, const Sink& sink)
 
 qint64 distanceBytes()
 {
-    static const qint64 bytes = DistanceRowsExactMatSize(prepared(kMatrixNodes).state, allCores());
+    static const qint64 bytes =
+        DistanceRowsExactMatSize(CheckedLargeDrawing(kMatrixNodes).state, allCores());
     return bytes;
 }
 
 // Floor of the file: the same number of bytes written the same atomic way.
 void BM_Distances_Floor_WriteSameBytes(benchmark::State& st)
 {
-    const QString path = scratch().filePath(QStringLiteral("floor.mat"));
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("floor.mat"));
     const qint64 bytes = distanceBytes();
     Stopwatch watch("distances write");
     for (auto _ : st) {
@@ -136,8 +115,8 @@ void BM_Distances_Floor_WriteSameBytes(benchmark::State& st)
 // What the distances command does after the check: every row, into a file replaced atomically.
 void BM_Distances_File_AllCores(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMatrixNodes);
-    const QString path = scratch().filePath(QStringLiteral("distances.mat"));
+    const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("distances.mat"));
     Stopwatch watch("distances file");
     qint64 bytes = 0;
     for (auto _ : st) {
@@ -165,7 +144,7 @@ void BM_Distances_File_AllCores(benchmark::State& st)
 // The searches and the rows in memory, no file: what the cores share out, on 1, 4 and all.
 void BM_Distances_Rows(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMatrixNodes);
+    const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
     BatchOptions options = allCores();
     options.threads = st.range(0) > 0 ? int(st.range(0)) : DefaultThreadCount();
     for (auto _ : st) {
@@ -182,7 +161,7 @@ void BM_Distances_Rows(benchmark::State& st)
 // Floor: one search per source on one core, as the shortest-path command runs it.
 void BM_Distances_Floor_SearchPerSource_OneCore(benchmark::State& st)
 {
-    Prepared& p = prepared(kMatrixNodes);
+    CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
     Stopwatch watch("one search per source");
     for (auto _ : st) {
         watch.start();
@@ -198,7 +177,7 @@ void BM_Distances_Floor_SearchPerSource_OneCore(benchmark::State& st)
 // sparse row graph, the faster of its two graphs in bench_analysis.
 void BM_Distances_Floor_BoostPerSource_OneCore(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMatrixNodes);
+    const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
     const DisMatrix& m = p.state.gDisMatrix;
     struct Edge {
         double weight;
@@ -236,7 +215,7 @@ void BM_Distances_Floor_BoostPerSource_OneCore(benchmark::State& st)
 // source's distances left for a row.
 void BM_Distances_Searches_AllCores(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMatrixNodes);
+    const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
     const DisMatrix& m = p.state.gDisMatrix;
     const int threads = DefaultThreadCount();
     const int perTask = RowsPerTask(m.n, m.n, threads);
@@ -269,7 +248,7 @@ constexpr int kRouteStart = kMaxEntries - 8000;
 qint64 routeBytes()
 {
     static const qint64 bytes = [] {
-        const Prepared& p = prepared(kMaxEntries);
+        const CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
         qint64 total = 0;
         WriteRouteRows(p.state, PairsReachableFrom(p.state, kRouteStart), allCores(),
                        [&](const QByteArray& b, qint64) {
@@ -284,13 +263,13 @@ qint64 routeBytes()
 // Floor: one search from the same node, then the same number of bytes written to a file.
 void BM_RoutesFrom_Floor_OneSearchAndWrite(benchmark::State& st)
 {
-    Prepared& p = prepared(kMaxEntries);
+    CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
     const qint64 bytes = routeBytes();
     Stopwatch watch("one search and write");
     for (auto _ : st) {
         watch.start();
         {
-            QFile sinkFile(scratch().filePath(QStringLiteral("routes-floor.csv")));
+            QFile sinkFile(BenchScratchFolder().filePath(QStringLiteral("routes-floor.csv")));
             sinkFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
             CalShortPath(p.state, kRouteStart);
             benchmark::DoNotOptimize(p.state.gDisArray.data());
@@ -302,13 +281,13 @@ void BM_RoutesFrom_Floor_OneSearchAndWrite(benchmark::State& st)
 
 void BM_RoutesFrom_AllCores(benchmark::State& st)
 {
-    const Prepared& p = prepared(kMaxEntries);
+    const CheckedDrawing& p = CheckedLargeDrawing(kMaxEntries);
     qint64 rows = 0, bytes = 0;
     Stopwatch watch("routes from");
     for (auto _ : st) {
         watch.start();
         {
-            QFile sinkFile(scratch().filePath(QStringLiteral("routes.csv")));
+            QFile sinkFile(BenchScratchFolder().filePath(QStringLiteral("routes.csv")));
             sinkFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
             const std::vector<RoutePair> pairs = PairsReachableFrom(p.state, kRouteStart);
             bytes = 0;

@@ -3,6 +3,7 @@
 // (exports), reading the same bytes and finding their lines, or every field end (imports: the
 // line search alone skips the bytes a parse must look at), and the PNG render of
 // the same drawing at the same size, encoded (SVG and PDF). Needs the offscreen platform.
+#include "BenchSupport.h"
 #include "LargeDrawing.h"
 
 #include "exchange/CsvTables.h"
@@ -76,13 +77,7 @@ std::map<std::string, double>& seconds()
 template <typename Body>
 void timed(benchmark::State& state, const std::string& name, double megabytes, Body body)
 {
-    double fastest = 1e300;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        fastest = std::min(
-            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    const double fastest = FastestIteration(state, body);
     double& best = seconds()[name];
     best = best == 0 ? fastest : std::min(best, fastest);
     if (megabytes > 0)

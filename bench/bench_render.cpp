@@ -6,6 +6,7 @@
 //   the bands;
 // - opening the largest drawing to its first picture on a new canvas (fonts, glyph masks and
 //   band threads all made on the way), beside parsing it plus one redraw on a warm canvas.
+#include "BenchSupport.h"
 #include "LargeDrawing.h"
 
 #include "model/DrawingFile.h"
@@ -74,13 +75,7 @@ std::map<std::string, double>& Seconds()
 
 template <typename Body> void Timed(benchmark::State& st, const std::string& name, Body body)
 {
-    double fastest = 1e300;
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        fastest = std::min(
-            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    const double fastest = FastestIteration(st, body);
     double& best = Seconds()[name];
     best = best == 0 ? fastest : std::min(best, fastest);
 }
