@@ -3,6 +3,7 @@
 // atomic way. The peak memory of one parse and one write is measured in a child process.
 // Files of hostile shapes (junk that looks almost like markers, very long lines, very many tiny
 // lines) are read beside the same floor for the same bytes: reading must stay linear.
+#include "BenchSupport.h"
 #include "LargeDrawing.h"
 
 #include "model/DrawingFile.h"
@@ -65,13 +66,7 @@ std::map<std::string, double>& seconds()
 
 template <typename Body> void timed(benchmark::State& state, const char* name, Body body)
 {
-    double fastest = 1e300;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        fastest = std::min(
-            fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    const double fastest = FastestIteration(state, body);
     double& best = seconds()[name];
     best = best == 0 ? fastest : std::min(best, fastest);
     state.counters["file_MB"] = double(fixture().bytes.size()) / 1e6;
