@@ -197,7 +197,7 @@ void BM_GraphMLImport(benchmark::State& s)
 {
     timed(s, "graphml import", megabytes({"graphml"}), [] {
         ImportedDrawing drawing;
-        QStringList notes;
+        ImportNotes notes;
         GraphModel model;
         if (!ReadGraphML(readFile("graphml"), "in.graphml", drawing, notes) ||
             !BuildDrawing(std::move(drawing), std::nullopt, model))
@@ -217,7 +217,7 @@ void BM_CsvImport(benchmark::State& s)
 {
     timed(s, "csv import", megabytes({"nodes.csv", "lines.csv"}), [] {
         ImportedDrawing drawing;
-        QStringList notes;
+        ImportNotes notes;
         GraphModel model;
         if (!ReadCsvTables(readFile("nodes.csv"), readFile("lines.csv"), CsvPairFor("in.csv"),
                            drawing, notes) ||

@@ -278,7 +278,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
                     .arg(QuotedPath(in)));
 
     ImportedDrawing imported;
-    QStringList notes;
+    ImportNotes notes;
     ImportResult result;
     if (format == QLatin1String("graphml")) {
         QByteArray bytes;
@@ -308,7 +308,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         io.err << written.message << Qt::endl;
         return kExitFileError;
     }
-    for (const QString& note : notes)
+    for (const QString& note : notes.lines())
         io.err << note << Qt::endl;
     io.out
         << QStringLiteral("Imported %1 nodes and %2 lines.").arg(model.gNCount).arg(model.gLCount)

@@ -2,6 +2,8 @@
 
 #include "model/NumberText.h"
 
+#include <QStringDecoder>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,4 +85,88 @@ std::optional<double> PositionNumber(QByteArrayView bytes)
     if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
+}
+
+bool IsBeyondRange(QByteArrayView bytes)
+{
+    const std::optional<double> value = StrictNumber(TrimmedBytes(bytes));
+    return value && !std::isfinite(*value);
+}
+
+QString TextOfWithMark(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+namespace
+{
+
+// The code point of the well-formed UTF-8 sequence that starts with the byte 0x80 or above at i,
+// and its length; length 0 when the bytes there are not one.
+uint32_t codePointAt(QByteArrayView bytes, qsizetype i, int& length)
+{
+    length = 0;
+    const auto c = uchar(bytes[i]);
+    const int size = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (i + size > bytes.size() || FirstBadUtf8(bytes.sliced(i, size)) >= 0)
+        return 0;
+    uint32_t code = c & (0x7F >> size);
+    for (int k = 1; k < size; ++k)
+        code = code << 6 | (uchar(bytes[i + k]) & 0x3F);
+    length = size;
+    return code;
+}
+
+bool hidesOrReorders(uint32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+           (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE || code == 0xFEFF;
+}
+
+} // namespace
+
+QString ShownText(QByteArrayView utf8)
+{
+    constexpr qsizetype kMaxShown = 40;
+    QString out;
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (shown >= kMaxShown) {
+            out += QStringLiteral("...");
+            break;
+        }
+        ++shown;
+        const auto b = uchar(utf8[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            out += QLatin1Char(char(b));
+            if (b == '\\')
+                out += QLatin1Char('\\');
+            ++i;
+            continue;
+        }
+        if (b == '\n' || b == '\r' || b == '\t') {
+            out += b == '\n'   ? QStringLiteral("\\n")
+                   : b == '\r' ? QStringLiteral("\\r")
+                               : QStringLiteral("\\t");
+            ++i;
+            continue;
+        }
+        int length = 0;
+        const uint32_t code = b < 0x80 ? 0 : codePointAt(utf8, i, length);
+        if (length == 0) {
+            out += QStringLiteral("\\x") +
+                   QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        } else if (hidesOrReorders(code)) {
+            out += QStringLiteral("\\u{%1}").arg(QString::number(code, 16).toUpper());
+            i += length;
+        } else {
+            out += QString::fromUtf8(utf8.sliced(i, length));
+            i += length;
+        }
+    }
+    return out;
 }

@@ -4,6 +4,7 @@
 
 #include "exchange/ByteText.h"
 #include "exchange/ExchangeFields.h"
+#include "exchange/ImportNotes.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ private:
 class Table
 {
 public:
-    Table(const QString& file, QStringList& notes) : file(file), notes(notes) {}
+    Table(const QString& file, ImportNotes& notes) : file(file), notes(notes) {}
 
     template <size_t N>
     ImportResult open(const QByteArray& bytes, const char* const (&names)[N],
@@ -208,10 +209,9 @@ public:
                     known = true;
                 }
             if (!known)
-                notes << ImportNote(
-                    file, 1,
-                    QStringLiteral("ignored the column \"%1\": a drawing has no field for it")
-                        .arg(TextOf(header[size_t(i)])));
+                notes.add(file, 1,
+                          QStringLiteral("ignored the column \"%1\": a drawing has no field for it")
+                              .arg(TextOf(header[size_t(i)])));
         }
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
@@ -300,7 +300,7 @@ public:
     qsizetype rowLine = 0;
 
 private:
-    QStringList& notes;
+    ImportNotes& notes;
     std::optional<CsvScanner> scanner;
     std::vector<QByteArrayView> row;
     qsizetype width = 0;
@@ -380,7 +380,7 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
 } // namespace
 
 ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
-                           ImportedDrawing& drawing, QStringList& notes)
+                           ImportedDrawing& drawing, ImportNotes& notes)
 {
     drawing.nodesFile = files.nodes;
     drawing.linesFile = files.lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
 #include "model/GraphModel.h"
 
@@ -27,4 +28,4 @@ QByteArray CsvLinesTable(const GraphModel& model);
 // quote left open, a row with more or fewer fields than the header, a number that is not one
 // or does not fit its field.
 ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
-                           ImportedDrawing& drawing, QStringList& notes);
+                           ImportedDrawing& drawing, ImportNotes& notes);

@@ -2,10 +2,9 @@
 
 #include "exchange/ByteText.h"
 #include "exchange/ExchangeFields.h"
+#include "exchange/ImportNotes.h"
 #include "exchange/XmlScanner.h"
 #include "model/NumberText.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -83,7 +82,7 @@ class Reader
 {
 public:
     Reader(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-           QStringList& notes)
+           ImportNotes& notes)
         : document(bytes), xml(bytes), file(file), drawing(drawing), notes(notes)
     {
     }
@@ -100,13 +99,10 @@ private:
         return fail(QStringLiteral("this is not a well-formed GraphML document (%1)")
                         .arg(xml.errorString()));
     }
-    // Each kind of thing left out is told once, at its first place.
+    // Each kind of thing left out is told once, at its first place, with a count.
     void note(const QString& what, qsizetype line = -1)
     {
-        if (noted.contains(what))
-            return;
-        noted.insert(what);
-        notes << ImportNote(file, line < 0 ? xml.lineNumber() : line, what);
+        notes.add(file, line < 0 ? xml.lineNumber() : line, what);
     }
     // Skips the element just started, with a note that names it.
     void skip(const QString& what)
@@ -181,8 +177,7 @@ private:
     XmlScanner xml;
     const QString& file;
     ImportedDrawing& drawing;
-    QStringList& notes;
-    QSet<QString> noted;
+    ImportNotes& notes;
     std::vector<Key> keys;
     size_t lastKey = 0;
     bool edgeLabelDeclared = false;
@@ -442,7 +437,7 @@ ImportResult Reader::readEdge(bool directedByDefault)
 } // namespace
 
 ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                         QStringList& notes)
+                         ImportNotes& notes)
 {
     drawing.nodesFile = drawing.linesFile = file;
     drawing.source = bytes;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // Reads a GraphML document into nodes and lines, mapping attributes by their declared names:
 // the fields of ExchangeFields.h, which this program's export writes, and what graph libraries
@@ -16,4 +16,4 @@
 // position, an edge without both ends, a value that is not a number where the field holds one,
 // or that does not fit it. The drawing's ids view the document, which it keeps.
 ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                         QStringList& notes);
+                         ImportNotes& notes);

@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, format);
         const GraphModel original = MixedDrawing();
         ImportedDrawing imported;
-        QStringList notes;
+        ImportNotes notes;
         ImportResult read;
         if (format == QLatin1String("graphml"))
             read = ReadGraphML(GraphMLDocument(original), "d.graphml", imported, notes);
@@ -78,7 +78,7 @@ private slots:
             read = ReadCsvTables(CsvNodesTable(original), CsvLinesTable(original),
                                  CsvPairFor("d.csv"), imported, notes);
         QVERIFY2(read.ok, qPrintable(read.message));
-        QCOMPARE(notes, QStringList()); // everything written has its place
+        QCOMPARE(notes.lines(), QStringList()); // everything written has its place
         GraphModel back;
         const ImportResult built = BuildDrawing(std::move(imported), std::nullopt, back);
         QVERIFY2(built.ok, qPrintable(built.message));
@@ -235,7 +235,7 @@ private slots:
                                "<key id=\"l\" for=\"node\" attr.name=\"label\"/><graph>\n" +
                                body + "</graph>\n</graphml>\n";
         ImportedDrawing drawing;
-        QStringList notes;
+        ImportNotes notes;
         const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
         if (expected.startsWith("line ")) {
             QVERIFY(!r);
@@ -280,7 +280,7 @@ private slots:
         QFETCH(QByteArray, doc);
         QFETCH(QString, reason);
         ImportedDrawing drawing;
-        QStringList notes;
+        ImportNotes notes;
         const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
         QVERIFY(!r);
         QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + reason),

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What a file held that a drawing has no place for, told to the user after an import. A hostile
+// file can give the same cause a million times (a column without a name in every cell of a row
+// of commas): each distinct cause is one note, at its first place, with the count of the places
+// that gave it; past kMaxCauses distinct causes the rest are only counted.
+class ImportNotes
+{
+public:
+    static constexpr qsizetype kMaxCauses = 100;
+
+    // line 0 when the cause has no line of its own.
+    void add(const QString& file, qsizetype line, const QString& what);
+
+    // One line per cause, in the order they first came, then one for the causes past the cap.
+    QStringList lines() const;
+    bool isEmpty() const { return causes.empty(); }
+    // The distinct causes kept, and every place noted.
+    qsizetype causeCount() const { return qsizetype(causes.size()); }
+    qsizetype placeCount() const { return places; }
+
+private:
+    struct Cause {
+        QString file;
+        qsizetype line = 0;
+        QString what;
+        qsizetype count = 0;
+    };
+    std::vector<Cause> causes;
+    QHash<QString, qsizetype> index; // file + what -> its place in causes
+    qsizetype places = 0;
+    qsizetype uncounted = 0; // places of causes past the cap
+};
