@@ -20,6 +20,41 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana.svg
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vectrana.xml)
 
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-tool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-tool.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vectrana-tool)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vectrana)
+
+# The file type and the desktop entry take effect once the system's databases know them. A
+# package leaves that to the system (dpkg triggers refresh both); an install straight into a
+# prefix refreshes them itself, or says how.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "" AND NOT CMAKE_INSTALL_PREFIX MATCHES "/_CPack_Packages/")
+    set(share "${CMAKE_INSTALL_PREFIX}/share")
+    foreach(step "update-mime-database;mime" "update-desktop-database;applications")
+      list(GET step 0 program)
+      list(GET step 1 folder)
+      find_program(refresh_${program} ${program})
+      if(refresh_${program})
+        execute_process(COMMAND ${refresh_${program}} "${share}/${folder}" RESULT_VARIABLE failed
+                        OUTPUT_QUIET ERROR_QUIET)
+      else()
+        set(failed "not installed")
+      endif()
+      if(failed)
+        message(STATUS "Run "${program} ${share}/${folder}" so that drawings open in "
+                       "Vectrana on a double click (${program}: ${failed}).")
+      else()
+        message(STATUS "Refreshed: ${share}/${folder}")
+      endif()
+    endforeach()
+    if(NOT share MATCHES "^(/usr|/usr/local|$ENV{HOME}/.local)/share$")
+      message(STATUS "The desktop finds the entry and the file type only where XDG_DATA_DIRS "
+                     "(or XDG_DATA_HOME) names ${share}.")
+    endif()
+  endif()
+]])
+
 # Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME "vectrana")
 set(CPACK_PACKAGE_VENDOR "Vectrana")
@@ -29,6 +64,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-arphic-uming, fonts-liberation2, libc6, libstdc++6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Vectrana, builds it, then starts it or runs the tests.
-#   bash scripts/build.sh run     install what is missing, build, start the program
-#   bash scripts/build.sh test    install what is missing, build, run the whole test suite headless
+#   bash scripts/build.sh run     install what running needs, build the two programs, start one
+#   bash scripts/build.sh test    install the rest as well, build everything, run the test suite
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VECTRANA_BUILD_DIR:-$here/build}"
 what="${1:-run}"
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n
-          fonts-arphic-uming fonts-liberation2 libbenchmark-dev libboost-graph-dev
-          locales xvfb xauth xdotool imagemagick matchbox-window-manager
-          clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
-          qt6-svg-dev libexpat1-dev python3-networkx gdal-bin librsvg2-bin poppler-utils)
+# What building and running the programs takes.
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n
+              fonts-arphic-uming fonts-liberation2 libexpat1-dev)
+# What the test suite, the benchmarks and the checks beyond it take on top.
+test_packages=(libbenchmark-dev libboost-graph-dev
+               locales xvfb xauth xdotool imagemagick matchbox-window-manager
+               clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
+               python3-networkx gdal-bin librsvg2-bin poppler-utils)
+
+case "$what" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: bash scripts/build.sh run|test" >&2
+    exit 64
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,12 +34,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
+      # Only the install needs root: a build as root would leave a build folder this user
+      # cannot write, so root is asked for the packages alone.
       {
         echo "Vectrana needs Debian packages that are not installed: ${missing[*]}"
-        echo "Installing them takes root, and sudo is not available here. Either run this"
-        echo "command again as root, which installs them, or have root install them with"
+        echo "Installing them takes root, and sudo is not available here. Have root install them:"
         echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
-        echo "and then run it again."
+        echo "then run this command again as yourself."
       } >&2
       exit 1
     fi
@@ -39,20 +52,31 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc)"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVECTRANA_WERROR="${VECTRANA_WERROR:-OFF}"
-cmake --build "$build" -j "$jobs"
-
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVECTRANA_WERROR="${VECTRANA_WERROR:-OFF}")
 case "$what" in
   run)
+    # A folder set up by an earlier test run keeps its tests; a new one gets none.
+    [ -f "$build/CMakeCache.txt" ] || options+=(-DVECTRANA_TESTS=OFF -DVECTRANA_BENCHMARKS=OFF)
+    cmake -S "$here" -B "$build" -G Ninja "${options[@]}"
+    cmake --build "$build" -j "$jobs" --target vectrana vectrana-tool vectrana_data
+    # Qt without a display ends in an abort that names no remedy: say what is missing first.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+      {
+        echo "Vectrana is built ($build/bin/vectrana), but there is no display to show its"
+        echo "window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Start it from a desktop"
+        echo "session (or ssh -X), or try it in a virtual X server:"
+        echo "    xvfb-run -a -s '-screen 0 1280x1024x24' $build/bin/vectrana"
+        echo "(xvfb-run is in the Debian package xvfb; bash scripts/build.sh test installs it)."
+        echo "The command-line tool needs no display: $build/bin/vectrana-tool --help"
+      } >&2
+      exit 69
+    fi
     exec "$build/bin/vectrana"
     ;;
   test)
+    cmake -S "$here" -B "$build" -G Ninja "${options[@]}" -DVECTRANA_TESTS=ON -DVECTRANA_BENCHMARKS=ON
+    cmake --build "$build" -j "$jobs"
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
-    ;;
-  *)
-    echo "usage: bash scripts/build.sh run|test" >&2
-    exit 64
     ;;
 esac

@@ -17,22 +17,14 @@
 #include <cstdio>
 #include <optional>
 
-const char* const kBatchUsage =
-    "       vectrana-tool routes DRAWING --from START [--to END]... [--threads N]\n"
-    "       vectrana-tool routes DRAWING --pairs FILE [--threads N]\n"
-    "       vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n";
-
 namespace
 {
 
 constexpr int kMaxThreads = 1024;
 constexpr qint64 kMaxPairsFileBytes = qint64(256) << 20;
 
-int usage()
-{
-    std::fprintf(stderr, "usage:\n%s", kBatchUsage);
-    return kExitUsage;
-}
+// The caller prints the command's synopsis.
+int usage() { return kExitUsage; }
 
 // The value of --threads into options; false once the refusal is printed.
 bool takeThreads(const QString& text, BatchOptions& options, ToolOutput& io)

@@ -8,6 +8,3 @@
 // the command's own arguments, after its name.
 int RunRoutes(const QStringList& args, ToolOutput& io);
 int RunDistances(const QStringList& args, ToolOutput& io);
-
-// Their usage lines.
-extern const char* const kBatchUsage;

@@ -1,5 +1,6 @@
 #include "render/Fonts.h"
 #include "tool/BatchCommands.h"
+#include "tool/CommandHelp.h"
 #include "tool/ExchangeCommands.h"
 #include "tool/OutputDevice.h"
 #include "tool/ToolRun.h"
@@ -16,13 +17,6 @@
 
 namespace
 {
-
-const char* const kUsage =
-    "usage: vectrana-tool check DRAWING\n"
-    "       vectrana-tool path DRAWING START END\n"
-    "       vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n"
-    "       vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n"
-    "       vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n";
 
 constexpr int kMaxSide = 16384;
 
@@ -125,34 +119,72 @@ void toolMessageHandler(QtMsgType type, const QMessageLogContext&, const QString
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-int usage(QTextStream& err, const QString& why = {})
+// A wrong command line: why, when it can be said, then the synopsis of that one command (the
+// shape of every command line when the command is not known).
+int usage(QTextStream& err, const QString& command, const QString& why = {})
 {
     if (!why.isEmpty())
         err << "vectrana-tool: " << why << '\n';
-    err << kUsage << kBatchUsage;
+    const CommandHelp* help = FindCommandHelp(command);
+    err << (help ? UsageText(*help) : ToolUsageText());
     err.flush();
     return kExitUsage;
 }
 
+// Help asked for goes to stdout and is a success, so that it can be paged and searched.
+int printHelp(QTextStream& out, const QString& text)
+{
+    out << text;
+    return kExitOk;
+}
+
+// --help, -h, --version and help [COMMAND] in the command's place, and COMMAND --help; nothing
+// when the command line asks for none of them. "-h" counts only where no file name can stand.
+std::optional<int> runHelp(const QString& command, const QStringList& args, ToolOutput& io)
+{
+    const bool helpWord = command == QLatin1String("--help") || command == QLatin1String("-h");
+    if (helpWord || command == QLatin1String("--version")) {
+        if (!args.isEmpty())
+            return usage(io.err, QString(), QStringLiteral("%1 takes no arguments").arg(command));
+        return printHelp(io.out, helpWord ? ToolHelpText() : ToolVersionText());
+    }
+    if (command == QLatin1String("help")) {
+        if (args.isEmpty())
+            return printHelp(io.out, ToolHelpText());
+        const CommandHelp* help = args.size() == 1 ? FindCommandHelp(args[0]) : nullptr;
+        if (!help)
+            return usage(io.err, command,
+                         args.size() == 1 ? QStringLiteral("unknown command \"%1\"").arg(args[0])
+                                          : QString());
+        return printHelp(io.out, CommandHelpText(*help));
+    }
+    const CommandHelp* help = FindCommandHelp(command);
+    if (!help)
+        return usage(io.err, command,
+                     command.isEmpty() ? QString()
+                                       : QStringLiteral("unknown command \"%1\"").arg(command));
+    if (!args.isEmpty() && args[0] == QLatin1String("--help"))
+        return printHelp(io.out, CommandHelpText(*help));
+    return std::nullopt;
+}
+
 int run(const QString& command, const QStringList& args, ToolOutput& io)
 {
+    if (const std::optional<int> helped = runHelp(command, args, io))
+        return *helped;
     if (command == QLatin1String("check") || command == QLatin1String("path") ||
         command == QLatin1String("render")) {
         if (!args.isEmpty() && args[0].isEmpty())
-            return usage(io.err, QStringLiteral("the drawing path is empty"));
+            return usage(io.err, command, QStringLiteral("the drawing path is empty"));
     }
     if (command == QLatin1String("check") && args.size() == 1)
         return RunCheck(args[0], io);
     if (command == QLatin1String("path") && args.size() == 3)
         return RunPath(args[0], PathLabels{args[1], args[2]}, io);
-    if (command == QLatin1String("routes"))
-        return RunRoutes(args, io);
-    if (command == QLatin1String("distances"))
-        return RunDistances(args, io);
     if (command == QLatin1String("render")) {
         const RenderArgs r = parseRender(args);
         if (!r.ok)
-            return usage(io.err, r.wrong);
+            return usage(io.err, command, r.wrong);
         if (sameFile(r.drawing, r.png)) {
             io.err << QStringLiteral("Cannot write %1: it is the drawing %2 itself; nothing was "
                                      "written.")
@@ -162,14 +194,20 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         }
         return RunRender(r.drawing, r.png, r.size, r.path, io);
     }
-    if (command == QLatin1String("export") || command == QLatin1String("import")) {
-        const int code = command == QLatin1String("export") ? RunExportCommand(args, io)
-                                                            : RunImportCommand(args, io);
-        if (code != kExitUsage)
-            return code;
-        io.err.flush();
-    }
-    return usage(io.err);
+    int code = kExitUsage;
+    if (command == QLatin1String("routes"))
+        code = RunRoutes(args, io);
+    else if (command == QLatin1String("distances"))
+        code = RunDistances(args, io);
+    else if (command == QLatin1String("export"))
+        code = RunExportCommand(args, io);
+    else if (command == QLatin1String("import"))
+        code = RunImportCommand(args, io);
+    if (code != kExitUsage)
+        return code;
+    // The command has said what was wrong, where it could; the synopsis follows its words.
+    io.err.flush();
+    return usage(io.err, command);
 }
 
 } // namespace

@@ -3,9 +3,11 @@ set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" >"$prefix.log"
 for f in bin/vectrana bin/vectrana-tool lib/vectrana/vectrana lib/vectrana/vectrana-tool \
          lib/vectrana/blank.xym share/applications/vectrana.desktop \
+         share/man/man1/vectrana-tool.1 share/bash-completion/completions/vectrana-tool \
+         share/doc/vectrana/copyright lib/vectrana/examples/survey.nodes.csv \
          share/icons/hicolor/scalable/apps/vectrana.svg share/mime/packages/vectrana.xml; do
   [ -e "$prefix/$f" ] || { echo "missing from the install: $f" >&2; exit 1; }
 done
@@ -18,4 +20,14 @@ case "$out" in Lines:*" Nodes: "*) ;; *) echo "unexpected check output: $out" >&
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/vectrana.desktop" >/dev/null
 fi
+# The file type reaches the desktop only through the refreshed database, or the advice to refresh.
+if command -v update-mime-database >/dev/null; then
+  grep -q "x-vectrana-drawing" "$prefix/share/mime/mime.cache" 2>/dev/null ||
+    [ -f "$prefix/share/mime/application/x-vectrana-drawing.xml" ] ||
+    { echo "the MIME database of the prefix was not refreshed" >&2; exit 1; }
+else
+  grep -q "Run \"update-mime-database $prefix/share/mime\"" "$prefix.log" ||
+    { echo "no advice to refresh the MIME database: $(cat "$prefix.log")" >&2; exit 1; }
+fi
+rm -f "$prefix.log"
 echo "install layout: ok"

@@ -201,13 +201,13 @@ private slots:
             << "--threads takes a whole number from 1 to 1024.\n";
         QTest::newRow("unknown format")
             << QStringList{"distances", "net.xy", "d.mat", "--format", "xls"} << QByteArray() << 64
-            << "usage:\n";
+            << "usage: vectrana-tool distances DRAWING OUT";
         QTest::newRow("from and pairs")
             << QStringList{"routes", "net.xy", "--from", "甲", "--pairs", "pairs.csv"}
-            << QByteArray() << 64 << "usage:\n";
+            << QByteArray() << 64 << "usage: vectrana-tool routes DRAWING --from";
         QTest::newRow("to without from")
             << QStringList{"routes", "net.xy", "--pairs", "pairs.csv", "--to", "甲"} << QByteArray()
-            << 64 << "usage:\n";
+            << 64 << "usage: vectrana-tool routes DRAWING --from";
     }
     void refusals()
     {

@@ -196,7 +196,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("why"); // the line before the usage, if any
         QTest::newRow("nothing") << QStringList{} << "";
-        QTest::newRow("unknown") << QStringList{"draw", "a.xy"} << "";
+        QTest::newRow("unknown") << QStringList{"draw", "a.xy"} << "unknown command \"draw\"";
         QTest::newRow("check without drawing") << QStringList{"check"} << "";
         QTest::newRow("path with one label") << QStringList{"path", "a.xy", "x"} << "";
         QTest::newRow("render without output") << QStringList{"render", "a.xy"} << "";
@@ -243,6 +243,69 @@ private slots:
         QVERIFY2(r.err.startsWith(prefix + QStringLiteral("usage: vectrana-tool")),
                  qPrintable(r.err));
         QVERIFY(QDir(dir.path()).entryList({"*.png"}).isEmpty());
+    }
+
+    // Help that is asked for is a success on stdout; a wrong command line gets the synopsis of
+    // its own command only, on stderr.
+    void help_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // how stdout starts
+        QTest::addColumn<QString>("err"); // all of stderr
+        const QString tool = QStringLiteral("usage: vectrana-tool COMMAND ARGUMENT...\n");
+        const QString exportUsage =
+            QStringLiteral("usage: vectrana-tool export DRAWING OUT [--format F] [--size WxH] "
+                           "[--path START END]\n");
+        const QString routesUsage =
+            QStringLiteral("usage: vectrana-tool routes DRAWING --from START [--to END]... "
+                           "[--threads N]\n       vectrana-tool routes DRAWING --pairs FILE "
+                           "[--threads N]\n");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << tool << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << tool << "";
+        QTest::newRow("help") << QStringList{"help"} << 0 << tool << "";
+        QTest::newRow("help export") << QStringList{"help", "export"} << 0 << exportUsage << "";
+        QTest::newRow("export --help") << QStringList{"export", "--help"} << 0 << exportUsage << "";
+        QTest::newRow("routes --help") << QStringList{"routes", "--help"} << 0 << routesUsage << "";
+        QTest::newRow("check --help")
+            << QStringList{"check", "--help"} << 0 << "usage: vectrana-tool check DRAWING\n"
+            << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "vectrana-tool 1."
+                                   << "";
+        QTest::newRow("help of no command")
+            << QStringList{"help", "draw"} << 64 << ""
+            << "vectrana-tool: unknown command \"draw\"\nusage: vectrana-tool help [COMMAND]\n";
+        QTest::newRow("--version with more")
+            << QStringList{"--version", "x"} << 64 << ""
+            << "vectrana-tool: --version takes no arguments\n" + tool +
+                   "Commands: check, path, render, export, import, routes, distances, help. "
+                   "vectrana-tool --help tells more.\n";
+        QTest::newRow("export wrong")
+            << QStringList{"export", "a.xy"} << 64 << ""
+            << "vectrana-tool: export takes a drawing and an output file\n" + exportUsage;
+        QTest::newRow("routes wrong") << QStringList{"routes", "a.xy"} << 64 << "" << routesUsage;
+        QTest::newRow("check wrong") << QStringList{"check"} << 64 << ""
+                                     << "usage: vectrana-tool check DRAWING\n";
+        // After the command word a single dash is a file name, as everywhere.
+        QTest::newRow("-h as a drawing") << QStringList{"check", "-h"} << 2 << ""
+                                         << "Cannot open \"-h\"";
+    }
+    void help()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run r = runTool(args, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        if (out.isEmpty())
+            QCOMPARE(r.out, QString());
+        else
+            QVERIFY2(r.out.startsWith(out), qPrintable(r.out));
+        if (exitCode == 2)
+            QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+        else
+            QCOMPARE(r.err, err);
     }
 
     // A result that cannot be printed is a failure; a command that prints nothing is not.

@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <atomic>
@@ -55,10 +58,34 @@ QString QtFileFilter(const QString& pairs)
     return filters.join(QStringLiteral(";;"));
 }
 
+int MessageBoxMinimumWidth(const QString& title, const QFont& font)
+{
+    // A message box is only as wide as its text, but the window manager draws the title beside
+    // its buttons, often in a bold face: with a short text the title was cut to "Vectr...".
+    constexpr int kTitleBarButtons = 160; // close, maximise, minimise, the menu and margins
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtons;
+}
+
+namespace
+{
+
+void WidenForTitle(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(MessageBoxMinimumWidth(box.windowTitle(), box.font()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
 void QtPrompts::ShowMessage(const QString& text, MessageIcon icon, const QString& title)
 {
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
                     TitleOr(title), text, QMessageBox::Ok, parent_);
+    WidenForTitle(box);
     box.exec();
 }
 
@@ -66,6 +93,7 @@ bool QtPrompts::AskYesNo(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, TitleOr(title), text, QMessageBox::Yes | QMessageBox::No,
                     parent_);
+    WidenForTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

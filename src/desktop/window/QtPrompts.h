@@ -7,6 +7,11 @@
 class FrmNodeLabel;
 class frmLinelabel;
 class QWidget;
+class QFont;
+class QString;
+
+// The least width of a message box titled title, so that its title bar shows the title whole.
+int MessageBoxMinimumWidth(const QString& title, const QFont& font);
 
 // The prompts as real modal Qt dialogs over the main window.
 class QtPrompts : public Prompts

@@ -416,6 +416,40 @@ private slots:
         QCOMPARE(kept.readAll(), drawing);
     }
 
+    // A short message under a longer title: the box is wide enough for the title bar to show
+    // the title whole, and the text and title are the ones given.
+    void messageBoxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("repeated line") << "This Line is repeat!"
+                                       << "Be Careful";
+        QTest::newRow("program title") << "repeat"
+                                       << "";
+        QTest::newRow("long title") << "??"
+                                    << "A title much longer than the text of the box";
+    }
+    void messageBoxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QtPrompts prompts;
+        QString shownTitle, shownText;
+        int width = 0, needed = 0;
+        ModalDriver<QMessageBox> driver([&](QMessageBox& box) {
+            shownTitle = box.windowTitle();
+            shownText = box.text();
+            width = box.width();
+            needed = MessageBoxMinimumWidth(shownTitle, box.font());
+            box.accept();
+        });
+        prompts.ShowMessage(text, MessageIcon::Critical, title);
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+        QCOMPARE(shownText, text);
+        QCOMPARE(shownTitle, title.isEmpty() ? QStringLiteral("Vectrana") : title);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
     // Long work runs off the UI thread: a timer of the UI thread keeps firing while it runs.
     // The work waits for the timer, so a blocked UI thread shows as the deadline expiring.
     void longWorkLeavesTheUiThreadRunning()

@@ -1,0 +1,112 @@
+#include "tool/CommandHelp.h"
+
+#include <QStringList>
+
+namespace
+{
+
+const CommandHelp kCommands[] = {
+    {"check", "vectrana-tool check DRAWING\n",
+     "Runs the graph check the desktop program runs and prints its status text. A drawing that\n"
+     "passes gets its distance matrix file beside it (net.xy gives net.mat).\n",
+     ""},
+    {"path", "vectrana-tool path DRAWING START END\n",
+     "Prints the shortest route between the nodes labelled START and END as the status bar\n"
+     "shows it, after the graph check in memory (no matrix file is written).\n",
+     ""},
+    {"render", "vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n",
+     "Draws the whole drawing into a PNG picture, as the desktop program draws it.\n",
+     "  --size WxH        the picture's width and height in pixels (default 800x600)\n"
+     "  --path START END  draw the shortest route from START to END in green\n"},
+    {"export", "vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n",
+     "Writes the drawing as an SVG or PDF picture, GraphML, a CSV pair (OUT.nodes.csv and\n"
+     "OUT.lines.csv) or GeoJSON.\n",
+     "  --format F        svg, pdf, graphml, csv or geojson (default: OUT's extension)\n"
+     "  --size WxH        the picture's size in pixels (svg and pdf; default 800x600)\n"
+     "  --path START END  draw the shortest route in green (svg and pdf)\n"},
+    {"import", "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n",
+     "Reads GraphML or a CSV pair of node and line tables and writes it as a drawing.\n",
+     "  --format F        graphml or csv (default: IN's extension)\n"
+     "  --fit XMIN,YMIN,XMAX,YMAX\n"
+     "                    scale and move every position into that window, shapes kept\n"},
+    {"routes",
+     "vectrana-tool routes DRAWING --from START [--to END]... [--threads N]\n"
+     "vectrana-tool routes DRAWING --pairs FILE [--threads N]\n",
+     "Prints one CSV row per pair: start, end, length, and the route's labels.\n",
+     "  --from START      the start of every route\n"
+     "  --to END          an end (repeat for more); without one, every node START reaches\n"
+     "  --pairs FILE      a UTF-8 CSV file of start and end labels, one pair per row\n"
+     "  --threads N       search on N threads (default: every core)\n"},
+    {"distances", "vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n",
+     "Writes the shortest distance between every ordered pair of nodes.\n",
+     "  --format mat|csv  the graph check's matrix form (default) or CSV with labels\n"
+     "  --threads N       search on N threads (default: every core)\n"},
+    {"help", "vectrana-tool help [COMMAND]\n",
+     "Prints this tool's help, or one command's synopsis and options.\n", ""},
+};
+
+// The lines of a synopsis, the first after "usage: " and the others lined up under it.
+QString Indented(const char* synopsis, const QString& first, const QString& rest)
+{
+    QStringList lines = QString::fromUtf8(synopsis).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? first : rest) + lines[i] + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+const CommandHelp* FindCommandHelp(const QString& name)
+{
+    for (const CommandHelp& command : kCommands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+QString UsageText(const CommandHelp& command)
+{
+    return Indented(command.synopsis, QStringLiteral("usage: "), QStringLiteral("       "));
+}
+
+QString CommandHelpText(const CommandHelp& command)
+{
+    QString text = UsageText(command) + QLatin1Char('\n') + QString::fromUtf8(command.summary);
+    if (*command.options != '\0')
+        text += QStringLiteral("\nOptions:\n") + QString::fromUtf8(command.options);
+    return text;
+}
+
+QString ToolHelpText()
+{
+    QString text = QStringLiteral("usage: vectrana-tool COMMAND ARGUMENT...\n"
+                                  "Checks, searches, draws and converts Vectrana drawings (.xy) "
+                                  "with the desktop program's code.\n\n");
+    for (const CommandHelp& command : kCommands)
+        text += Indented(command.synopsis, QStringLiteral("  "), QStringLiteral("  "));
+    text += QStringLiteral(
+        "  vectrana-tool COMMAND --help\n"
+        "  vectrana-tool --version\n"
+        "\n"
+        "help COMMAND or COMMAND --help tells a command's options. Every argument is the tool's:\n"
+        "a name that starts with a single - is a file name. Every output replaces its file\n"
+        "atomically; messages go to standard error and name the file and the line.\n"
+        "\n"
+        "Exit codes: 0 success, 1 the analysis refused (a finding of the check, an unknown\n"
+        "label, no route), 2 an input cannot be read or an output cannot be written,\n"
+        "64 wrong usage. The manual page is vectrana-tool(1).\n");
+    return text;
+}
+
+QString ToolUsageText()
+{
+    QStringList names;
+    for (const CommandHelp& command : kCommands)
+        names << QString::fromUtf8(command.name);
+    return QStringLiteral("usage: vectrana-tool COMMAND ARGUMENT...\n"
+                          "Commands: %1. vectrana-tool --help tells more.\n")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+QString ToolVersionText() { return QStringLiteral("vectrana-tool " VECTRANA_VERSION "\n"); }
