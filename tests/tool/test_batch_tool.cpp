@@ -3,6 +3,7 @@
 #include "model/DrawingFile.h"
 #include "support/ModelBuilder.h"
 #include "support/TestMount.h"
+#include "tool/ToolProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,33 +15,14 @@
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ToolProcessRun;
 
 Run runTool(const QStringList& args, const QString& workDir)
 {
-    QProcess process;
-    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"));
-    process.setArguments(args);
-    process.setWorkingDirectory(workDir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return RunToolProcess(args, workDir);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
+QByteArray readAll(const QString& path) { return ReadFileOrAbsent(path); }
 
 void putFile(const QString& path, const QByteArray& bytes)
 {

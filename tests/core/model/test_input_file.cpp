@@ -1,6 +1,7 @@
 // The one reader every input goes through: its cap holds for every kind of file, and each
 // refusal says why in English.
 
+#include "FifoFeeder.h"
 #include "model/InputFile.h"
 
 #include <QBuffer>
@@ -8,51 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
 {
 
 constexpr qsizetype kCap = 1 << 20;
-
-// Writes into a FIFO until its reader goes away: input that never ends.
-class EndlessWriter
-{
-public:
-    explicit EndlessWriter(const QString& fifo)
-        : thread_([this, name = QFile::encodeName(fifo)] {
-              const int fd = ::open(name.constData(), O_WRONLY);
-              if (fd < 0)
-                  return;
-              const QByteArray chunk(65536, 'x');
-              for (;;) {
-                  const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
-                  if (n <= 0)
-                      break;
-                  written_ += n;
-              }
-              ::close(fd);
-          })
-    {
-    }
-    ~EndlessWriter() { finish(); }
-    // What it wrote until the reader closed the FIFO.
-    qint64 finish()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return written_;
-    }
-
-private:
-    std::atomic<qint64> written_{0};
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -109,15 +73,16 @@ private slots:
         QCOMPARE(bytes, read ? contents : QByteArray());
     }
 
-    // A FIFO whose writer never stops is read up to the cap and no further.
+    // A FIFO whose writer goes on past the cap is read up to the cap and no further.
     void fifoThatNeverEnds()
     {
         const QString fifo = dir.filePath("endless");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        EndlessWriter writer(fifo);
+        // Far more than the cap: the writer ends when the reader closes the FIFO.
+        FifoFeeder writer(fifo, QByteArray(16 * kCap, 'x'));
         QByteArray bytes;
         const InputRead read = ReadInputFile(fifo, bytes, kCap);
-        const qint64 written = writer.finish();
+        const qint64 written = writer.written();
         QCOMPARE(int(read.failure), int(InputRead::Failure::TooLarge));
         QCOMPARE(read.reason, QStringLiteral("it is larger than %1 bytes").arg(kCap));
         QVERIFY(bytes.isEmpty());
