@@ -164,6 +164,10 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
     if (positional.size() != 1 || from.has_value() == pairsFile.has_value() ||
         (pairsFile && !to.isEmpty()))
         return usage();
+    if (positional[0].isEmpty())
+        return usage("the drawing path is empty");
+    if (pairsFile && pairsFile->isEmpty())
+        return usage("the pairs file path is empty");
 
     AnalysisState state;
     if (const int code = LoadAndCheck(positional[0], state, CheckStatus::None, io); code != kExitOk)

@@ -9,6 +9,7 @@
 #include "exchange/ImportedDrawing.h"
 #include "model/AtomicSave.h"
 #include "model/DrawingFile.h"
+#include "model/DrawingWriter.h"
 #include "model/InputFile.h"
 #include "model/SameFile.h"
 #include "render/RouteDrawing.h"
@@ -333,7 +334,14 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     else
         range = {0, 0, 100, 100};
     if (const FileResult written = WriteDrawingFile(out, model, range); !written) {
-        io.err << written.message << Qt::endl;
+        // A text that no drawing can hold is the input's fault, not the output's.
+        QByteArray unused;
+        QString problem;
+        if (!EncodeDrawing(model, range, unused, problem))
+            io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(in), problem)
+                   << Qt::endl;
+        else
+            io.err << written.message << Qt::endl;
         return kExitFileError;
     }
     for (const QString& note : notes.lines())

@@ -137,12 +137,20 @@ private slots:
         QTest::newRow("import to no name") << QStringList{"import", "g.graphml", ""} << 64 << empty;
         QTest::newRow("distances to no name")
             << QStringList{"distances", "net.xy", ""} << 64 << empty;
+        QTest::newRow("pairs file of no name")
+            << QStringList{"routes", "net.xy", "--pairs", ""} << 64
+            << "vectrana-tool: the pairs file path is empty\nusage:";
         QTest::newRow("pairs file that is a folder")
             << QStringList{"routes", "net.xy", "--pairs", "/tmp"} << 2
             << "Cannot read \"/tmp\": it is a folder.\n";
         QTest::newRow("graph that is a folder")
             << QStringList{"import", "sub", "x.xy", "--format", "graphml"} << 2
             << "Cannot import \"sub\": it is a folder.\n";
+        // A carriage return from a character reference: refused as the input's, whichever reader or
+        // writer finds it, never as "Cannot save" the output.
+        QTest::newRow("a text no drawing holds is the input's fault")
+            << QStringList{"import", "cr.graphml", "cr.xy"} << 2
+            << "Cannot import \"cr.graphml\": ";
         QTest::newRow("svg of a text that XML cannot hold")
             << QStringList{"export", "ctl.xy", "o.svg"} << 2
             << "Cannot write \"o.svg\": the label of node 1 holds a control character, which SVG "
@@ -159,6 +167,15 @@ private slots:
         AddTestNode(control, 10, 10, QStringLiteral("bell\a"));
         DrawingRange range{0, 0, 100, 100};
         QVERIFY(WriteDrawingFile(dir.filePath("ctl.xy"), control, range));
+        QFile graph(dir.filePath("cr.graphml"));
+        QVERIFY(graph.open(QIODevice::WriteOnly));
+        graph.write("<?xml version=\"1.0\"?><graphml>"
+                    "<key id=\"l\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>"
+                    "<key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>"
+                    "<key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>"
+                    "<graph edgedefault=\"directed\"><node id=\"a\"><data key=\"l\">a&#13;b</data>"
+                    "<data key=\"x\">1</data><data key=\"y\">2</data></node></graph></graphml>");
+        graph.close();
         const auto before = contents(dir.path());
         const Run r = runTool(args, dir.path());
         QVERIFY2(r.err.startsWith(err), qPrintable(r.err));

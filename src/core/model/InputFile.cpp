@@ -90,7 +90,7 @@ InputRead outOfMemory(QByteArray& bytes)
 InputRead ReadInputDevice(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
 {
     try {
-        const InputRead read = readBounded(device, bytes, maxBytes);
+        InputRead read = readBounded(device, bytes, maxBytes);
         if (!read)
             bytes = QByteArray();
         return read;
