@@ -6,10 +6,11 @@
 #include "analysis/GraphCheck.h"
 #include "analysis/OrderedWork.h"
 #include "model/AtomicSave.h"
+#include "model/InputFile.h"
 #include "model/NumberText.h"
+#include "model/SameFile.h"
 #include "tool/ProgressLine.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
@@ -21,10 +22,14 @@ namespace
 {
 
 constexpr int kMaxThreads = 1024;
-constexpr qint64 kMaxPairsFileBytes = qint64(256) << 20;
 
-// The caller prints the command's synopsis.
-int usage() { return kExitUsage; }
+// The caller prints the command's synopsis after the reason, when there is one.
+int usage(const char* why = nullptr)
+{
+    if (why)
+        std::fprintf(stderr, "vectrana-tool: %s\n", why);
+    return kExitUsage;
+}
 
 // The value of --threads into options; false once the refusal is printed.
 bool takeThreads(const QString& text, BatchOptions& options, ToolOutput& io)
@@ -57,20 +62,9 @@ struct LabelIndex {
 std::optional<std::vector<RoutePair>> readPairs(const QString& path, const LabelIndex& index,
                                                 ToolOutput& io, int& exit)
 {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        io.err << QStringLiteral("Cannot read %1: %2.")
-                      .arg(QuotedPath(shown(path)), FileReadErrorReason(errno))
-               << Qt::endl;
-        exit = kExitFileError;
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(kMaxPairsFileBytes + 1);
-    if (bytes.size() > kMaxPairsFileBytes) {
-        io.err << QStringLiteral("Cannot read \"%1\": it is larger than %2 bytes.")
-                      .arg(shown(path))
-                      .arg(kMaxPairsFileBytes)
+    QByteArray bytes;
+    if (const InputRead read = ReadInputFile(path, bytes); !read) {
+        io.err << QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(shown(path)), read.reason)
                << Qt::endl;
         exit = kExitFileError;
         return std::nullopt;
@@ -111,15 +105,25 @@ int writeToStdout(const std::function<bool(const RowSink&)>& run, qint64 total, 
     io.out.flush();
     ProgressLine progress(io.err, QStringLiteral("Writing the routes"), total,
                           StandardErrorIsTerminal());
+    int code = 0; // why the first write failed
     const bool ok = run([&](const QByteArray& bytes, qint64 done) {
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+        errno = 0;
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) !=
+            size_t(bytes.size())) {
+            code = errno;
             return false;
+        }
         progress.update(done);
         return true;
     });
     progress.finish();
-    if (!ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        io.err << QStringLiteral("Cannot write the routes to the standard output.") << Qt::endl;
+    errno = 0;
+    if (ok && std::fflush(stdout) != 0)
+        code = errno;
+    if (!ok || code != 0 || std::ferror(stdout)) {
+        io.err << QStringLiteral("Cannot write the routes to the standard output: %1.")
+                      .arg(code == EBADF ? QStringLiteral("it is closed") : FileErrorReason(code))
+               << Qt::endl;
         return kExitFileError;
     }
     return kExitOk;
@@ -155,6 +159,10 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
     if (positional.size() != 1 || from.has_value() == pairsFile.has_value() ||
         (pairsFile && !to.isEmpty()))
         return usage();
+    if (positional[0].isEmpty())
+        return usage("the drawing path is empty");
+    if (pairsFile && pairsFile->isEmpty())
+        return usage("the pairs file path is empty");
 
     AnalysisState state;
     if (const int code = LoadAndCheck(positional[0], state, CheckStatus::None, io); code != kExitOk)
@@ -222,34 +230,31 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         return usage();
     const QString& drawing = positional[0];
     const QString& out = positional[1];
-    if (out.isEmpty()) {
-        io.err << QStringLiteral("The output path is empty.") << Qt::endl;
+    if (drawing.isEmpty())
+        return usage("the drawing path is empty");
+    if (out.isEmpty())
+        return usage("the output path is empty");
+    if (const FileResult apart = CheckOutputsApart({drawing}, {shown(out)}); !apart) {
+        io.err << apart.message << Qt::endl;
         return kExitFileError;
     }
     const QFileInfo outInfo(out);
-    if (outInfo.exists() && outInfo.canonicalFilePath() == QFileInfo(drawing).canonicalFilePath()) {
-        io.err << QStringLiteral("Cannot write \"%1\": it is the drawing itself.").arg(shown(out))
-               << Qt::endl;
-        return kExitFileError;
-    }
 
     AnalysisState state;
     if (const int code = LoadAndCheck(drawing, state, CheckStatus::None, io); code != kExitOk)
         return code;
 
     // Refused before a byte is written. The bound is cheap; only a bound that does not fit
-    // costs the exact size of the matrix form, which takes every search.
+    // costs the exact size, which takes every search.
     const QStorageInfo storage(outInfo.absolutePath());
     if (storage.isValid()) {
         const qint64 free = storage.bytesAvailable();
-        const qint64 bound = DistanceRowsBound(state, format, options.locale);
-        if (bound > free) {
-            const bool exact = format == DistanceFormat::Mat;
-            const qint64 needed = exact ? DistanceRowsExactMatSize(state, options) : bound;
+        if (DistanceRowsBound(state, format, options.locale) > free) {
+            const qint64 needed = DistanceRowsExactSize(state, format, options);
             if (needed > free) {
-                io.err << QStringLiteral("Cannot write \"%1\": it needs %2%3 bytes and its file "
-                                         "system has %4 bytes free.")
-                              .arg(shown(out), exact ? QString() : QStringLiteral("up to "))
+                io.err << QStringLiteral("Cannot write \"%1\": it needs %2 bytes and its file "
+                                         "system has %3 bytes free.")
+                              .arg(shown(out))
                               .arg(needed)
                               .arg(free)
                        << Qt::endl;

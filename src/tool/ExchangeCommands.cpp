@@ -9,14 +9,15 @@
 #include "exchange/ImportedDrawing.h"
 #include "model/AtomicSave.h"
 #include "model/DrawingFile.h"
+#include "model/DrawingWriter.h"
+#include "model/InputFile.h"
+#include "model/SameFile.h"
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,8 +26,6 @@ namespace
 {
 
 constexpr int kMaxSide = 16384;
-// Larger than any file that could hold 32767 nodes and lines with long labels.
-constexpr qint64 kMaxImportBytes = qint64(1) << 30;
 
 int UsageError(ToolOutput& io, const QString& what)
 {
@@ -45,24 +44,36 @@ QString FormatOfName(const QString& path)
 
 const QString kWritePhrase = QStringLiteral("Cannot write");
 
-// Where export outputs reach the disk: every file written whole beside its old one before any
-// of them replaces its old one, so that a failure while writing leaves every file as it was.
-bool Save(std::initializer_list<std::pair<const QString&, QByteArray>> files, ToolOutput& io)
+// Where export outputs reach the disk: every file written whole and synced beside its old one
+// before any of them replaces its old one, the renames back to back.
+bool Save(const std::vector<AtomicSave::FileBytes>& files, ToolOutput& io)
 {
-    std::vector<std::unique_ptr<AtomicSave>> saves;
-    for (const auto& [path, bytes] : files) {
-        saves.push_back(std::make_unique<AtomicSave>(path, kWritePhrase));
-        if (!saves.back()->open() || !saves.back()->write(bytes)) {
-            io.err << saves.back()->failure().message << Qt::endl;
-            return false; // the saves cancel as they go
-        }
+    if (const FileResult saved = AtomicSave::WriteWholeTogether(files, kWritePhrase); !saved) {
+        io.err << saved.message << Qt::endl;
+        return false;
     }
-    for (const std::unique_ptr<AtomicSave>& save : saves)
-        if (const FileResult done = save->commit(); !done) {
-            io.err << done.message << Qt::endl;
-            return false;
-        }
     return true;
+}
+
+// Refused outputs (one that is an input, or the other output) print their message.
+bool OutputsApart(const QStringList& inputs, const QStringList& outputs, ToolOutput& io)
+{
+    const FileResult apart = CheckOutputsApart(inputs, outputs, kWritePhrase);
+    if (!apart)
+        io.err << apart.message << Qt::endl;
+    return bool(apart);
+}
+
+// A text that an XML document cannot hold, refused before anything is written.
+bool FitsXml(const GraphModel& model, const QString& out, const QString& format, ToolOutput& io)
+{
+    const QString unfit = FirstTextUnfitForXml(model);
+    if (unfit.isEmpty())
+        return true;
+    io.err << QStringLiteral("%1 %2: %3 holds a control character, which %4 cannot hold.")
+                  .arg(kWritePhrase, QuotedPath(out), unfit, format)
+           << Qt::endl;
+    return false;
 }
 
 std::optional<QSize> ParseSize(const QString& text)
@@ -137,6 +148,11 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
     }
     parsed.drawing = positional[0];
     parsed.out = positional[1];
+    if (parsed.drawing.isEmpty() || parsed.out.isEmpty()) {
+        error = parsed.out.isEmpty() ? QStringLiteral("the output path is empty")
+                                     : QStringLiteral("the drawing path is empty");
+        return std::nullopt;
+    }
     if (parsed.format.isEmpty())
         parsed.format = FormatOfName(parsed.out);
     static const QStringList formats = {"svg", "pdf", "graphml", "csv", "geojson"};
@@ -161,12 +177,22 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
 
 int Export(const ExportArgs& a, ToolOutput& io)
 {
+    const bool csv = a.format == QLatin1String("csv");
+    const CsvPair pair = CsvPairFor(a.out);
+    if (!OutputsApart({a.drawing}, csv ? QStringList{pair.nodes, pair.lines} : QStringList{a.out},
+                      io))
+        return kExitFileError;
     GraphModel model;
     DrawingRange range;
     if (const FileResult read = OpenDrawing(a.drawing, model, range); !read) {
         io.err << read.message << Qt::endl;
         return kExitFileError;
     }
+    if (a.format == QLatin1String("svg") && !FitsXml(model, a.out, QStringLiteral("SVG"), io))
+        return kExitFileError;
+    if (a.format == QLatin1String("graphml") &&
+        !FitsXml(model, a.out, QStringLiteral("GraphML"), io))
+        return kExitFileError;
     if (a.format == QLatin1String("svg") || a.format == QLatin1String("pdf")) {
         AnalysisState state;
         std::optional<std::vector<int16_t>> route;
@@ -189,48 +215,26 @@ int Export(const ExportArgs& a, ToolOutput& io)
         }
         return Save({{a.out, bytes}}, io) ? kExitOk : kExitFileError;
     }
-    if (a.format == QLatin1String("graphml")) {
-        if (const QString unfit = FirstTextUnfitForXml(model); !unfit.isEmpty()) {
-            io.err << QStringLiteral(
-                          "%1 %2: %3 holds a control character, which GraphML cannot hold.")
-                          .arg(kWritePhrase, QuotedPath(a.out), unfit)
-                   << Qt::endl;
-            return kExitFileError;
-        }
-    }
     for (const QString& note : LeftOutLineNotes(model))
         io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
     if (a.format == QLatin1String("graphml"))
         return Save({{a.out, GraphMLDocument(model)}}, io) ? kExitOk : kExitFileError;
     if (a.format == QLatin1String("geojson"))
         return Save({{a.out, GeoJsonDocument(model)}}, io) ? kExitOk : kExitFileError;
-    const CsvPair pair = CsvPairFor(a.out);
-    return Save({{pair.nodes, CsvNodesTable(model)}, {pair.lines, CsvLinesTable(model)}}, io)
-               ? kExitOk
-               : kExitFileError;
+    const QByteArray nodes = CsvNodesTable(model);
+    const QByteArray lines = CsvLinesTable(model);
+    return Save({{pair.nodes, nodes}, {pair.lines, lines}}, io) ? kExitOk : kExitFileError;
 }
 
-// The whole of an input file; false with the message printed.
+// The whole of an input file, through the one reader every input goes through; false with the
+// message printed.
 bool ReadInput(const QString& path, QByteArray& bytes, ToolOutput& io)
 {
-    const auto refuse = [&](const QString& reason) {
-        io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(path), reason) << Qt::endl;
-        return false;
-    };
-    if (QFileInfo(path).isDir())
-        return refuse(QStringLiteral("it is a folder"));
-    // The reasons in English from the system's error code, as every other message gives them.
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(FileReadErrorReason(errno));
-    if (file.size() > kMaxImportBytes)
-        return refuse(QStringLiteral("it is too large to hold a drawing"));
-    errno = 0;
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refuse(QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(errno)));
-    return true;
+    const InputRead read = ReadInputFile(path, bytes);
+    if (!read)
+        io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(path), read.reason)
+               << Qt::endl;
+    return bool(read);
 }
 
 } // namespace
@@ -270,6 +274,10 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
                           QStringLiteral("import takes an input file and the drawing to write"));
     const QString& in = positional[0];
     const QString& out = positional[1];
+    if (in.isEmpty())
+        return UsageError(io, QStringLiteral("the input path is empty"));
+    if (out.isEmpty())
+        return UsageError(io, QStringLiteral("the output path is empty"));
     if (format.isEmpty())
         format = FormatOfName(in);
     if (format != QLatin1String("graphml") && format != QLatin1String("csv"))
@@ -277,20 +285,41 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
             io, QStringLiteral("cannot import %1: name its format with --format graphml or csv")
                     .arg(QuotedPath(in)));
 
+    const bool graphml = format == QLatin1String("graphml");
+    const CsvPair pair = CsvPairFor(in);
+    const QStringList inputs = graphml ? QStringList{in} : QStringList{pair.nodes, pair.lines};
+    if (!OutputsApart(inputs, {out}, io))
+        return kExitFileError;
+    if (!graphml) {
+        if (const FileResult apart =
+                CheckInputsApart(pair.nodes, pair.lines, QStringLiteral("Cannot import"));
+            !apart) {
+            io.err << apart.message << Qt::endl;
+            return kExitFileError;
+        }
+    }
+
     ImportedDrawing imported;
     ImportNotes notes;
     ImportResult result;
-    if (format == QLatin1String("graphml")) {
-        QByteArray bytes;
-        if (!ReadInput(in, bytes, io))
-            return kExitFileError;
-        result = ReadGraphML(bytes, in, imported, notes);
-    } else {
-        const CsvPair pair = CsvPairFor(in);
-        QByteArray nodes, lines;
-        if (!ReadInput(pair.nodes, nodes, io) || !ReadInput(pair.lines, lines, io))
-            return kExitFileError;
-        result = ReadCsvTables(nodes, lines, pair, imported, notes);
+    try {
+        if (graphml) {
+            QByteArray bytes;
+            if (!ReadInput(in, bytes, io))
+                return kExitFileError;
+            result = ReadGraphML(bytes, in, imported, notes);
+        } else {
+            QByteArray nodes, lines;
+            if (!ReadInput(pair.nodes, nodes, io) || !ReadInput(pair.lines, lines, io))
+                return kExitFileError;
+            result = ReadCsvTables(nodes, lines, pair, imported, notes);
+        }
+    } catch (const std::bad_alloc&) {
+        // Memory runs out only for absurd files; that is a refusal like any other.
+        io.err << QStringLiteral("Cannot import %1: there is not enough memory to read it.")
+                      .arg(QuotedPath(in))
+               << Qt::endl;
+        return kExitFileError;
     }
     GraphModel model;
     if (result)
@@ -305,7 +334,14 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     else
         range = {0, 0, 100, 100};
     if (const FileResult written = WriteDrawingFile(out, model, range); !written) {
-        io.err << written.message << Qt::endl;
+        // A text that no drawing can hold is the input's fault, not the output's.
+        QByteArray unused;
+        QString problem;
+        if (!EncodeDrawing(model, range, unused, problem))
+            io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(in), problem)
+                   << Qt::endl;
+        else
+            io.err << written.message << Qt::endl;
         return kExitFileError;
     }
     for (const QString& note : notes.lines())

@@ -1,3 +1,4 @@
+#include "model/SameFile.h"
 #include "render/Fonts.h"
 #include "tool/BatchCommands.h"
 #include "tool/CommandHelp.h"
@@ -12,7 +13,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -98,18 +98,6 @@ RenderArgs parseRender(const QStringList& args)
     return parsed;
 }
 
-// True when both paths name one existing file, however they are spelt: the same folder entry,
-// a hard link, or a symbolic link to it.
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa {
-    }, sb{};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // stderr carries the system's messages, one per line, for scripts to read: Qt's own warnings
 // (a missing runtime folder, font fallbacks) would interleave with them, so only its errors
 // pass.
@@ -185,11 +173,8 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         const RenderArgs r = parseRender(args);
         if (!r.ok)
             return usage(io.err, command, r.wrong);
-        if (sameFile(r.drawing, r.png)) {
-            io.err << QStringLiteral("Cannot write %1: it is the drawing %2 itself; nothing was "
-                                     "written.")
-                          .arg(r.png, r.drawing)
-                   << Qt::endl;
+        if (const FileResult apart = CheckOutputsApart({r.drawing}, {r.png}); !apart) {
+            io.err << apart.message << Qt::endl;
             return kExitFileError;
         }
         return RunRender(r.drawing, r.png, r.size, r.path, io);

@@ -2,6 +2,8 @@
 
 #include "model/DrawingFile.h"
 #include "support/ModelBuilder.h"
+#include "support/TestMount.h"
+#include "tool/ToolProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,33 +15,14 @@
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ToolProcessRun;
 
 Run runTool(const QStringList& args, const QString& workDir)
 {
-    QProcess process;
-    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool"));
-    process.setArguments(args);
-    process.setWorkingDirectory(workDir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return RunToolProcess(args, workDir);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
+QByteArray readAll(const QString& path) { return ReadFileOrAbsent(path); }
 
 void putFile(const QString& path, const QByteArray& bytes)
 {
@@ -191,7 +174,8 @@ private slots:
                                        << QByteArray() << 1 << "There have some Isolated Node \n";
         QTest::newRow("output is the drawing")
             << QStringList{"distances", "net.xy", "./net.xy"} << QByteArray() << 2
-            << QStringLiteral("Cannot write \"%1\": it is the drawing itself.\n")
+            << QStringLiteral("Cannot write \"%1\": it is the same file as the input \"net.xy\"; "
+                              "nothing was written.\n")
                    .arg(dir.filePath("net.xy"));
         QTest::newRow("no such folder")
             << QStringList{"distances", "net.xy", "no/d.mat"} << QByteArray() << 2
@@ -232,39 +216,52 @@ private slots:
         QCOMPARE(readAll(dir.filePath("net.xy")), drawing);
     }
 
-    // A file system too small for the matrix: refused with the exact size before anything is
-    // written, the old file kept. Needs the right to mount.
+    // A file system too small for the output: refused with the exact size before anything is
+    // written, the old file kept; an output whose exact size fits is written, however loose the
+    // quick bound is. Needs the right to mount.
+    void refusedWhenTheSpaceIsShort_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("mat, too large") << "mat" << 120 << false;
+        QTest::newRow("csv, too large") << "csv" << 200 << false;
+        // About 30 kB; the bound from the labels and lengths alone says about three times that.
+        QTest::newRow("csv, fits though its bound does not") << "csv" << 120 << true;
+    }
     void refusedWhenTheSpaceIsShort()
     {
+        QFETCH(QString, format);
+        QFETCH(int, nodes);
+        QFETCH(bool, fits);
         QTemporaryDir small;
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", small.path()});
-        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
-            QSKIP("cannot mount a small file system here (needs root)");
-        const auto unmount = qScopeGuard([&] {
-            QProcess::execute("umount", {"-l", small.path()});
-        });
-        const QString chain = writeChain(dir.filePath("big.xy"), 120);
+        TestMount disk = TestMount::Tmpfs(small.path());
+        VECTRANA_MOUNT_OR_SKIP(disk, "a full disk");
+        const QString chain = writeChain(dir.filePath("big.xy"), nodes);
         QVERIFY(!chain.isEmpty());
-        Run r = runTool({"distances", "big.xy", "roomy.mat"}, dir.path());
+        Run r = runTool({"distances", "big.xy", "roomy.out", "--format", format}, dir.path());
         QCOMPARE(r.exitCode, 0);
-        const qint64 size = readAll(dir.filePath("roomy.mat")).size();
-        QVERIFY(size > 64 * 1024);
+        const QByteArray whole = readAll(dir.filePath("roomy.out"));
+        QCOMPARE(whole.size() <= 60 * 1024, fits);
 
-        const QString target = QDir(small.path()).filePath("d.mat");
+        const QString target = QDir(small.path()).filePath("d.out");
         putFile(target, "old");
-        for (const QString format : {"mat", "csv"}) {
-            r = runTool({"distances", "big.xy", target, "--format", format}, dir.path());
-            QCOMPARE(r.exitCode, 2);
-            const QString needs = format == "mat" ? QStringLiteral("it needs %1 bytes").arg(size)
-                                                  : QStringLiteral("it needs up to ");
-            QVERIFY2(r.err.startsWith(QStringLiteral("Cannot write \"%1\": %2").arg(target, needs)),
-                     qPrintable(r.err));
-            QVERIFY2(r.err.contains(" bytes free."), qPrintable(r.err));
-            QCOMPARE(readAll(target), QByteArray("old"));
-            QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden),
-                     QStringList{"d.mat"});
+        r = runTool({"distances", "big.xy", target, "--format", format}, dir.path());
+        if (fits) {
+            QCOMPARE(r.err, QString());
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(readAll(target), whole);
+            return;
         }
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Cannot write \"%1\": it needs %2 bytes and its "
+                                                 "file system has ")
+                                      .arg(target)
+                                      .arg(whole.size())),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(" bytes free.\n"), qPrintable(r.err));
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.out"});
     }
 };
 

@@ -434,8 +434,8 @@ private slots:
             return;
         }
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, QStringLiteral(
-                            "Cannot write %1: it is the drawing %2 itself; nothing was written.\n")
+        QCOMPARE(r.err, QStringLiteral("Cannot write \"%1\": it is the same file as the input "
+                                       "\"%2\"; nothing was written.\n")
                             .arg(output, drawing));
         QCOMPARE(readAll(net), before);
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden),

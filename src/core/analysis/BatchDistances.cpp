@@ -237,14 +237,18 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
     return header + labels + n * (n * (cell + 1) + 2);
 }
 
-qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options)
+namespace
 {
-    // Each task's bytes are the sizes of its rows, not the rows.
-    const MatCells cells(options.locale);
+
+// The sizes of the rows rowBytes prints, summed: each task's bytes are the sizes of its rows,
+// not the rows.
+template <typename Row>
+qint64 rowsSize(const AnalysisState& state, const BatchOptions& options, Row rowBytes)
+{
     qint64 total = 0;
-    const auto rowSize = [&](int, Worker& w, QByteArray& out) {
+    const auto rowSize = [&](int s, Worker& w, QByteArray& out) {
         const qsizetype start = out.size();
-        appendMatRow(out, w, cells);
+        rowBytes(s, w, out);
         const qint64 size = out.size() - start;
         out.resize(start);
         out.append(reinterpret_cast<const char*>(&size), sizeof size);
@@ -260,6 +264,45 @@ qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& 
     return total;
 }
 
+// The CSV form's label fields by node index, and its header row.
+std::vector<QByteArray> csvLabels(const AnalysisState& state, QByteArray& header)
+{
+    const int n = state.gDisMatrix.n;
+    std::vector<QByteArray> labels(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        labels[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
+        header += ',';
+        header += labels[i];
+    }
+    header += "\r\n";
+    return labels;
+}
+
+} // namespace
+
+qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
+                             const BatchOptions& options)
+{
+    if (format == DistanceFormat::Mat) {
+        const MatCells cells(options.locale);
+        return rowsSize(state, options,
+                        [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); });
+    }
+    if (state.gDisMatrix.n == 0)
+        return 0;
+    QByteArray header;
+    const std::vector<QByteArray> labels = csvLabels(state, header);
+    const CsvCells cells(state.gDisMatrix, options.locale);
+    return header.size() + rowsSize(state, options, [&](int s, Worker& w, QByteArray& out) {
+               appendCsvRow(out, w, cells, labels[s]);
+           });
+}
+
+qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options)
+{
+    return DistanceRowsExactSize(state, DistanceFormat::Mat, options);
+}
+
 bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
                        const BatchOptions& options, const RowSink& sink)
 {
@@ -270,14 +313,8 @@ bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
             state, options, [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); },
             toConsume(sink));
     }
-    std::vector<QByteArray> labels(size_t(n) + 1);
     QByteArray header;
-    for (int i = 1; i <= n; ++i) {
-        labels[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
-        header += ',';
-        header += labels[i];
-    }
-    header += "\r\n";
+    const std::vector<QByteArray> labels = csvLabels(state, header);
     if (n > 0 && !sink(header, 0))
         return false;
     const CsvCells cells(state.gDisMatrix, options.locale);

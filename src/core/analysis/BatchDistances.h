@@ -18,7 +18,10 @@ enum class DistanceFormat {
 
 // A size the output cannot exceed, from the node count, the labels and the lengths alone.
 qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, const QLocale& locale);
-// The exact size of the Mat output: runs every search, so only for when the bound is too high.
+// The exact size of the output: runs every search and prints every cell, so only for when the
+// bound is too high.
+qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
+                             const BatchOptions& options);
 qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options);
 
 // Streams the rows, in order; false when the sink stopped it.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -209,10 +210,12 @@ void AtomicSave::cancel()
     done_ = true;
 }
 
-FileResult AtomicSave::commit()
+FileResult AtomicSave::prepare()
 {
     if (failed())
         return failure();
+    if (prepared_)
+        return {};
     // Qt 6.4.2 can report a commit as done when only its last flush failed, leaving an empty
     // file in place of the old one: flush and sync first, and trust no commit that left an
     // error behind.
@@ -221,12 +224,20 @@ FileResult AtomicSave::commit()
         return failureWithCode(file_->lastErrorCode != 0 ? file_->lastErrorCode : errno);
     if (::fsync(file_->handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
         return failureWithCode(errno);
-    const qint64 size = file_->pos();
+    struct stat st {
+    };
+    if (::fstat(file_->handle(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    size_ = file_->pos();
+    prepared_ = true;
+    return {};
+}
 
-    // The folder that gets the new entry: the link's target's when path is a symbolic link.
-    const QFileInfo info(path_);
-    const QString folder = folderOf(info.isSymLink() ? info.symLinkTarget() : path_);
-
+// The rename that puts the new file in place; the file and its bytes are on disk already.
+FileResult AtomicSave::rename()
+{
     errno = 0;
     const bool committed = file_->commit();
     const int code = errno;
@@ -237,22 +248,112 @@ FileResult AtomicSave::commit()
         errorCode_ = isTelling(code) ? code : diagnose();
         return message(FileErrorReason(errorCode_), !committed);
     }
+    return {};
+}
 
-    // The rename itself is on disk only once the folder is.
+// The rename itself is on disk only once the folder is: the link's target's when path is a
+// symbolic link, since that is where the new entry went.
+FileResult AtomicSave::syncFolder() const
+{
+    const QFileInfo info(path_);
+    const QString folder = folderOf(info.isSymLink() ? info.symLinkTarget() : path_);
     const int dir =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-        const int syncCode = errno;
-        ::close(dir);
-        if (!synced)
-            return message(QStringLiteral("the new file is in place, but its folder could not be "
-                                          "synced to disk (%1)")
-                               .arg(FileErrorReason(syncCode)),
-                           false);
+    if (dir < 0)
+        return {};
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int syncCode = errno;
+    ::close(dir);
+    if (!synced)
+        return message(QStringLiteral("the new file is in place, but its folder could not be "
+                                      "synced to disk (%1)")
+                           .arg(FileErrorReason(syncCode)),
+                       false);
+    return {};
+}
+
+// Another program may write the same name at the same time: whichever renames last wins. The
+// file now at path is looked at, so that a writer that lost says so instead of success.
+FileResult AtomicSave::checkInPlace() const
+{
+    const QString reason = ReplacedFileReason(path_, device_, inode_, size_);
+    return reason.isEmpty() ? FileResult{} : message(reason, false);
+}
+
+FileResult AtomicSave::commit()
+{
+    if (FileResult ready = prepare(); !ready)
+        return ready;
+    if (FileResult renamed = rename(); !renamed)
+        return renamed;
+    if (FileResult synced = syncFolder(); !synced)
+        return synced;
+    return checkInPlace();
+}
+
+// A failure of one file of several says that none changed, once any of them had an old file.
+void AtomicSave::markGroup(const std::vector<AtomicSave*>& saves)
+{
+    bool anyExisted = false;
+    for (const AtomicSave* save : saves)
+        anyExisted = anyExisted || save->existed_;
+    for (AtomicSave* save : saves)
+        save->group_ = saves.size() > 1 && anyExisted;
+}
+
+FileResult AtomicSave::CommitTogether(const std::vector<AtomicSave*>& saves)
+{
+    const auto cancelAll = [&] {
+        for (AtomicSave* save : saves)
+            if (!save->done_)
+                save->cancel();
+    };
+    markGroup(saves);
+    // Every file whole and on disk before the first rename, so that a failure up to here leaves
+    // every old file as it was.
+    for (AtomicSave* save : saves)
+        if (FileResult ready = save->prepare(); !ready) {
+            cancelAll();
+            return ready;
+        }
+    // The renames back to back: nothing but a crash in between can part them.
+    for (size_t k = 0; k < saves.size(); ++k) {
+        if (FileResult renamed = saves[k]->rename(); !renamed) {
+            cancelAll();
+            if (k == 0)
+                return renamed;
+            QStringList replaced;
+            for (size_t j = 0; j < k; ++j)
+                replaced << QuotedPath(saves[j]->path_);
+            renamed.message += QStringLiteral(" %1 %2 replaced already.")
+                                   .arg(replaced.join(QStringLiteral(", ")),
+                                        k == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+            return renamed;
+        }
     }
-    if (QFileInfo(path_).size() != size)
-        return message(QStringLiteral("the file on disk is incomplete"), false);
+    for (AtomicSave* save : saves)
+        if (FileResult synced = save->syncFolder(); !synced)
+            return synced;
+    for (AtomicSave* save : saves)
+        if (FileResult placed = save->checkInPlace(); !placed)
+            return placed;
+    return {};
+}
+
+QString ReplacedFileReason(const QString& path, dev_t device, ino_t inode, qint64 size)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("the new file was put in place, but another program has removed "
+                              "or renamed it since");
+    if (st.st_dev != device || st.st_ino != inode)
+        return QStringLiteral("the new file was put in place, but another program has put a "
+                              "file of its own there since");
+    if (st.st_size != size)
+        return QStringLiteral("the new file was put in place, but another program has changed it "
+                              "since: it holds %1, not the %2 written")
+            .arg(ByteCountText(st.st_size), ByteCountText(size));
     return {};
 }
 
@@ -280,7 +381,9 @@ FileResult AtomicSave::failureWithCode(int errorCode)
 FileResult AtomicSave::message(const QString& reason, bool fileUnchanged) const
 {
     QString text = QStringLiteral("%1 %2: %3.").arg(phrase_, QuotedPath(path_), reason);
-    if (fileUnchanged && existed_)
+    if (fileUnchanged && group_)
+        text += QStringLiteral(" No file on disk was changed.");
+    else if (fileUnchanged && existed_)
         text += QStringLiteral(" The file on disk was not changed.");
     return Result::Failure(text);
 }
@@ -317,4 +420,21 @@ FileResult AtomicSave::WriteWhole(const QString& path, QByteArrayView bytes,
     if (!save.open() || !save.write(bytes))
         return save.failure();
     return save.commit();
+}
+
+FileResult AtomicSave::WriteWholeTogether(const std::vector<FileBytes>& files,
+                                          const QString& failurePhrase)
+{
+    std::vector<std::unique_ptr<AtomicSave>> owned;
+    std::vector<AtomicSave*> saves;
+    for (const FileBytes& file : files) {
+        owned.push_back(std::make_unique<AtomicSave>(file.path, failurePhrase));
+        saves.push_back(owned.back().get());
+    }
+    markGroup(saves);
+    // Each file is written whole before the next is opened; the saves cancel as they go.
+    for (size_t k = 0; k < files.size(); ++k)
+        if (!saves[k]->open() || !saves[k]->write(files[k].bytes))
+            return saves[k]->failure();
+    return CommitTogether(saves);
 }

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <sys/types.h>
+#include <vector>
 
 class QIODevice;
 class ReasonedSaveFile;
@@ -37,6 +39,10 @@ FileResult CheckFreeSpace(const QString& path, qint64 bytes, const QString& fail
 //   AtomicSave save(path, QStringLiteral("Cannot save"));
 //   if (!save.open() || !save.write(bytes)) return save.failure();
 //   return save.commit();
+// Why the file at path is not the one a save just renamed there (known by its device, inode
+// and size): another program removed, replaced or changed it since. Empty when it is ours.
+QString ReplacedFileReason(const QString& path, dev_t device, ino_t inode, qint64 size);
+
 class AtomicSave
 {
 public:
@@ -52,8 +58,15 @@ public:
     QIODevice& device();
     bool failed() const;
 
-    // Flushes, syncs and renames; the result names the file on failure.
+    // Flushes and syncs the new file, then renames it over the old one and syncs the folder;
+    // the result names the file on failure.
     FileResult commit();
+    // Commits several saves as one: every new file is written, flushed and synced before the
+    // first rename, the renames follow back to back, the folders are synced after. A failure
+    // before the renames leaves every old file byte-identical and no new file behind. Only a
+    // crash or a failed rename between two renames can part them: the files renamed before it
+    // are new, the others old (a failed rename says which were replaced).
+    static FileResult CommitTogether(const std::vector<AtomicSave*>& saves);
     // Drops the new file; the old one stays as it was.
     void cancel();
 
@@ -66,8 +79,21 @@ public:
     // The whole sequence for bytes ready in memory.
     static FileResult WriteWhole(const QString& path, QByteArrayView bytes,
                                  const QString& failurePhrase);
+    // The same for several files that are only whole together (the two tables of a pair),
+    // committed as CommitTogether does.
+    struct FileBytes {
+        QString path;
+        QByteArrayView bytes;
+    };
+    static FileResult WriteWholeTogether(const std::vector<FileBytes>& files,
+                                         const QString& failurePhrase);
 
 private:
+    static void markGroup(const std::vector<AtomicSave*>& saves);
+    FileResult prepare();
+    FileResult rename();
+    FileResult syncFolder() const;
+    FileResult checkInPlace() const;
     FileResult failureWithCode(int errorCode);
     FileResult message(const QString& reason, bool fileUnchanged) const;
     int diagnose() const;
@@ -76,7 +102,11 @@ private:
     QString phrase_;
     bool existed_ = false;
     bool done_ = false;
-    qint64 written_ = 0;
+    bool prepared_ = false;
+    bool group_ = false; // one of several committed together, some of them over old files
+    dev_t device_ = 0;   // the new file's, to tell it from one another program put there
+    ino_t inode_ = 0;
+    qint64 size_ = 0;
     int errorCode_ = 0;
     QString refusal_;
     std::unique_ptr<ReasonedSaveFile> file_;

@@ -2,13 +2,8 @@
 
 #include "model/AtomicSave.h"
 #include "model/FileLines.h"
+#include "model/InputFile.h"
 #include "model/RecordReader.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 
 namespace
 {
@@ -27,80 +22,32 @@ FileResult openFailure(const QString& name, const ParseFailure& failure)
     return openFailure(name, QStringLiteral("line %1: %2").arg(failure.line).arg(failure.reason));
 }
 
-// Qt's own text for a file is in the user's language; the error code gives it in English.
-QString reasonOf(const QIODevice& device, int code)
+// The shared reader's refusal in the drawing's words.
+FileResult readFailure(const QString& name, const InputRead& read, qsizetype maxBytes)
 {
-    if (qobject_cast<const QFileDevice*>(&device) || device.errorString().isEmpty())
-        return FileReadErrorReason(code);
-    return device.errorString();
-}
-
-FileResult tooLarge(const QString& name, qsizetype maxBytes)
-{
-    return openFailure(
-        name, QStringLiteral("it is too large to be a drawing (more than %1 bytes)").arg(maxBytes));
-}
-
-// Reads at most maxBytes + 1 bytes, whatever the device is: a pipe or a device that never ends
-// is refused once it passes the cap, never read whole. A regular file larger than the cap is
-// refused before a byte of it is read. One byte of room is left for the reader's last line end.
-FileResult readAllBytes(QIODevice& device, const QString& name, QByteArray& bytes,
-                        qsizetype maxBytes)
-{
-    errno = 0;
-    if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        return openFailure(name, reasonOf(device, errno));
-    if (!device.isReadable())
-        return openFailure(name, QStringLiteral("it is not open for reading"));
-    const qint64 known = device.isSequential() ? -1 : device.size() - device.pos();
-    if (known > maxBytes)
-        return tooLarge(name, maxBytes);
-    const qsizetype limit = maxBytes + 1; // one byte past the cap tells that the cap was passed
-    qsizetype capacity =
-        known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, qsizetype(64) * 1024);
-    qsizetype used = 0;
-    bytes.resize(capacity + 1);
-    for (;;) {
-        if (used == capacity) {
-            if (capacity >= limit)
-                return tooLarge(name, maxBytes);
-            capacity = std::min(limit, capacity * 2);
-            bytes.resize(capacity + 1);
-        }
-        errno = 0;
-        const qint64 got = device.read(bytes.data() + used, capacity - used);
-        if (got < 0)
-            return openFailure(
-                name, QStringLiteral("it could not be read (%1)").arg(reasonOf(device, errno)));
-        if (got == 0)
-            break;
-        used += qsizetype(got);
-    }
-    if (used > maxBytes)
-        return tooLarge(name, maxBytes);
-    const int code = errno;
-    const auto* file = qobject_cast<QFileDevice*>(&device);
-    if (file && file->error() != QFileDevice::NoError)
+    switch (read.failure) {
+    case InputRead::Failure::Folder:
+        return openFailure(name, QStringLiteral("it is a folder, not a drawing file"));
+    case InputRead::Failure::TooLarge:
         return openFailure(
-            name, QStringLiteral("it could not be read (%1)").arg(FileReadErrorReason(code)));
-    // A device of known size that stops short of its end failed to read the rest: the bytes so
-    // far may end on a whole record and would read as a shorter drawing.
-    if (!device.isSequential() && !device.atEnd())
-        return openFailure(name,
-                           QStringLiteral("it could not be read (%1)").arg(reasonOf(device, code)));
-    bytes.resize(used);
-    return {};
+            name,
+            QStringLiteral("it is too large to be a drawing (more than %1 bytes)").arg(maxBytes));
+    default:
+        return openFailure(name, read.reason);
+    }
 }
 
 FileResult readFileBytes(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
-    if (QFileInfo(path).isDir())
-        return openFailure(path, QStringLiteral("it is a folder, not a drawing file"));
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return openFailure(path, FileReadErrorReason(errno));
-    return readAllBytes(file, path, bytes, maxBytes);
+    const InputRead read = ReadInputFile(path, bytes, maxBytes);
+    return read ? FileResult{} : readFailure(path, read, maxBytes);
+}
+
+FileResult readDeviceBytes(QIODevice& device, const QString& name, QByteArray& bytes,
+                           qsizetype maxBytes)
+{
+    const InputRead read = ReadInputDevice(device, bytes, maxBytes);
+    return read ? FileResult{} : readFailure(name, read, maxBytes);
 }
 
 FileResult outOfMemory(const QString& name)
@@ -175,7 +122,7 @@ FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model
 {
     try {
         QByteArray bytes;
-        if (FileResult read = readAllBytes(device, name, bytes, maxBytes); !read)
+        if (FileResult read = readDeviceBytes(device, name, bytes, maxBytes); !read)
             return read;
         return parseDrawing(std::move(bytes), name, model, range);
     } catch (const std::bad_alloc&) {

@@ -2,17 +2,15 @@
 // Each is read only up to the size cap and refused past it with the file named, and running out
 // of memory on the way is a refusal too, never the end of the program.
 #include "DrawingFileFixtures.h"
+#include "FifoFeeder.h"
+#include "tool/ToolProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -28,66 +26,6 @@ QByteArray drawingOfSize(qsizetype size)
         bytes += QByteArray(std::min<qsizetype>(size - bytes.size(), 1000), 'x') + "\r\n";
     bytes.truncate(size);
     return bytes;
-}
-
-// Writes bytes into a FIFO from a thread. The reader may stop early and close its end, so a
-// failed write ends the feed; written() tells how far it got.
-class FifoFeeder
-{
-public:
-    FifoFeeder(const QString& path, QByteArray bytes)
-        : bytes_(std::move(bytes)), thread_([this, p = QFile::encodeName(path)] { feed(p); })
-    {
-    }
-    ~FifoFeeder()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    qsizetype written()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return written_;
-    }
-
-private:
-    void feed(const QByteArray& path)
-    {
-        // Waits for the reader without blocking for ever, should the reader never come.
-        int fd = -1;
-        for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-            fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0)
-                ::usleep(10000);
-        }
-        if (fd < 0)
-            return;
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        while (written_ < bytes_.size()) {
-            const ssize_t n = ::write(fd, bytes_.constData() + written_,
-                                      size_t(std::min<qsizetype>(bytes_.size() - written_, 65536)));
-            if (n <= 0)
-                break;
-            written_ += n;
-        }
-        ::close(fd);
-    }
-
-    QByteArray bytes_;
-    qsizetype written_ = 0;
-    std::thread thread_;
-};
-
-bool sanitized()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-    return __has_feature(address_sanitizer);
-#else
-    return false;
-#endif
 }
 
 } // namespace
@@ -187,7 +125,7 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(QString, named);
-        if (sanitized())
+        if (Sanitized())
             QSKIP("a sanitizer's allocator does not run under an address-space limit");
         QProcess tool;
         tool.setProgram(QStringLiteral("bash"));
