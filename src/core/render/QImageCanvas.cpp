@@ -221,12 +221,40 @@ void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colo
         return double(x) >= lox && double(x) <= hix && double(y) >= loy && double(y) <= hiy;
     };
     if (inside(x1, y1) && inside(x2, y2)) {
-        p.drawLine(QLine(int(x1), int(y1), int(x2), int(y2)));
+        drawSegment(p, QLine(int(x1), int(y1), int(x2), int(y2)));
         return;
     }
     double fx1 = double(x1), fy1 = double(y1), fx2 = double(x2), fy2 = double(y2);
     if (ClipSegment(fx1, fy1, fx2, fy2, lox, loy, hix, hiy))
-        p.drawLine(QLineF(std::round(fx1), std::round(fy1), std::round(fx2), std::round(fy2)));
+        drawSegment(p, QLine(int(std::round(fx1)), int(std::round(fy1)), int(std::round(fx2)),
+                             int(std::round(fy2))));
+}
+
+void QImageCanvas::drawSegment(QPainter& p, const QLine& line)
+{
+    // A segment of no length is no figure: it draws nothing, at any width, so a rubber segment
+    // that has not left its anchor yet can be painted away without leaving a dot.
+    if (line.p1() == line.p2())
+        return;
+    if (drawWidth_ > 1 || pen_.style != int16_t(Qt::SolidLine)) {
+        p.drawLine(line);
+        return;
+    }
+    // QPainter leaves out whichever end pixel lies further right or down, so a segment drawn
+    // from its other end would lose its first pixel: the inner pixels come from QPainter with
+    // both end columns (or rows, for a steep segment) clipped away, then the first pixel is set
+    // on its own. A segment covers its first pixel and never its last, whichever way it runs.
+    const int dx = std::abs(line.dx()), dy = std::abs(line.dy());
+    const int left = std::min(line.x1(), line.x2()), right = std::max(line.x1(), line.x2());
+    const int top = std::min(line.y1(), line.y2()), bottom = std::max(line.y1(), line.y2());
+    const QRect inner = dx >= dy ? QRect(QPoint(left + 1, top), QPoint(right - 1, bottom))
+                                 : QRect(QPoint(left, top + 1), QPoint(right, bottom - 1));
+    if (inner.isValid()) {
+        p.setClipRect(inner);
+        p.drawLine(line);
+        p.setClipping(false);
+    }
+    p.drawPoint(line.p1());
 }
 
 void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2)

@@ -20,6 +20,7 @@
 #include <tuple>
 
 class BandPainters;
+class QLine;
 class QPainter;
 
 // The canvas as a persistent QImage drawn with QPainter: aliased, so every pixel lands where
@@ -140,6 +141,8 @@ private:
     QPainter& painter();
     void endPainting() const;
     void applyMode();
+    // A segment with the pen already set, within the rasteriser's range.
+    void drawSegment(QPainter& p, const QLine& line);
     // Sets the outline pen (dash style 5 as given) and the fill brush unless already set.
     void usePen(QPainter& p, Rgb color, int16_t style);
     void useBrush(QPainter& p, int16_t style);

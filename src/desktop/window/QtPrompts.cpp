@@ -5,7 +5,8 @@
 #include "dialogs/FrmShortPath.h"
 #include "dialogs/frmLinelabel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QProgressDialog>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -27,6 +29,45 @@ constexpr int kMomentMs = 400;
 constexpr int kPollMs = 50;
 
 QString TitleOr(const QString& title) { return title.isEmpty() ? kAppTitle : title; }
+
+// While long work runs, the user's input reaches its progress dialog and nothing else, so no
+// command can start against the half-written analysis. A modal dialog would do the same, but it
+// would also swallow the window system's request to close the main window; this lets that
+// request through, and closing the main window still ends the program.
+class InputOnlyFor : public QObject
+{
+public:
+    explicit InputOnlyFor(const QWidget& dialog) : dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!IsInput(*event))
+            return false;
+        if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+            return widget->window() != &dialog_;
+        if (const auto* window = qobject_cast<const QWindow*>(receiver))
+            return window != dialog_.windowHandle();
+        return true;
+    }
+
+private:
+    static bool IsInput(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return event.isInputEvent();
+        }
+    }
+
+    const QWidget& dialog_;
+};
 
 // Fills the label dialog, shows it and reads it back; nullopt when it was not confirmed.
 template <class Dialog>
@@ -151,7 +192,8 @@ void QtPrompts::RunLongWork(const QString& label, const QString& steps, qint64 t
     const qint64 scale = total > INT_MAX ? total / INT_MAX + 1 : 1;
     QProgressDialog dialog(parent_);
     dialog.setWindowTitle(kAppTitle);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    // Not modal: the filter below keeps the input away from every other window.
+    dialog.setWindowModality(Qt::NonModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumWidth(420);
@@ -161,16 +203,15 @@ void QtPrompts::RunLongWork(const QString& label, const QString& steps, qint64 t
     dialog.setValue(0);
     QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancelled = true; });
 
-    // Closing the main window while the work runs ends the work as a cancel.
-    const bool parentShown = parent_ && parent_->isVisible();
+    InputOnlyFor inputFilter(dialog);
+    qApp->installEventFilter(&inputFilter);
+
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const qint64 now = done.load();
         dialog.setLabelText(text(now));
         dialog.setValue(int(now / scale));
-        if (parentShown && !parent_->isVisible())
-            cancelled = true;
     });
     poll.start();
 
@@ -185,12 +226,14 @@ void QtPrompts::RunLongWork(const QString& label, const QString& steps, qint64 t
             &poll, [] {}, Qt::QueuedConnection);
     });
 
-    // Until the modal dialog is up, the user's clicks and keys wait: no command may run against
-    // the half-written analysis. Painting and timers go on all the time.
+    // Painting, timers and the window system's requests go on all the time. Closing the main
+    // window cancels the work at once: the program is ending, and what it leaves on disk must be
+    // the old file, not a file half written.
+    const bool parentShown = parent_ && parent_->isVisible();
     while (!finished.load()) {
-        const QEventLoop::ProcessEventsFlags input =
-            dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (parentShown && !parent_->isVisible())
+            cancelled = true;
     }
     worker.join();
 }

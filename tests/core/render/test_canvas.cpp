@@ -165,6 +165,64 @@ private slots:
         QVERIFY(Inked(c.image()).isEmpty());
     }
 
+    // A segment covers its first pixel and never its last, whichever way it runs, so one of no
+    // length draws nothing: a rubber segment that has not left its anchor yet can be painted
+    // away without leaving a dot. Drawn twice in XOR over a picture, every segment leaves the
+    // picture bit for bit as it was.
+    void segmentsStartAtTheirFirstPixel_data()
+    {
+        QTest::addColumn<QLine>("segment");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("inked"); // pixels set on white; -1: not counted
+        QTest::newRow("zero length") << QLine(30, 20, 30, 20) << 1 << 0;
+        QTest::newRow("zero length, wide") << QLine(30, 20, 30, 20) << 3 << 0;
+        QTest::newRow("one pixel right") << QLine(30, 20, 31, 20) << 1 << 1;
+        QTest::newRow("one pixel left") << QLine(30, 20, 29, 20) << 1 << 1;
+        QTest::newRow("one pixel up") << QLine(30, 20, 30, 19) << 1 << 1;
+        QTest::newRow("one pixel down") << QLine(30, 20, 30, 21) << 1 << 1;
+        QTest::newRow("one pixel up and left") << QLine(30, 20, 29, 19) << 1 << 1;
+        QTest::newRow("one pixel down and right") << QLine(30, 20, 31, 21) << 1 << 1;
+        QTest::newRow("diagonal down and right") << QLine(30, 20, 45, 35) << 1 << 15;
+        QTest::newRow("diagonal up and left") << QLine(30, 20, 15, 5) << 1 << 15;
+        QTest::newRow("steep, upwards") << QLine(30, 37, 33, 2) << 1 << 35;
+        QTest::newRow("shallow, leftwards") << QLine(57, 20, 3, 27) << 1 << 54;
+        QTest::newRow("from far outside") << QLine(-90'000, 20, 30, 20) << 1 << 30;
+        QTest::newRow("long, wide") << QLine(2, 3, 57, 36) << 3 << -1;
+    }
+    void segmentsStartAtTheirFirstPixel()
+    {
+        QFETCH(QLine, segment);
+        QFETCH(int, width);
+        QFETCH(int, inked);
+        QImageCanvas c(60, 40);
+        c.SetDrawWidth(width);
+        c.Line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), kBlack);
+        const QImage once = c.image().copy();
+        int set = 0;
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x)
+                set += once.pixel(x, y) != 0xFFFFFFFFu;
+        if (inked >= 0)
+            QCOMPARE(set, inked);
+        if (width == 1 && once.rect().contains(segment.p1()))
+            QCOMPARE(At(c, segment.x1(), segment.y1()), inked > 0 ? kBlack : kWhite);
+        if (width == 1 && once.rect().contains(segment.p2()))
+            QCOMPARE(At(c, segment.x2(), segment.y2()), kWhite);
+
+        // Over a picture with every kind of pixel under the segment, in XOR.
+        c.SetDrawWidth(1);
+        c.SetFillStyle(6);
+        c.SetFillColor(kBlue);
+        c.Circle(30, 20, 12, kRed);
+        c.Line(0, 20, 60, 20, kGreen);
+        const QImage picture = c.image().copy();
+        c.SetMode(DrawMode::XorPen);
+        c.SetDrawWidth(width);
+        for (int pass = 0; pass < 2; ++pass)
+            c.Line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), kWhite ^ kBlack);
+        QCOMPARE(c.image(), picture);
+    }
+
     void farPointsAreClippedNotWrapped()
     {
         QImageCanvas c(50, 50);

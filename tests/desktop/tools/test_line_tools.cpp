@@ -196,6 +196,56 @@ private slots:
         QCOMPARE(f.invariants(), QString());
     }
 
+    // Clicks on two node centres with one mouse move between them, in every direction: the
+    // rubber segment goes without a trace, and the picture is the one a full redraw gives. A
+    // right press after a move only ever takes ink away, on the rubber's path.
+    void rubberSegmentLeavesNoTrace_data()
+    {
+        QTest::addColumn<QPoint>("offset"); // of the second node's centre from the first, in pixels
+        QTest::newRow("right") << QPoint(200, 0);
+        QTest::newRow("left") << QPoint(-200, 0);
+        QTest::newRow("up") << QPoint(0, -100);
+        QTest::newRow("down") << QPoint(0, 100);
+        QTest::newRow("down and right") << QPoint(150, 80);
+        QTest::newRow("up and left") << QPoint(-150, -80);
+        QTest::newRow("down and left") << QPoint(-150, 80);
+        QTest::newRow("steep, up and right") << QPoint(20, -110);
+    }
+    void rubberSegmentLeavesNoTrace()
+    {
+        QFETCH(QPoint, offset);
+        EditFixture f;
+        const QPoint a(250, 150), b = a + offset;
+        f.node(int16_t(a.x()), int16_t(300 - a.y()));
+        f.node(int16_t(b.x()), int16_t(300 - b.y()));
+        f.show(0, 0, 600, 300);
+        const QImage redrawn = f.canvas.image().copy();
+        ChooseTool(f.ws, kToolLine);
+        const auto press = [&](QPoint p, int button) {
+            CanvasMouseDown(f.ws, button, float(p.x()), float(p.y()));
+            CanvasMouseUp(f.ws, button, float(p.x()), float(p.y()));
+        };
+
+        press(a, kMouseLeft);
+        CanvasMouseMove(f.ws, 0, float(b.x()), float(b.y()));
+        press(a, kMouseRight);
+        QCOMPARE(f.ws.tool.mStep, int16_t(0));
+        QCOMPARE(f.pixel(a.x(), a.y()), kWhitePixel);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (f.pixel(x, y) != redrawn.pixel(x, y))
+                    QCOMPARE(f.pixel(x, y), kWhitePixel);
+
+        f.show(0, 0, 600, 300);
+        press(a, kMouseLeft);
+        CanvasMouseMove(f.ws, 0, float(b.x()), float(b.y()));
+        press(b, kMouseLeft);
+        QCOMPARE(f.ws.model.gLCount, int16_t(1));
+        const QImage drawn = f.canvas.image().copy();
+        f.show(0, 0, 600, 300);
+        QCOMPARE(drawn, f.canvas.image());
+    }
+
     void repeatedLinesAreRefusedInEitherDirection()
     {
         EditFixture f;

@@ -2,16 +2,19 @@
 #include "dialogs/FormNew.h"
 #include "dialogs/Frmabout.h"
 #include "dialogs/frmSplash.h"
+#include "model/DrawingFile.h"
 #include "render/QImageCanvas.h"
 #include "support/FakePrompts.h"
 #include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
+#include "support/ModelBuilder.h"
 #include "window/Frmpic.h"
 #include "window/PicCanvas.h"
 #include "window/QtPrompts.h"
 #include "window/Startup.h"
 #include "workspace/Workspace.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <atomic>
 #include <thread>
@@ -49,6 +53,81 @@ QString NamesOf(const QList<QAction*>& actions)
         names << a->objectName();
     return names.join(u' ');
 }
+
+// The progress dialog of long work, while it shows.
+QProgressDialog* ShownProgressDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The program's own prompts, with long work that holds still once it has written its first
+// row, until the user cancels or holdMs have passed: a test can act while a file is half
+// written.
+class HoldingPrompts : public QtPrompts
+{
+public:
+    explicit HoldingPrompts(int holdMs) : holdMs_(holdMs) {}
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> cancelledWhileHeld{false};
+
+    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+                     const LongWork& work) override
+    {
+        bool held = false;
+        QtPrompts::RunLongWork(label, steps, total, [&](const Progress& progress) {
+            work([&](qint64 done) {
+                if (done < 1 || held)
+                    return progress(done);
+                held = true;
+                holding = true;
+                const QDeadlineTimer deadline(holdMs_);
+                while (!deadline.hasExpired()) {
+                    if (!progress(done)) {
+                        cancelledWhileHeld = true;
+                        return false;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return progress(done);
+            });
+        });
+    }
+
+private:
+    int holdMs_;
+};
+
+// The program's main window over a folder of its own, shown, with a drawing open that passes
+// the check: net.xy, three labelled nodes joined by two lines.
+struct CheckingWindow {
+    QTemporaryDir dir;
+    HoldingPrompts prompts{5000};
+    Frmpic window{prompts, dir.path()};
+
+    QString at(const QString& name) const { return dir.filePath(name); }
+    bool open()
+    {
+        GraphModel model;
+        AddTestNode(model, 0, 0, QStringLiteral("A"));
+        AddTestNode(model, 100, 0, QStringLiteral("B"));
+        AddTestNode(model, 100, 100, QStringLiteral("C"));
+        AddTestLine(model, 1, 2, QStringLiteral("5"));
+        AddTestLine(model, 2, 3, QStringLiteral("7"));
+        DrawingRange range;
+        if (!WriteDrawingFile(at(QStringLiteral("net.xy")), model, range))
+            return false;
+        prompts.setParentWidget(&window);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        OpenDrawingPath(window.workspace(), at(QStringLiteral("net.xy")));
+        return window.workspace().model.gNCount == 3;
+    }
+};
 
 } // namespace
 
@@ -482,8 +561,8 @@ private slots:
         QString shown;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || !shown.isEmpty())
+            QProgressDialog* dialog = ShownProgressDialog();
+            if (!dialog || !shown.isEmpty())
                 return;
             shown = dialog->labelText();
             if (auto* cancel = dialog->findChild<QPushButton*>())
@@ -502,7 +581,100 @@ private slots:
                             });
         QVERIFY(stopped);
         QCOMPARE(shown, QStringLiteral("Writing the matrix file\n42 of 100 rows written"));
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!ShownProgressDialog());
+    }
+
+    // While the check writes its file, clicks on the main window's menus and canvas do
+    // nothing; the progress dialog's Cancel button still works.
+    void longWorkKeepsInputFromTheMainWindow()
+    {
+        CheckingWindow w;
+        QVERIFY(w.open());
+        Frmpic& window = w.window;
+        HoldingPrompts& prompts = w.prompts;
+        window.menuAction(QStringLiteral("mnuNode"))->trigger();
+
+        bool clicked = false, menuOpened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QProgressDialog* dialog = ShownProgressDialog();
+            if (clicked || !prompts.holding || !dialog)
+                return;
+            clicked = true;
+            QMenuBar* bar = window.menuBar();
+            QTest::mouseClick(
+                bar, Qt::LeftButton, {},
+                bar->actionGeometry(window.menuAction(QStringLiteral("mnuFile"))).center());
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuOpened = true;
+                popup->close();
+            }
+            QTest::mouseClick(window.picCanvas(), Qt::LeftButton, {}, QPoint(40, 40));
+            dialog->findChild<QPushButton*>()->click();
+        });
+        watch.start(5);
+        window.menuAction(QStringLiteral("mnuCal"))->trigger();
+
+        QVERIFY(clicked);
+        QVERIFY(!menuOpened);
+        QCOMPARE(window.workspace().model.gNCount, int16_t(3));
+        QVERIFY(prompts.cancelledWhileHeld);
+        QVERIFY(!window.menuAction(QStringLiteral("mnuCalDis"))->isEnabled());
+    }
+
+    // The user closes the main window by its frame while the check writes the matrix file: the
+    // program ends, and the write is cancelled first, so the old file stays as it was and
+    // nothing is left beside it. The close comes as the window system sends it, once before the
+    // progress dialog is up and once while it shows.
+    void closingTheMainWindowDuringTheCheckEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("dialogShowing");
+        QTest::newRow("before the progress dialog shows") << false;
+        QTest::newRow("while the progress dialog shows") << true;
+    }
+    void closingTheMainWindowDuringTheCheckEndsTheProgram()
+    {
+        QFETCH(bool, dialogShowing);
+        CheckingWindow w;
+        const QByteArray oldMatrix = " 0  5 \r\n";
+        {
+            QFile old(w.at(QStringLiteral("net.mat")));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QCOMPARE(old.write(oldMatrix), oldMatrix.size());
+        }
+        QVERIFY(w.open());
+        Frmpic& window = w.window;
+        HoldingPrompts& prompts = w.prompts;
+
+        bool closeSent = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (closeSent || !prompts.holding)
+                return;
+            if ((ShownProgressDialog() != nullptr) != dialogShowing)
+                return;
+            closeSent = true;
+            QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+        });
+        watch.start(5);
+        QTimer::singleShot(0, &window,
+                           [&] { window.menuAction(QStringLiteral("mnuCal"))->trigger(); });
+        // A close that does nothing leaves the program running: end the wait after a while.
+        QTimer::singleShot(20000, &window, [] { QCoreApplication::exit(1); });
+        const int exitCode = QCoreApplication::exec();
+        watch.stop();
+
+        QVERIFY(closeSent);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!window.isVisible());
+        QVERIFY(prompts.cancelledWhileHeld);
+        QFile matrix(w.at(QStringLiteral("net.mat")));
+        QVERIFY(matrix.open(QIODevice::ReadOnly));
+        QCOMPARE(matrix.readAll(), oldMatrix);
+        QCOMPARE(
+            QDir(w.dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("net.mat"), QStringLiteral("net.xy")}));
     }
 
     void fileFilterForQt()
