@@ -220,7 +220,7 @@ std::optional<qsizetype> Document::valueOf(Span dict, QByteArrayView key) const
 std::optional<Span> Document::nameOf(Span dict, QByteArrayView key) const
 {
     const auto value = valueOf(dict, key);
-    if (!value || pdf_[*value] != '/')
+    if (!value || *value >= dict.end || pdf_[*value] != '/')
         return std::nullopt;
     qsizetype end = *value + 1;
     while (end < dict.end && !IsDelimiter(pdf_[end]))
@@ -230,8 +230,8 @@ std::optional<Span> Document::nameOf(Span dict, QByteArrayView key) const
 
 std::optional<int> Document::referenceOf(Span dict, QByteArrayView key) const
 {
-    auto value = valueOf(dict, key);
-    if (!value)
+    const auto value = valueOf(dict, key);
+    if (!value || *value >= dict.end)
         return std::nullopt;
     qsizetype at = *value;
     if (pdf_[at] == '[') {
