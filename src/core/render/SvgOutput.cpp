@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -74,17 +73,6 @@ void AppendCssString(QByteArray& out, const QString& text)
     }
     quoted += QLatin1Char('\'');
     out += quoted.toUtf8();
-}
-
-// Bytes put in at an offset near the end of out: only what follows them moves. (QByteArray's own
-// insert costs as much as writing a whole figure.)
-void InsertNearEnd(QByteArray& out, qsizetype at, QByteArrayView bytes)
-{
-    const qsizetype tail = out.size() - at;
-    out.resize(out.size() + bytes.size());
-    char* data = out.data();
-    std::memmove(data + at + bytes.size(), data + at, size_t(tail));
-    std::memcpy(data + at, bytes.data(), size_t(bytes.size()));
 }
 
 // The class names in the order of first use: a ... z, aa ... zz, aaa ...
@@ -222,7 +210,7 @@ void SvgOutput::open(const char* name)
 {
     if (run_ > 0 && class_ == runClass_) {
         if (run_ == 1)
-            InsertNearEnd(out_, runStart_, "<g class=\"" + runClass_ + "\">\n");
+            out_.insert(runStart_, "<g class=\"" + runClass_ + "\">\n");
         ++run_;
     } else {
         closeRun();
@@ -238,7 +226,7 @@ void SvgOutput::open(const char* name)
 void SvgOutput::closeRun()
 {
     if (run_ == 1)
-        InsertNearEnd(out_, classAt_, " class=\"" + runClass_ + '"');
+        out_.insert(classAt_, " class=\"" + runClass_ + '"');
     else if (run_ > 1)
         out_ += "</g>\n";
     run_ = 0;
