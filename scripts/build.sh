@@ -15,7 +15,8 @@ run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l1
 test_packages=(libbenchmark-dev libboost-graph-dev
                locales xvfb xauth xdotool imagemagick matchbox-window-manager
                clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
-               python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev)
+               python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev
+               graphviz qpdf)
 
 case "$what" in
   run) packages=("${run_packages[@]}") ;;

@@ -46,20 +46,60 @@ void AppendColour(QByteArray& out, Rgb color)
     out.append(text, 7);
 }
 
+// A face's name as a quoted CSS string in the text of an XML element. Characters that neither
+// can hold (controls, the two non-characters, lone surrogates) are left out.
+void AppendCssString(QByteArray& out, const QString& text)
+{
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('\'');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            quoted += c;
+            quoted += text[++i];
+            continue;
+        }
+        if (c.isSurrogate() || c.unicode() < 0x20 || c.unicode() >= 0xFFFE)
+            continue;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('&'))
+            quoted += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            quoted += QLatin1String("&lt;");
+        else
+            quoted += c;
+    }
+    quoted += QLatin1Char('\'');
+    out += quoted.toUtf8();
+}
+
+// The class names in the order of first use: a ... z, aa ... zz, aaa ...
+QByteArray ClassName(qsizetype index)
+{
+    QByteArray name;
+    for (qsizetype n = index + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(char('a' + (n - 1) % 26));
+    return name;
+}
+
 } // namespace
 
 SvgOutput::SvgOutput(QSize size, const QString& title, const QString& description)
 {
     out_.reserve(1 << 16);
     const QByteArray w = QByteArray::number(size.width()), h = QByteArray::number(size.height());
-    out_ +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"" + w +
-        "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h +
-        "\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\">\n<title>";
+    // Texts keep their spaces: the canvas placed every character of them.
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"" + w +
+            "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h +
+            "\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+            "xml:space=\"preserve\">\n<title>";
     escaped(title);
     out_ += "</title>\n<desc>";
     escaped(description);
     out_ += "</desc>\n";
+    sheetAt_ = out_.size();
 }
 
 void SvgOutput::number(double value) { Append(out_, value); }
@@ -91,16 +131,6 @@ void SvgOutput::escaped(const QString& text)
     }
 }
 
-void SvgOutput::group(const QByteArray& attributes)
-{
-    if (attributes == group_)
-        return;
-    if (!group_.isEmpty())
-        out_ += "</g>\n";
-    out_ += "<g " + attributes + ">\n";
-    group_ = attributes;
-}
-
 bool SvgOutput::sameStyle(const Style& style)
 {
     if (style == style_)
@@ -109,61 +139,103 @@ bool SvgOutput::sameStyle(const Style& style)
     return false;
 }
 
-void SvgOutput::fillGroup(Rgb color)
+void SvgOutput::useRule()
+{
+    auto found = classes_.constFind(rule_);
+    if (found == classes_.cend()) {
+        found = classes_.insert(rule_, ClassName(classes_.size()));
+        sheet_ += '.' + *found + '{' + rule_ + "}\n";
+    }
+    class_ = *found;
+}
+
+void SvgOutput::fillStyle(Rgb color)
 {
     if (sameStyle({0, color, 0, 0, nullptr, 0}))
         return;
-    attributes_ = "fill=\"";
-    AppendColour(attributes_, color);
-    attributes_ += "\" stroke=\"none\"";
-    group(attributes_);
+    rule_ = "fill:";
+    AppendColour(rule_, color);
+    rule_ += ";stroke:none";
+    useRule();
 }
 
-void SvgOutput::strokeGroup(const VectorPen& pen)
+void SvgOutput::strokeStyle(const VectorPen& pen)
 {
     if (sameStyle({1, pen.color, pen.width, pen.style, nullptr, 0}))
         return;
-    attributes_ = "fill=\"none\" stroke=\"";
-    AppendColour(attributes_, pen.color);
-    attributes_ += "\" stroke-width=\"" + QByteArray::number(pen.width) +
-                   "\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\" stroke-miterlimit=\"2\"";
+    rule_ = "fill:none;stroke:";
+    AppendColour(rule_, pen.color);
+    rule_ += ";stroke-width:" + QByteArray::number(pen.width) +
+             "px;stroke-linecap:butt;stroke-linejoin:miter;stroke-miterlimit:2";
     if (const char* dashes = DashArray(pen.style)) {
-        attributes_ += " stroke-dasharray=\"";
+        rule_ += ";stroke-dasharray:";
         // The pattern grows with the pen, as QPainter's does.
         const int scale = pen.width < 1 ? 1 : pen.width;
         for (const char* d = dashes; *d; ++d)
-            attributes_ += *d == ',' ? QByteArray(",") : QByteArray::number((*d - '0') * scale);
-        attributes_ += '"';
+            rule_ += *d == ',' ? QByteArray(",") : QByteArray::number((*d - '0') * scale);
     }
-    group(attributes_);
+    useRule();
 }
 
-void SvgOutput::textGroup(const VectorText& t)
+void SvgOutput::textStyle(const VectorText& t)
 {
     if (sameStyle({2, t.color, 0, 0, t.font, t.pixelSize}))
         return;
     const QFont& f = *t.font;
-    attributes_ = "fill=\"";
-    AppendColour(attributes_, t.color);
-    attributes_ += "\" stroke=\"none\" xml:space=\"preserve\" font-family=\"";
-    QByteArray family = f.family().toUtf8();
-    family.replace('&', "&amp;").replace('"', "&quot;").replace('<', "&lt;");
-    attributes_ += family + "\" font-size=\"";
-    Append(attributes_, t.pixelSize);
-    attributes_ += "\" font-weight=\"" + QByteArray::number(int(f.weight())) + "\" font-style=\"" +
-                   (f.italic() ? "italic" : "normal") + '"';
+    rule_ = "fill:";
+    AppendColour(rule_, t.color);
+    rule_ += ";stroke:none;font-family:";
+    const QString family = f.family();
+    auto css = families_.constFind(family);
+    if (css == families_.cend()) {
+        QByteArray quoted;
+        AppendCssString(quoted, family);
+        css = families_.insert(family, quoted);
+    }
+    rule_ += *css;
+    rule_ += ";font-size:";
+    Append(rule_, t.pixelSize);
+    rule_ += "px;font-weight:" + QByteArray::number(int(f.weight())) +
+             ";font-style:" + (f.italic() ? "italic" : "normal");
     if (f.underline() || f.strikeOut())
-        attributes_ += QByteArray(" text-decoration=\"") + (f.underline() ? "underline" : "") +
-                       (f.underline() && f.strikeOut() ? " " : "") +
-                       (f.strikeOut() ? "line-through" : "") + '"';
-    group(attributes_);
+        rule_ += QByteArray(";text-decoration:") + (f.underline() ? "underline" : "") +
+                 (f.underline() && f.strikeOut() ? " " : "") +
+                 (f.strikeOut() ? "line-through" : "");
+    useRule();
+}
+
+// A run of one element names its class on the element; a longer run gets a group around it,
+// opened in front of its first element once the second one comes.
+void SvgOutput::open(const char* name)
+{
+    if (run_ > 0 && class_ == runClass_) {
+        if (run_ == 1)
+            out_.insert(runStart_, "<g class=\"" + runClass_ + "\">\n");
+        ++run_;
+    } else {
+        closeRun();
+        runStart_ = out_.size();
+        classAt_ = runStart_ + 1 + qsizetype(qstrlen(name));
+        runClass_ = class_;
+        run_ = 1;
+    }
+    out_ += '<';
+    out_ += name;
+}
+
+void SvgOutput::closeRun()
+{
+    if (run_ == 1)
+        out_.insert(classAt_, " class=\"" + runClass_ + '"');
+    else if (run_ > 1)
+        out_ += "</g>\n";
+    run_ = 0;
 }
 
 void SvgOutput::shape(const char* name,
                       std::initializer_list<std::pair<const char*, double>> attributes)
 {
-    out_ += '<';
-    out_ += name;
+    open(name);
     for (const auto& [attribute, value] : attributes) {
         out_ += ' ';
         out_ += attribute;
@@ -176,7 +248,7 @@ void SvgOutput::shape(const char* name,
 
 void SvgOutput::fillRect(const QRectF& r, Rgb color)
 {
-    fillGroup(color);
+    fillStyle(color);
     shape("rect", {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}});
 }
 
@@ -184,13 +256,13 @@ void SvgOutput::line(const QLineF& l, const VectorPen& pen)
 {
     if (pen.style == 5)
         return;
-    strokeGroup(pen);
+    strokeStyle(pen);
     shape("line", {{"x1", l.x1()}, {"y1", l.y1()}, {"x2", l.x2()}, {"y2", l.y2()}});
 }
 
 void SvgOutput::fillCircle(const QPointF& c, double radius, Rgb color)
 {
-    fillGroup(color);
+    fillStyle(color);
     shape("circle", {{"cx", c.x()}, {"cy", c.y()}, {"r", radius}});
 }
 
@@ -198,7 +270,7 @@ void SvgOutput::strokeCircle(const QPointF& c, double radius, const VectorPen& p
 {
     if (pen.style == 5)
         return;
-    strokeGroup(pen);
+    strokeStyle(pen);
     shape("circle", {{"cx", c.x()}, {"cy", c.y()}, {"r", radius}});
 }
 
@@ -206,14 +278,15 @@ void SvgOutput::strokeRect(const QRectF& r, const VectorPen& pen)
 {
     if (pen.style == 5)
         return;
-    strokeGroup(pen);
+    strokeStyle(pen);
     shape("rect", {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}});
 }
 
 void SvgOutput::text(const VectorText& t)
 {
-    textGroup(t);
-    out_ += "<text ";
+    textStyle(t);
+    open("text");
+    out_ += ' ';
     if (t.angle != 0) {
         out_ += "transform=\"translate(";
         number(t.x);
@@ -238,10 +311,18 @@ bool SvgOutput::finish()
 {
     if (finished_)
         return true;
-    if (!group_.isEmpty())
-        out_ += "</g>\n";
-    group_.clear();
+    closeRun();
     out_ += "</svg>\n";
+    if (!sheet_.isEmpty()) {
+        // The sheet goes before the figures, where every viewer has read it before it draws.
+        const QByteArrayView head = QByteArrayView(out_).first(sheetAt_);
+        const QByteArrayView body = QByteArrayView(out_).sliced(sheetAt_);
+        QByteArray document;
+        document.reserve(out_.size() + sheet_.size() + 64);
+        document.append(head).append("<style type=\"text/css\">\n").append(sheet_);
+        document.append("</style>\n").append(body);
+        out_ = std::move(document);
+    }
     finished_ = true;
     return true;
 }

@@ -3,14 +3,16 @@
 #include "render/VectorOutput.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <initializer_list>
 #include <utility>
 
 // The figures as an SVG document, written straight into one buffer: an element per figure
-// and per text (texts stay texts, in the face the canvas measured them with), consecutive
-// figures of one style in one group. Sizes are in pixels.
+// and per text (texts stay texts, in the face the canvas measured them with). Every style is
+// written once, as a class of the document's style sheet: an element names its class, and
+// consecutive elements of one class share a group that names it. Sizes are in pixels.
 class SvgOutput : public VectorOutput
 {
 public:
@@ -29,18 +31,22 @@ public:
     QByteArray document() const { return out_; }
 
 private:
-    void fillGroup(Rgb color);
-    void strokeGroup(const VectorPen& pen);
-    void textGroup(const VectorText& text);
-    // Opens a group with these attributes unless the open one has them.
-    void group(const QByteArray& attributes);
+    void fillStyle(Rgb color);
+    void strokeStyle(const VectorPen& pen);
+    void textStyle(const VectorText& text);
+    // Makes the rule in rule_ the current class, adding it to the style sheet when new.
+    void useRule();
+    // Writes "<name" for an element of the current class, in the group of its run.
+    void open(const char* name);
+    // Names the class of the run that ends: on its element, or by closing its group.
+    void closeRun();
     // An empty element with numeric attributes: <name a="1" b="2"/>.
     void shape(const char* name, std::initializer_list<std::pair<const char*, double>> attributes);
     void number(double value);
     void escaped(const QString& text);
     void colour(Rgb color);
 
-    // The style of the open group, compared before its attributes are written out again.
+    // The style of the last element, compared before its rule is written out again.
     struct Style {
         int kind = -1; // 0 fill, 1 stroke, 2 text; -1 none
         Rgb color = 0;
@@ -54,7 +60,15 @@ private:
 
     Style style_;
     QByteArray out_;
-    QByteArray group_; // the attributes of the open group; empty when none is open
-    QByteArray attributes_;
+    QByteArray rule_;                       // the declarations of a style, as the sheet has them
+    QHash<QByteArray, QByteArray> classes_; // class names by rule
+    QHash<QString, QByteArray> families_;   // faces' names as the sheet writes them
+    QByteArray sheet_;                      // the rules, in the order of their first use
+    QByteArray class_;                      // the class of the last style
+    QByteArray runClass_;                   // the class of the run of elements being written
+    qsizetype run_ = 0;                     // its elements so far
+    qsizetype runStart_ = 0;                // where its first element begins
+    qsizetype classAt_ = 0;                 // where that element's class attribute goes
+    qsizetype sheetAt_ = 0;                 // where the style sheet goes
     bool finished_ = false;
 };

@@ -1,6 +1,7 @@
 #include "render/VectorPicture.h"
 
 #include "render/PaintDeviceCanvas.h"
+#include "render/PdfSubsetTags.h"
 #include "render/Scene.h"
 #include "render/SvgOutput.h"
 
@@ -61,5 +62,6 @@ QByteArray PdfPicture(const GraphModel& model, const DrawingRange& range, QSize 
         if (!Paint(pdf, model, range, size, overlay))
             return {};
     }
-    return buffer.data();
+    // The writer embeds subsets but names them as whole faces.
+    return TagFontSubsets(buffer.data());
 }

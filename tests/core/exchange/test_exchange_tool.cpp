@@ -142,9 +142,9 @@ private slots:
         ToolRun r = RunTool({"export", "net.xy", "route.svg", "--path", "甲", "丙"}, dir.path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(ReadBytes(path("route.svg")).contains("stroke=\"#00ff00\""));
+        QVERIFY(ReadBytes(path("route.svg")).contains("stroke:#00ff00"));
         r = RunTool({"export", "net.xy", "plain.svg"}, dir.path());
-        QVERIFY(!ReadBytes(path("plain.svg")).contains("stroke=\"#00ff00\""));
+        QVERIFY(!ReadBytes(path("plain.svg")).contains("stroke:#00ff00"));
     }
 
     // What graph libraries make of the GraphML: a directed graph with typed attributes.
@@ -230,11 +230,28 @@ private slots:
         QVERIFY2(r.out.contains("北山") && r.out.contains("白河") && r.out.contains("17"),
                  qPrintable(r.out));
         r = RunProgram(pdffonts, {"roads.pdf"}, dir.path());
+        QCOMPARE(r.err, QString());
         const QStringList fonts = r.out.split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY2(!fonts.isEmpty(), qPrintable(r.out));
-        for (const QString& font : fonts) // every face embedded, the Chinese one included
-            QVERIFY2(font.contains(QRegularExpression(" yes (yes|no) +yes ")), qPrintable(r.out));
-        QVERIFY2(r.out.contains("UMing"), qPrintable(r.out));
+        // Every face embedded as a tagged subset, the Chinese one included: the columns from the
+        // right are the object's id, then uni, sub and emb.
+        for (const QString& font : fonts) {
+            const QStringList columns = font.split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 7, qPrintable(font));
+            QCOMPARE(columns.mid(columns.size() - 5, 3), (QStringList{"yes", "yes", "yes"}));
+            QVERIFY2(QRegularExpression("^[A-Z]{6}\\+\\S").match(columns[0]).hasMatch(),
+                     qPrintable(font));
+        }
+        QVERIFY2(r.out.contains("+UMingCN"), qPrintable(r.out));
+        // The same drawing gives the same tags.
+        QVERIFY(RunTool({"export", "roads.xy", "again.pdf"}, dir.path()).exitCode == 0);
+        QCOMPARE(RunProgram(pdffonts, {"again.pdf"}, dir.path()).out, r.out);
+        // The objects moved by the tags are still where the table says.
+        if (const QString qpdf = SystemProgram("qpdf"); !qpdf.isEmpty()) {
+            r = RunProgram(qpdf, {"--check", "roads.pdf"}, dir.path());
+            QVERIFY2(r.exitCode == 0 && !r.out.contains("WARNING") && r.err.isEmpty(),
+                     qPrintable(r.out + r.err));
+        }
     }
 };
 
