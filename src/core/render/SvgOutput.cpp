@@ -1,5 +1,7 @@
 #include "render/SvgOutput.h"
 
+#include "model/XmlText.h"
+
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -46,6 +48,31 @@ void AppendColour(QByteArray& out, Rgb color)
     out.append(text, 7);
 }
 
+// The text as XML character data or an attribute value. Whatever the caller checked, the
+// document stays XML: what XML cannot hold is left out.
+void AppendEscaped(QByteArray& out, const QString& text)
+{
+    const QByteArray bytes = FitForXml(text).toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 } // namespace
 
 SvgOutput::SvgOutput(QSize size, const QString& title, const QString& description)
@@ -66,30 +93,7 @@ void SvgOutput::number(double value) { Append(out_, value); }
 
 void SvgOutput::colour(Rgb color) { AppendColour(out_, color); }
 
-void SvgOutput::escaped(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-        switch (c) {
-        case '&':
-            out_ += "&amp;";
-            break;
-        case '<':
-            out_ += "&lt;";
-            break;
-        case '>':
-            out_ += "&gt;";
-            break;
-        case '"':
-            out_ += "&quot;";
-            break;
-        default:
-            // XML holds no other control characters.
-            if (uchar(c) >= 0x20 || c == '\t' || c == '\n')
-                out_ += c;
-        }
-    }
-}
+void SvgOutput::escaped(const QString& text) { AppendEscaped(out_, text); }
 
 void SvgOutput::group(const QByteArray& attributes)
 {
@@ -146,9 +150,8 @@ void SvgOutput::textGroup(const VectorText& t)
     attributes_ = "fill=\"";
     AppendColour(attributes_, t.color);
     attributes_ += "\" stroke=\"none\" xml:space=\"preserve\" font-family=\"";
-    QByteArray family = f.family().toUtf8();
-    family.replace('&', "&amp;").replace('"', "&quot;").replace('<', "&lt;");
-    attributes_ += family + "\" font-size=\"";
+    AppendEscaped(attributes_, f.family());
+    attributes_ += "\" font-size=\"";
     Append(attributes_, t.pixelSize);
     attributes_ += "\" font-weight=\"" + QByteArray::number(int(f.weight())) + "\" font-style=\"" +
                    (f.italic() ? "italic" : "normal") + '"';

@@ -492,14 +492,41 @@ private slots:
                      qPrintable(r.message));
     }
 
-    void controlCharactersDoNotFitXml()
+    // Export refuses a text that XML cannot hold, naming its record and field; what XML holds
+    // (tab, line feed, pairs of surrogates, every other character) passes.
+    void textsUnfitForXml_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const auto& [name, text] : TextsUnfitForXml())
+            QTest::newRow(name) << text;
+    }
+    void textsUnfitForXml()
+    {
+        QFETCH(QString, text);
+        GraphModel m = MixedDrawing();
+        QCOMPARE(FirstTextUnfitForXml(m), QString()); // tabs, line feeds, emoji
+        m.gNArray[4].Label = QStringLiteral("ok \u0080\u00A0\uFFFD\U0001FFFE\U0010FFFF");
+        QCOMPARE(FirstTextUnfitForXml(m), QString());
+        m.gLArray[3].Label = text;
+        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
+        m.gNArray[2].Extra3 = text;
+        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the extra3 of node 2"));
+        m.gNArray[2].Deleted = kTrue16; // a deleted node is not exported
+        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
+    }
+
+    // Whatever a drawing holds that passes the check, the GraphML is XML to expat, and reads back.
+    void graphmlWrittenIsWellFormed()
     {
         GraphModel m = MixedDrawing();
-        QCOMPARE(FirstTextUnfitForXml(m), QString()); // tab and line feed do
-        m.gLArray[3].Label = QStringLiteral("a\x01");
-        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
-        m.gNArray[2].Extra3 = QStringLiteral("\x1b");
-        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the extra3 of node 2"));
+        m.gNArray[4].Label = QStringLiteral("<&>\"' \u0080\uFFFD\U0010FFFF\t\n]]>");
+        QCOMPARE(FirstTextUnfitForXml(m), QString());
+        const QByteArray doc = GraphMLDocument(m);
+        QCOMPARE(ExpatError(doc), QString());
+        ImportedDrawing imported;
+        ImportNotes notes;
+        QVERIFY(ReadGraphML(doc, "d.graphml", imported, notes));
+        QCOMPARE(imported.nodeRecords[4].Label, m.gNArray[4].Label);
     }
 };
 
