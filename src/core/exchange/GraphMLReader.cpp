@@ -63,28 +63,29 @@ template <size_t N> int FieldOf(const char* const (&names)[N], QByteArrayView na
     return -1;
 }
 
-// The local part of a name as expat reports it.
-QByteArrayView LocalName(const char* name)
+// A name as expat reports it, in its parts; the prefix empty when the name has none.
+struct Name {
+    QByteArrayView local;
+    QByteArrayView prefix;
+};
+Name NameOf(const char* name)
 {
     const char* local = std::strchr(name, kSeparator);
     if (!local)
-        return QByteArrayView(name);
-    ++local;
-    const char* end = std::strchr(local, kSeparator);
-    return end ? QByteArrayView(local, end) : QByteArrayView(local);
-}
-
-// The name as the document spells it ("y:ShapeNode"), for a note.
-QByteArray QualifiedName(const char* name)
-{
-    const char* local = std::strchr(name, kSeparator);
-    if (!local)
-        return QByteArray(name);
+        return {QByteArrayView(name), {}};
     ++local;
     const char* prefix = std::strchr(local, kSeparator);
     if (!prefix)
-        return QByteArray(local);
-    return QByteArray(prefix + 1) + ':' + QByteArray(local, prefix - local);
+        return {QByteArrayView(local), {}};
+    return {QByteArrayView(local, prefix), QByteArrayView(prefix + 1)};
+}
+
+// The name as the document spells it ("y:ShapeNode"), for a note.
+QString QualifiedName(const char* name)
+{
+    const Name n = NameOf(name);
+    return ShownText(n.prefix.isEmpty() ? n.local.toByteArray()
+                                        : n.prefix.toByteArray() + ':' + n.local.toByteArray());
 }
 
 // The value of the attribute without a namespace of this name, or null.
@@ -273,7 +274,7 @@ void Reader::startElement(const char* name, const char** atts)
     ++depth;
     if (skipDepth)
         return;
-    const QByteArrayView local = LocalName(name);
+    const QByteArrayView local = NameOf(name).local;
     const Context in = open.back();
     Context now = Context::Data;
     switch (in) {
@@ -281,7 +282,7 @@ void Reader::startElement(const char* name, const char** atts)
         if (!SameBytes(local, "graphml"))
             return refuse(QStringLiteral("this is not a GraphML document: its root element is "
                                          "<%1>, not <graphml>")
-                              .arg(ShownText(QualifiedName(name))));
+                              .arg(QualifiedName(name)));
         now = Context::GraphML;
         break;
     case Context::GraphML:
@@ -296,7 +297,7 @@ void Reader::startElement(const char* name, const char** atts)
         } else if (SameBytes(local, "desc")) {
             return skip();
         } else {
-            return skip(QStringLiteral("the element <%1>").arg(ShownText(QualifiedName(name))));
+            return skip(QStringLiteral("the element <%1>").arg(QualifiedName(name)));
         }
         break;
     case Context::Key:
@@ -318,7 +319,7 @@ void Reader::startElement(const char* name, const char** atts)
         } else if (SameBytes(local, "data")) {
             return skip(QStringLiteral("the data of the graph itself"));
         } else {
-            return skip(QStringLiteral("the element <%1>").arg(ShownText(QualifiedName(name))));
+            return skip(QStringLiteral("the element <%1>").arg(QualifiedName(name)));
         }
         break;
     case Context::Node:

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTest>
 
 #include <expat.h>
 
@@ -134,17 +135,21 @@ inline QString ExpatError(const QByteArray& document)
     return error;
 }
 
-// Texts that XML cannot hold, each named for the test row; then one that it can.
-inline QList<std::pair<const char*, QString>> TextsUnfitForXml()
+// Rows of a column "text": texts that XML cannot hold, each named for what it holds.
+inline void AddTextsUnfitForXml()
 {
-    return {{"control character", QStringLiteral("a\x01b")},
-            {"escape", QStringLiteral("\x1b[2J")},
-            {"nul", QString(QChar(0)) + QStringLiteral("z")},
-            {"carriage return", QStringLiteral("one\r\ntwo")},
-            {"U+FFFE", QString(QChar(0xFFFE))},
-            {"U+FFFF", QStringLiteral("x") + QChar(0xFFFF)},
-            {"high surrogate alone", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")},
-            {"high surrogate at the end", QStringLiteral("a") + QChar(0xD83D)},
-            {"low surrogate alone", QString(QChar(0xDE00)) + QStringLiteral("a")},
-            {"low surrogates reversed", QString(QChar(0xDE00)) + QChar(0xD83D)}};
+    QTest::addColumn<QString>("text");
+    const std::pair<const char*, QString> texts[] = {
+        {"control character", QStringLiteral("a\x01b")},
+        {"escape", QStringLiteral("\x1b[2J")},
+        {"nul", QString(QChar(0)) + QStringLiteral("z")},
+        {"carriage return", QStringLiteral("one\r\ntwo")},
+        {"U+FFFE", QString(QChar(0xFFFE))},
+        {"U+FFFF", QStringLiteral("x") + QChar(0xFFFF)},
+        {"high surrogate alone", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")},
+        {"high surrogate at the end", QStringLiteral("a") + QChar(0xD83D)},
+        {"low surrogate alone", QString(QChar(0xDE00)) + QStringLiteral("a")},
+        {"low surrogates reversed", QString(QChar(0xDE00)) + QChar(0xD83D)}};
+    for (const auto& [name, text] : texts)
+        QTest::newRow(name) << text;
 }

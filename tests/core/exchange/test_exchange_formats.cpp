@@ -10,6 +10,7 @@
 #include "exchange/GraphMLWriter.h"
 #include "exchange/ImportedDrawing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -421,8 +422,9 @@ private slots:
     void graphmlNoteNamesAnUndeclaredKey()
     {
         const QByteArray doc =
-            "<graphml><key id=\"x\" attr.name=\"x\"/><key id=\"y\" attr.name=\"y\"/><graph>\n"
-            "<node id=\"a\"><data key=\"x\">1</data><data key=\"y\">2</data>\n"
+            "<graphml><key id=\"x\" for=\"node\" attr.name=\"x\"/><key id=\"y\" for=\"node\" "
+            "attr.name=\"y\"/><graph>\n<node id=\"a\"><data key=\"x\">1</data><data "
+            "key=\"y\">2</data>\n"
             "<data key=\"k&amp;1\"><nested at=\"&lt;" +
             QByteArray(4096, 'v') + "&gt;\" more=\"&amp;" + QByteArray(4096, 'w') +
             "\"/></data></node>\n</graph></graphml>\n";
@@ -438,15 +440,20 @@ private slots:
     // graphmlRefusesWhatItDoesNotTake), and data find their key by id in any order.
     void graphmlDataFindTheirKeyInAnyOrder()
     {
-        QByteArray doc = "<graphml>\n";
+        // Long ids alike but for their ends, the data in the reverse order of the keys: a search
+        // through the keys for each data element takes minutes.
         const int keys = 40000;
+        const auto id = [](int i) {
+            return QByteArray(64, 'k') + QByteArray::number(i).rightJustified(5, '0');
+        };
+        QByteArray doc = "<graphml>\n";
         for (int i = 0; i < keys; ++i)
-            doc += "<key id=\"k" + QByteArray::number(i) + "\" attr.name=\"a" +
-                   QByteArray::number(i) + "\"/>\n";
+            doc += "<key id=\"" + id(i) + "\" for=\"node\" attr.name=\"a" + QByteArray::number(i) +
+                   "\"/>\n";
         doc += "<key id=\"x\" attr.name=\"x\"/><key id=\"y\" attr.name=\"y\"/><key id=\"l\" "
                "attr.name=\"label\"/>\n<graph><node id=\"a\">";
         for (int i = keys - 1; i >= 0; --i)
-            doc += "<data key=\"k" + QByteArray::number(i) + "\">v</data>";
+            doc += "<data key=\"" + id(i) + "\">v</data>";
         doc += "<data key=\"y\">2</data><data key=\"l\">L</data><data key=\"x\">1</data></node>"
                "</graph></graphml>\n";
         ImportedDrawing drawing;
@@ -492,14 +499,32 @@ private slots:
                      qPrintable(r.message));
     }
 
+    // Inputs that once made the reader fail, kept as the fuzz target found them: each is read
+    // or refused cleanly, and nothing the reader says holds a raw control character.
+    void fuzzRegressionsReadCleanly()
+    {
+        const QDir folder(QStringLiteral(VECTRANA_SOURCE_DIR "/fuzz/regressions/graphml"));
+        const QStringList files = folder.entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            ImportedDrawing drawing;
+            ImportNotes notes;
+            const ImportResult r =
+                ReadGraphML(ReadBytes(folder.filePath(name)), name, drawing, notes);
+            QStringList said = notes.lines();
+            said << r.message;
+            for (const QString& line : said)
+                for (const QChar c : line)
+                    QVERIFY2(c.unicode() >= 0x20, qPrintable(name + ": " + line));
+            GraphModel model;
+            if (r)
+                (void)BuildDrawing(std::move(drawing), std::nullopt, model);
+        }
+    }
+
     // Export refuses a text that XML cannot hold, naming its record and field; what XML holds
     // (tab, line feed, pairs of surrogates, every other character) passes.
-    void textsUnfitForXml_data()
-    {
-        QTest::addColumn<QString>("text");
-        for (const auto& [name, text] : TextsUnfitForXml())
-            QTest::newRow(name) << text;
-    }
+    void textsUnfitForXml_data() { AddTextsUnfitForXml(); }
     void textsUnfitForXml()
     {
         QFETCH(QString, text);

@@ -167,12 +167,7 @@ private slots:
     }
 
     // A text that XML cannot hold is left out of the SVG, which stays XML, whatever reaches it.
-    void svgLeavesOutWhatXmlCannotHold_data()
-    {
-        QTest::addColumn<QString>("text");
-        for (const auto& [name, text] : TextsUnfitForXml())
-            QTest::newRow(name) << text;
-    }
+    void svgLeavesOutWhatXmlCannotHold_data() { AddTextsUnfitForXml(); }
     void svgLeavesOutWhatXmlCannotHold()
     {
         QFETCH(QString, text);
