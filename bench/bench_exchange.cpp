@@ -2,7 +2,8 @@
 // format, beside floors measured in the same run: writing the same bytes the same atomic way
 // (exports), reading the same bytes and finding their lines, or every field end (imports: the
 // line search alone skips the bytes a parse must look at), and the PNG render of
-// the same drawing at the same size, encoded (SVG and PDF). Needs the offscreen platform.
+// the same drawing at the same size, encoded (SVG and PDF); for GraphML import also expat alone
+// on the same bytes. Needs the offscreen platform.
 #include "BenchSupport.h"
 #include "LargeDrawing.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,6 +195,18 @@ void BM_GraphMLSplitFloor(benchmark::State& s)
 {
     splitFloor(s, {"graphml"}, "<>", "graphml split floor");
 }
+// What the XML parser alone costs: expat over the same bytes, with namespaces as the reader
+// parses them, and no handler.
+void BM_GraphMLExpatFloor(benchmark::State& s)
+{
+    timed(s, "graphml expat floor", megabytes({"graphml"}), [] {
+        const QByteArray bytes = readFile("graphml");
+        XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+        if (XML_Parse(parser, bytes.constData(), int(bytes.size()), XML_TRUE) != XML_STATUS_OK)
+            std::abort();
+        XML_ParserFree(parser);
+    });
+}
 void BM_GraphMLImport(benchmark::State& s)
 {
     timed(s, "graphml import", megabytes({"graphml"}), [] {
@@ -259,6 +273,7 @@ BENCHMARK(BM_GeoJsonWriteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeoJsonExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLSplitFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLExpatFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvSplitFloor)->Unit(benchmark::kMillisecond);
@@ -307,6 +322,7 @@ int main(int argc, char** argv)
     printRatio("geojson export", "geojson write floor", 3);
     printRatio("graphml import", "graphml read floor", 3);
     printRatio("graphml import", "graphml split floor", 3);
+    printRatio("graphml import", "graphml expat floor", 3);
     printRatio("csv import", "csv read floor", 3);
     printRatio("csv import", "csv split floor", 3);
     printRatio("svg export", "png render", 3);

@@ -1,15 +1,11 @@
 #include "exchange/ExchangeFields.h"
 
+#include "model/XmlText.h"
+
 namespace
 {
 
-bool FitsXml(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n')
-            return false;
-    return true;
-}
+bool FitsXml(const QString& text) { return FirstUnfitForXml(text) < 0; }
 
 } // namespace
 

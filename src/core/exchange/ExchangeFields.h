@@ -18,8 +18,9 @@ bool IsExportableLine(const GraphModel& model, const LineRecord& line);
 // One note per live line left out of an export, for the user.
 QStringList LeftOutLineNotes(const GraphModel& model);
 
-// The first text of a live entry that an XML document cannot hold (a control character other
-// than tab and line feed), named like "the label of node 3"; empty when there is none.
+// The first text of a live entry that an XML document cannot hold unchanged (a control character
+// other than tab and line feed, U+FFFE, U+FFFF, a half of a surrogate pair alone: see
+// model/XmlText.h), named like "the label of node 3"; empty when there is none.
 QString FirstTextUnfitForXml(const GraphModel& model);
 
 // The node and line a drawing gets from a file that does not say: what the program gives a

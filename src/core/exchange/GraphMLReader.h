@@ -8,12 +8,15 @@
 
 // Reads a GraphML document into nodes and lines, mapping attributes by their declared names:
 // the fields of ExchangeFields.h, which this program's export writes, and what graph libraries
-// write from Python (x, y and label on nodes; label or weight on edges). An undirected graph,
-// or an undirected edge, gives one line each way. What has no place in a drawing (other
-// attributes, nested data, ports, hyperedges, nested or further graphs) is left out and
-// described in notes. Refused with the line and the reason: a document that is not GraphML,
-// not well-formed XML in UTF-8, or declares a document type; a node without an id or a
-// position, an edge without both ends, a value that is not a number where the field holds one,
-// or that does not fit it. The drawing's ids view the document, which it keeps.
+// write from Python (x, y and label on nodes; label or weight on edges). A key that names no
+// domain is for nodes and edges alike. An undirected graph, or an undirected edge, gives one line
+// each way. What has no place in a drawing (other attributes, nested data, ports, hyperedges,
+// nested or further graphs) is left out and described in notes. The XML is expat's to parse: in
+// UTF-8, UTF-16, ISO-8859-1 or US-ASCII, well-formed with its namespaces. Refused with the line
+// and the reason: a document that is not GraphML or not well-formed, one that declares a document
+// type (so no entity is ever expanded or fetched), two keys of one id; a node without an id or a
+// position, an edge without both ends, a value that is not a number where the field holds one, or
+// that does not fit it; the node or line past the 32767 a drawing holds, as soon as it comes. The
+// drawing's ids are its own copies (resolvedIds).
 ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
                          ImportNotes& notes);

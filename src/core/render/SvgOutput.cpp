@@ -1,5 +1,7 @@
 #include "render/SvgOutput.h"
 
+#include "model/XmlText.h"
+
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -84,6 +86,31 @@ QByteArray ClassName(qsizetype index)
     return name;
 }
 
+// The text as XML character data or an attribute value. Whatever the caller checked, the
+// document stays XML: what XML cannot hold is left out.
+void AppendEscaped(QByteArray& out, const QString& text)
+{
+    const QByteArray bytes = FitForXml(text).toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 } // namespace
 
 SvgOutput::SvgOutput(QSize size, const QString& title, const QString& description)
@@ -106,30 +133,7 @@ void SvgOutput::number(double value) { Append(out_, value); }
 
 void SvgOutput::colour(Rgb color) { AppendColour(out_, color); }
 
-void SvgOutput::escaped(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-        switch (c) {
-        case '&':
-            out_ += "&amp;";
-            break;
-        case '<':
-            out_ += "&lt;";
-            break;
-        case '>':
-            out_ += "&gt;";
-            break;
-        case '"':
-            out_ += "&quot;";
-            break;
-        default:
-            // XML holds no other control characters.
-            if (uchar(c) >= 0x20 || c == '\t' || c == '\n')
-                out_ += c;
-        }
-    }
-}
+void SvgOutput::escaped(const QString& text) { AppendEscaped(out_, text); }
 
 bool SvgOutput::sameStyle(const Style& style)
 {

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTest>
+
+#include <expat.h>
 
 // A drawing that puts every field to work: Chinese and four-byte labels, texts with the
 // characters each format must quote or escape, spare fields, line numbers with gaps, positions
@@ -116,4 +119,37 @@ inline QString SystemProgram(const QString& name)
 {
     return QStandardPaths::findExecutable(name,
                                           {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+}
+
+// What expat finds wrong with an XML document ("line N: reason"), or empty when it is
+// well-formed: the parser much of the field reads GraphML and SVG with.
+inline QString ExpatError(const QByteArray& document)
+{
+    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+    QString error;
+    if (XML_Parse(parser, document.constData(), int(document.size()), XML_TRUE) != XML_STATUS_OK)
+        error = QStringLiteral("line %1: %2")
+                    .arg(XML_GetCurrentLineNumber(parser))
+                    .arg(QString::fromLatin1(XML_ErrorString(XML_GetErrorCode(parser))));
+    XML_ParserFree(parser);
+    return error;
+}
+
+// Rows of a column "text": texts that XML cannot hold, each named for what it holds.
+inline void AddTextsUnfitForXml()
+{
+    QTest::addColumn<QString>("text");
+    const std::pair<const char*, QString> texts[] = {
+        {"control character", QStringLiteral("a\x01b")},
+        {"escape", QStringLiteral("\x1b[2J")},
+        {"nul", QString(QChar(0)) + QStringLiteral("z")},
+        {"carriage return", QStringLiteral("one\r\ntwo")},
+        {"U+FFFE", QString(QChar(0xFFFE))},
+        {"U+FFFF", QStringLiteral("x") + QChar(0xFFFF)},
+        {"high surrogate alone", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")},
+        {"high surrogate at the end", QStringLiteral("a") + QChar(0xD83D)},
+        {"low surrogate alone", QString(QChar(0xDE00)) + QStringLiteral("a")},
+        {"low surrogates reversed", QString(QChar(0xDE00)) + QChar(0xD83D)}};
+    for (const auto& [name, text] : texts)
+        QTest::newRow(name) << text;
 }

@@ -2,6 +2,7 @@
 // read back gives the same tables field for field.
 #include "ExchangeFixture.h"
 
+#include "exchange/ByteText.h"
 #include "exchange/CsvTables.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/GeoJsonWriter.h"
@@ -9,9 +10,12 @@
 #include "exchange/GraphMLWriter.h"
 #include "exchange/ImportedDrawing.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -194,8 +198,15 @@ private slots:
                                   << "a&b <> \"' 中文";
         QTest::newRow("cdata") << node("x<![CDATA[<&]]>y") << "x<&y";
         QTest::newRow("comment and instruction")
-            << node("a<!-- not -- this -->b<?note skip?>c") << "abc";
+            << node("a<!-- not this -->b<?note skip?>c") << "abc";
         QTest::newRow("carriage returns") << node("one\r\ntwo\rthree") << "one\ntwo\nthree";
+        QTest::newRow("carriage returns in cdata")
+            << node("<![CDATA[one\r\ntwo\rthree]]>") << "one\ntwo\nthree";
+        QTest::newRow("carriage return by reference") << node("one&#13;two") << "one\rtwo";
+        QTest::newRow("leading U+FEFF")
+            << node("\xEF\xBB\xBFmark") << QChar(0xFEFF) + QString("mark");
+        QTest::newRow("leading U+FEFF by reference")
+            << node("&#xFEFF;mark") << QChar(0xFEFF) + QString("mark");
         QTest::newRow("nested text skipped") << node("<b>bold</b>") << "";
         QTest::newRow("attributes spaced and quoted")
             << QByteArray("<node\n id = 'a' >" + pos + "<data key=\"l\">q</data></node>\n") << "q";
@@ -205,25 +216,42 @@ private slots:
             << "";
         QTest::newRow("undefined entity")
             << node("&nbsp;")
-            << "line 5: this is not a well-formed GraphML document (the entity \"&nbsp;\"";
+            << "line 5: this is not a well-formed GraphML document (undefined entity)";
         QTest::newRow("bad reference")
             << node("&#0;")
-            << "line 5: this is not a well-formed GraphML document (the character reference";
+            << "line 5: this is not a well-formed GraphML document (reference to invalid "
+               "character number)";
         QTest::newRow("mismatched end") << QByteArray("<node id=\"a\">\n" + pos + "</nod>\n")
                                         << "line 6: this is not a well-formed GraphML document "
-                                           "(the end tag </nod> does not close <node>)";
+                                           "(mismatched tag)";
         QTest::newRow("attribute twice") << QByteArray("<node id=\"a\" id=\"b\"/>\n")
                                          << "line 5: this is not a well-formed GraphML document "
-                                            "(the tag <node> gives the attribute id twice)";
+                                            "(duplicate attribute)";
         QTest::newRow("unquoted attribute") << QByteArray("<node id=a/>\n")
                                             << "line 5: this is not a well-formed GraphML document "
-                                               "(the value of the attribute id is not in quotes)";
+                                               "(not well-formed (invalid token))";
         QTest::newRow("open comment") << QByteArray("<!-- and\nso on\n")
-                                      << "line 9: this is not a well-formed GraphML document (the "
-                                         "document ends inside a comment)";
+                                      << "line 5: this is not a well-formed GraphML document "
+                                         "(unclosed token)";
         QTest::newRow("not utf-8")
             << QByteArray("\n<node id=\"\xff\"/>\n")
             << "line 6: this is not a well-formed GraphML document (the text is not UTF-8)";
+        QTest::newRow("surrogate in utf-8")
+            << node("\xED\xA0\x80")
+            << "line 5: this is not a well-formed GraphML document (the text is not UTF-8)";
+        // Characters that XML holds nowhere, raw in a text or an attribute.
+        const char* const kUnfit = "line 5: this is not a well-formed GraphML document (it holds ";
+        QTest::newRow("control character") << node("a\x01")
+                                           << kUnfit + QString("the control "
+                                                               "character U+0001");
+        QTest::newRow("escape in an attribute") << QByteArray("<node id=\"\x1b[2J\"/>\n")
+                                                << kUnfit + QString("the control character "
+                                                                    "U+001B");
+        QTest::newRow("nul") << node(QByteArray("a\0b", 3))
+                             << kUnfit + QString("the control character U+0000");
+        QTest::newRow("U+FFFF") << node("a\xEF\xBF\xBF")
+                                << kUnfit + QString("the character U+FFFF");
+        QTest::newRow("U+FFFE") << node("\xEF\xBF\xBE") << kUnfit + QString("the character U+FFFE");
     }
     void graphmlMarkup()
     {
@@ -252,28 +280,85 @@ private slots:
     }
 
     // Another encoding, a document type or a second root are refused, not guessed at.
+    // What is refused, with the line and the reason, before the tables are built: documents
+    // that are not GraphML as this reader takes it, and entries a drawing cannot hold.
     void graphmlRefusesWhatItDoesNotTake_data()
     {
         QTest::addColumn<QByteArray>("doc");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("latin-1")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<graphml/>")
-            << "line 1: this is not a well-formed GraphML document (the document says it is in "
-               "ISO-8859-1";
-        QTest::newRow("doctype")
-            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE graphml>\n<graphml/>")
-            << "line 2: this is not a well-formed GraphML document (it declares a document type";
-        QTest::newRow("two roots") << QByteArray("<graphml><graph/></graphml>\n<graphml/>")
-                                   << "line 2: this is not a well-formed GraphML document (an "
-                                      "element <graphml> after the end of the root element)";
-        QTest::newRow("late declaration")
-            << QByteArray("\n<?xml version=\"1.0\"?><graphml/>")
-            << "line 2: this is not a well-formed GraphML document (an XML declaration stands";
-        QTest::newRow("empty")
-            << QByteArray("")
-            << "line 1: this is not a well-formed GraphML document (the document holds no element)";
+        const char* const kNotWellFormed = "this is not a well-formed GraphML document (";
+        QTest::newRow("doctype") << QByteArray(
+                                        "<?xml version=\"1.0\"?>\n<!DOCTYPE graphml>\n<graphml/>")
+                                 << "line 2: " + QString(kNotWellFormed) +
+                                        "it declares a document type";
+        QTest::newRow("entity expansion")
+            << QByteArray("<!DOCTYPE g [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n"
+                          "<graphml><graph><node id=\"&b;\"/></graph></graphml>")
+            << "line 1: " + QString(kNotWellFormed) + "it declares a document type";
+        QTest::newRow("external entity")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE g SYSTEM \"/etc/passwd\">\n<graphml/>")
+            << "line 2: " + QString(kNotWellFormed) + "it declares a document type";
+        QTest::newRow("encoding not taken")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<graphml/>")
+            << "line 1: " + QString(kNotWellFormed) +
+                   "it is in windows-1252; UTF-8, UTF-16, ISO-8859-1 and US-ASCII are read)";
+        QTest::newRow("unbound prefix") << QByteArray("<graphml>\n<y:graph/></graphml>")
+                                        << "line 2: " + QString(kNotWellFormed) + "unbound prefix)";
+        QTest::newRow("two roots")
+            << QByteArray("<graphml><graph/></graphml>\n<graphml/>")
+            << "line 2: " + QString(kNotWellFormed) + "junk after document element)";
+        QTest::newRow("late declaration") << QByteArray("\n<?xml version=\"1.0\"?><graphml/>")
+                                          << "line 2: " + QString(kNotWellFormed) +
+                                                 "XML or text declaration not at start of entity)";
+        QTest::newRow("empty") << QByteArray("")
+                               << "line 1: " + QString(kNotWellFormed) + "no element found)";
         QTest::newRow("no graph") << QByteArray("<graphml/>")
                                   << "line 1: this GraphML document holds no graph";
+
+        const QByteArray keys = "<graphml>\n<key id=\"x\" for=\"node\" attr.name=\"x\"/>\n"
+                                "<key id=\"y\" for=\"node\" attr.name=\"y\"/>\n"
+                                "<key id=\"r\" for=\"node\" attr.name=\"radius\"/>\n<graph>\n";
+        const auto doc = [&](const QByteArray& body) {
+            return keys + body + "</graph></graphml>\n";
+        };
+        const auto node = [](const QByteArray& id, const QByteArray& x,
+                             const QByteArray& more = {}) {
+            return "<node id=\"" + id + "\"><data key=\"x\">" + x +
+                   "</data><data key=\"y\">0</data>" + more + "</node>\n";
+        };
+        QTest::newRow("key id twice")
+            << doc("</graph><key id=\"y\" for=\"edge\" attr.name=\"label\"/><graph>")
+            << "line 6: the key id \"y\" is already the id of the key at line 3";
+        QTest::newRow("position out of range")
+            << doc(node("a", "1e400"))
+            << "line 6: the x of node \"a\" is \"1e400\", a number out of range";
+        QTest::newRow("radius out of range")
+            << doc(node("a", "1", "<data key=\"r\">-1e999</data>"))
+            << "line 6: the radius of node \"a\" is \"-1e999\", a number out of range (a whole "
+               "number from -32768 to 32767 is needed)";
+        // An offending text is quoted short, its escapes shown, never sent raw to a terminal.
+        const QByteArray longId = "\t\xE2\x80\xAE" + QByteArray(100000, 'a');
+        QTest::newRow("long id quoted short")
+            << doc("<node id=\"&#9;\xE2\x80\xAE" + QByteArray(100000, 'a') + "\"/>")
+            << "line 6: node \"" + ShownText(longId) + "\" has no position";
+        QTest::newRow("long value quoted short")
+            << doc(node("a", QByteArray(100000, '9') + "x"))
+            << "line 6: the x of node \"a\" is \"" + QString(40, u'9') + "...\", not a number";
+
+        // The caps apply as entries are read: the entry past them is refused, with its line.
+        QByteArray nodes;
+        for (int i = 1; i <= 32768; ++i)
+            nodes += node("n" + QByteArray::number(i), "0");
+        QTest::newRow("32768 nodes")
+            << doc(nodes) << "line 32773: a drawing holds at most 32767 nodes";
+        QByteArray edges = node("a", "0") + node("b", "0");
+        for (int i = 1; i <= 16383; ++i)
+            edges += "<edge source=\"a\" target=\"b\"/>\n";
+        edges += "<edge source=\"a\" target=\"a\"/>\n<edge source=\"b\" target=\"a\"/>\n";
+        QTest::newRow("32768 lines, undirected")
+            << QByteArray(doc(edges)).replace("<graph>", "<graph edgedefault=\"undirected\">")
+            << "line 16392: a drawing holds at most 32767 lines";
     }
     void graphmlRefusesWhatItDoesNotTake()
     {
@@ -287,14 +372,186 @@ private slots:
                  qPrintable(r.message));
     }
 
-    void controlCharactersDoNotFitXml()
+    // Expat reads the encodings XML names besides UTF-8; texts and ids arrive as UTF-8 alike.
+    void graphmlEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("label"); // and node id
+        const QString text = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"%1\"?>\n<graphml><key id=\"x\" attr.name=\"x\"/>"
+            "<key id=\"y\" attr.name=\"y\"/><key id=\"l\" attr.name=\"label\"/><graph>"
+            "<node id=\"%2\"><data key=\"x\">1</data><data key=\"y\">2</data><data "
+            "key=\"l\">%2</data></node><edge source=\"%2\" target=\"%2\"/></graph></graphml>\n");
+        const QString chinese = QStringLiteral("北京 é 😀");
+        const QString utf16 = text.arg("UTF-16", chinese);
+        const auto encoded = [](const QString& t, QStringConverter::Encoding e, bool bom) {
+            QStringEncoder encoder(e, bom ? QStringConverter::Flag::WriteBom
+                                          : QStringConverter::Flag::Default);
+            return QByteArray(encoder.encode(t));
+        };
+        QTest::newRow("utf-16 le, mark")
+            << encoded(utf16, QStringConverter::Utf16LE, true) << chinese;
+        QTest::newRow("utf-16 be, mark")
+            << encoded(utf16, QStringConverter::Utf16BE, true) << chinese;
+        QTest::newRow("utf-16 le, declared")
+            << encoded(utf16, QStringConverter::Utf16LE, false) << chinese;
+        QTest::newRow("utf-8, mark")
+            << "\xEF\xBB\xBF" + text.arg("UTF-8", chinese).toUtf8() << chinese;
+        const QString latin = QStringLiteral("café ÿ");
+        QTest::newRow("latin-1") << text.arg("ISO-8859-1", latin).toLatin1() << latin;
+    }
+    void graphmlEncodings()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, label);
+        ImportedDrawing drawing;
+        ImportNotes notes;
+        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(drawing.nodes.size(), size_t(1));
+        QCOMPARE(drawing.nodeRecords[1].Label, label);
+        QCOMPARE(QString::fromUtf8(drawing.nodes[0].id), label);
+        QCOMPARE(drawing.lines.size(), size_t(1));
+        QCOMPARE(drawing.lines[0].from, drawing.nodes[0].id);
+        QCOMPARE(drawing.nodes[0].y, 2.0);
+    }
+
+    // A data element whose key names no declared key, the key id holding an entity, with a
+    // nested element whose attribute holds one too: the note names the key as the document
+    // gave it, whatever the nested element held.
+    void graphmlNoteNamesAnUndeclaredKey()
+    {
+        const QByteArray doc =
+            "<graphml><key id=\"x\" for=\"node\" attr.name=\"x\"/><key id=\"y\" for=\"node\" "
+            "attr.name=\"y\"/><graph>\n<node id=\"a\"><data key=\"x\">1</data><data "
+            "key=\"y\">2</data>\n"
+            "<data key=\"k&amp;1\"><nested at=\"&lt;" +
+            QByteArray(4096, 'v') + "&gt;\" more=\"&amp;" + QByteArray(4096, 'w') +
+            "\"/></data></node>\n</graph></graphml>\n";
+        ImportedDrawing drawing;
+        ImportNotes notes;
+        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(notes.lines(), QStringList{"Note: \"g.graphml\", line 3: ignored the node "
+                                            "attribute \"k&1\": a drawing has no field for it."});
+    }
+
+    // The same data key means the same field in every node: two keys of one id are refused (see
+    // graphmlRefusesWhatItDoesNotTake), and data find their key by id in any order.
+    void graphmlDataFindTheirKeyInAnyOrder()
+    {
+        // Long ids alike but for their ends, the data in the reverse order of the keys: a search
+        // through the keys for each data element takes minutes.
+        const int keys = 40000;
+        const auto id = [](int i) {
+            return QByteArray(64, 'k') + QByteArray::number(i).rightJustified(5, '0');
+        };
+        QByteArray doc = "<graphml>\n";
+        for (int i = 0; i < keys; ++i)
+            doc += "<key id=\"" + id(i) + "\" for=\"node\" attr.name=\"a" + QByteArray::number(i) +
+                   "\"/>\n";
+        doc += "<key id=\"x\" attr.name=\"x\"/><key id=\"y\" attr.name=\"y\"/><key id=\"l\" "
+               "attr.name=\"label\"/>\n<graph><node id=\"a\">";
+        for (int i = keys - 1; i >= 0; --i)
+            doc += "<data key=\"" + id(i) + "\">v</data>";
+        doc += "<data key=\"y\">2</data><data key=\"l\">L</data><data key=\"x\">1</data></node>"
+               "</graph></graphml>\n";
+        ImportedDrawing drawing;
+        ImportNotes notes;
+        QElapsedTimer clock;
+        clock.start();
+        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(drawing.nodeRecords[1].Label, QStringLiteral("L"));
+        QCOMPARE(QList<double>({drawing.nodes[0].x, drawing.nodes[0].y}), QList<double>({1, 2}));
+        QCOMPARE(notes.placeCount(), qsizetype(keys));
+    }
+
+    // Expat tells a duplicate attribute in time linear in the attributes of the element.
+    void graphmlManyAttributesOnOneElement_data()
+    {
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("all distinct") << false;
+        QTest::newRow("the last one twice") << true;
+    }
+    void graphmlManyAttributesOnOneElement()
+    {
+        QFETCH(bool, duplicate);
+        const int count = 200000;
+        QByteArray doc = "<graphml><key id=\"x\" attr.name=\"x\"/><key id=\"y\" attr.name=\"y\"/>"
+                         "<graph>\n<node id=\"a\"";
+        for (int i = 0; i < count; ++i)
+            doc += " a" + QByteArray::number(i) + "=\"1\"";
+        if (duplicate)
+            doc += " a" + QByteArray::number(count - 1) + "=\"2\"";
+        doc += "><data key=\"x\">1</data><data key=\"y\">2</data></node></graph></graphml>\n";
+        ImportedDrawing drawing;
+        ImportNotes notes;
+        QElapsedTimer clock;
+        clock.start();
+        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(bool(r), !duplicate);
+        if (duplicate)
+            QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": line 2: this is not a "
+                                          "well-formed GraphML document (duplicate attribute)"),
+                     qPrintable(r.message));
+    }
+
+    // Inputs that once made the reader fail, kept as the fuzz target found them: each is read
+    // or refused cleanly, and nothing the reader says holds a raw control character.
+    void fuzzRegressionsReadCleanly()
+    {
+        const QDir folder(QStringLiteral(VECTRANA_SOURCE_DIR "/fuzz/regressions/graphml"));
+        const QStringList files = folder.entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            ImportedDrawing drawing;
+            ImportNotes notes;
+            const ImportResult r =
+                ReadGraphML(ReadBytes(folder.filePath(name)), name, drawing, notes);
+            QStringList said = notes.lines();
+            said << r.message;
+            for (const QString& line : said)
+                for (const QChar c : line)
+                    QVERIFY2(c.unicode() >= 0x20, qPrintable(name + ": " + line));
+            GraphModel model;
+            if (r)
+                (void)BuildDrawing(std::move(drawing), std::nullopt, model);
+        }
+    }
+
+    // Export refuses a text that XML cannot hold, naming its record and field; what XML holds
+    // (tab, line feed, pairs of surrogates, every other character) passes.
+    void textsUnfitForXml_data() { AddTextsUnfitForXml(); }
+    void textsUnfitForXml()
+    {
+        QFETCH(QString, text);
+        GraphModel m = MixedDrawing();
+        QCOMPARE(FirstTextUnfitForXml(m), QString()); // tabs, line feeds, emoji
+        m.gNArray[4].Label = QStringLiteral("ok \u0080\u00A0\uFFFD\U0001FFFE\U0010FFFF");
+        QCOMPARE(FirstTextUnfitForXml(m), QString());
+        m.gLArray[3].Label = text;
+        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
+        m.gNArray[2].Extra3 = text;
+        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the extra3 of node 2"));
+        m.gNArray[2].Deleted = kTrue16; // a deleted node is not exported
+        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
+    }
+
+    // Whatever a drawing holds that passes the check, the GraphML is XML to expat, and reads back.
+    void graphmlWrittenIsWellFormed()
     {
         GraphModel m = MixedDrawing();
-        QCOMPARE(FirstTextUnfitForXml(m), QString()); // tab and line feed do
-        m.gLArray[3].Label = QStringLiteral("a\x01");
-        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the label of line 10"));
-        m.gNArray[2].Extra3 = QStringLiteral("\x1b");
-        QCOMPARE(FirstTextUnfitForXml(m), QStringLiteral("the extra3 of node 2"));
+        m.gNArray[4].Label = QStringLiteral("<&>\"' \u0080\uFFFD\U0010FFFF\t\n]]>");
+        QCOMPARE(FirstTextUnfitForXml(m), QString());
+        const QByteArray doc = GraphMLDocument(m);
+        QCOMPARE(ExpatError(doc), QString());
+        ImportedDrawing imported;
+        ImportNotes notes;
+        QVERIFY(ReadGraphML(doc, "d.graphml", imported, notes));
+        QCOMPARE(imported.nodeRecords[4].Label, m.gNArray[4].Label);
     }
 };
 

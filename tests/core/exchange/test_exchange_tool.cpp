@@ -173,6 +173,31 @@ private slots:
         QVERIFY2(lines.value(3).toDouble() > 0, qPrintable(r.out));
     }
 
+    // Every shipped example exported: XML to expat, and a graph to networkx.
+    void examplesExportAsWellFormedGraphML()
+    {
+        const QStringList examples =
+            QDir(QStringLiteral(VECTRANA_SOURCE_DIR "/examples")).entryList({"*.xy"}, QDir::Files);
+        QVERIFY(examples.size() >= 3);
+        QString read = QStringLiteral("import networkx as nx\n");
+        for (const QString& example : examples) {
+            const QString xy = QStringLiteral(VECTRANA_SOURCE_DIR "/examples/") + example;
+            const QString out = QFileInfo(example).baseName() + QStringLiteral(".graphml");
+            const ToolRun r = RunTool({"export", xy, out}, dir.path());
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(ExpatError(ReadBytes(path(out))), QString());
+            read += QStringLiteral("print(nx.read_graphml('%1').number_of_nodes())\n").arg(out);
+        }
+        const QString python = SystemProgram("python3");
+        if (python.isEmpty() ||
+            RunProgram(python, {"-c", "import networkx"}, dir.path()).exitCode != 0)
+            QSKIP("python3-networkx is not installed");
+        const ToolRun r = RunProgram(python, {"-c", read}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.count('\n'), examples.size());
+    }
+
     // GDAL opens the GeoJSON and the CSV tables as layers with the fields as columns.
     void gisReadsGeoJsonAndCsv()
     {

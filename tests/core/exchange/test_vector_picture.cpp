@@ -1,5 +1,7 @@
 // SVG and PDF pictures: the PNG's picture as vector figures and real text.
 #include "LargeDrawing.h"
+#include "ExchangeFixture.h"
+
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"
 #include "render/Fonts.h"
@@ -392,6 +394,21 @@ private slots:
         for (int i = 1; i <= model.gNCount; ++i)
             QVERIFY2(text.contains(TrimSpaces(model.gNArray[size_t(i)].Label)), qPrintable(text));
         QVERIFY(text.contains("11.4") && text.contains("13.2"));
+    }
+
+    // A text that XML cannot hold is left out of the SVG, which stays XML, whatever reaches it.
+    void svgLeavesOutWhatXmlCannotHold_data() { AddTextsUnfitForXml(); }
+    void svgLeavesOutWhatXmlCannotHold()
+    {
+        QFETCH(QString, text);
+        GraphModel m = MixedDrawing();
+        m.gNArray[1].Label = QStringLiteral("<") + text + QStringLiteral("&");
+        m.gLArray[1].Label = text;
+        DrawingRange range{-32768, -32768, 32767, 32767};
+        const QByteArray svg = SvgPicture(m, range, QSize(400, 300), QStringLiteral("t") + text);
+        QVERIFY(!svg.isEmpty());
+        QCOMPARE(ExpatError(svg), QString());
+        QVERIFY(svg.contains(">&lt;"));
     }
 };
 
