@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n
           fonts-arphic-uming fonts-liberation2 libbenchmark-dev libboost-graph-dev
           locales xvfb xauth xdotool imagemagick matchbox-window-manager
           clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
-          qt6-svg-dev libexpat1-dev python3-networkx gdal-bin librsvg2-bin poppler-utils)
+          qt6-svg-dev libexpat1-dev python3-networkx gdal-bin librsvg2-bin poppler-utils
+          pkgconf libgraphviz-dev libigraph-dev)
 
 missing=()
 for p in "${packages[@]}"; do
