@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Positions for a graph whose file gives none, computed by Graphviz's sfdp layout (a multilevel
+// force-directed method; see the README for why it was chosen) and fitted into a window.
+
+struct LayoutPoint {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const LayoutPoint&, const LayoutPoint&) = default;
+};
+
+// The rectangle positions are fitted into, in drawing units.
+struct LayoutWindow {
+    double xmin = 0;
+    double ymin = 0;
+    double xmax = 0;
+    double ymax = 0;
+};
+
+struct GraphLayoutInput {
+    int nodeCount = 0;
+    // Pairs of node indices, 0 .. nodeCount - 1; their order does not matter. Self-loops and
+    // repeated pairs are allowed; a pair naming no node is left out.
+    std::vector<std::pair<int, int>> edges;
+    // Empty, or one entry per node: the position a node should keep where the file gave one.
+    std::vector<std::optional<LayoutPoint>> fixed;
+};
+
+struct GraphLayoutResult {
+    // One per node, inside the window; empty when error is set.
+    std::vector<LayoutPoint> positions;
+    // Names the library and method that placed the nodes, for the import note.
+    QString algorithm;
+    // False when fixed positions were given but the layout could not keep them: then every
+    // node was laid out and the caller tells the user so.
+    bool fixedKept = true;
+    // An English sentence when the library failed; empty otherwise.
+    QString error;
+};
+
+// Lays the graph out and fits the positions into the window, keeping the shape. The same input
+// gives the same positions, bit for bit, in every run: the seed is fixed and the library runs
+// on one thread. Calls from several threads are serialised (the library keeps global state).
+GraphLayoutResult LayOutGraph(const GraphLayoutInput& input, const LayoutWindow& window);
+
+// Scales the points by one factor for both axes and centres them, so that they fill the window
+// along one axis at least. A single point, or points that all coincide, go to the centre.
+void FitIntoWindow(std::vector<LayoutPoint>& points, const LayoutWindow& window);
+
+// How many pairs of points lie closer than distance to each other (the overlap rule uses 12.5),
+// found through a grid of buckets distance wide, so it costs about the number of points.
+int64_t CountClosePairs(const std::vector<LayoutPoint>& points, double distance);
