@@ -89,8 +89,8 @@ template <typename Sink> void writeBlocks(qint64 bytes, const Sink& sink)
 
 qint64 distanceBytes()
 {
-    static const qint64 bytes =
-        DistanceRowsExactMatSize(CheckedLargeDrawing(kMatrixNodes).state, allCores());
+    static const qint64 bytes = DistanceRowsExactSize(CheckedLargeDrawing(kMatrixNodes).state,
+                                                      DistanceFormat::Mat, allCores());
     return bytes;
 }
 

@@ -195,7 +195,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
 int RunDistances(const QStringList& args, ToolOutput& io)
 {
     QStringList positional;
-    DistanceFormat format = DistanceFormat::Mat;
+    std::optional<DistanceFormat> format;
     BatchOptions options;
     options.threads = DefaultThreadCount();
     for (int i = 0; i < args.size(); ++i) {
@@ -226,6 +226,12 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         io.err << QStringLiteral("The output path is empty.") << Qt::endl;
         return kExitFileError;
     }
+    // Without --format the name says which: a .csv file gets the CSV form, any other the
+    // matrix file's.
+    if (!format)
+        format = QFileInfo(out).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
+                     ? DistanceFormat::Csv
+                     : DistanceFormat::Mat;
     const QFileInfo outInfo(out);
     if (outInfo.exists() && outInfo.canonicalFilePath() == QFileInfo(drawing).canonicalFilePath()) {
         io.err << QStringLiteral("Cannot write \"%1\": it is the drawing itself.").arg(shown(out))
@@ -238,18 +244,16 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         return code;
 
     // Refused before a byte is written. The bound is cheap; only a bound that does not fit
-    // costs the exact size of the matrix form, which takes every search.
+    // costs the exact size, which takes every search.
     const QStorageInfo storage(outInfo.absolutePath());
     if (storage.isValid()) {
         const qint64 free = storage.bytesAvailable();
-        const qint64 bound = DistanceRowsBound(state, format, options.locale);
-        if (bound > free) {
-            const bool exact = format == DistanceFormat::Mat;
-            const qint64 needed = exact ? DistanceRowsExactMatSize(state, options) : bound;
+        if (DistanceRowsBound(state, *format, options.locale) > free) {
+            const qint64 needed = DistanceRowsExactSize(state, *format, options);
             if (needed > free) {
-                io.err << QStringLiteral("Cannot write \"%1\": it needs %2%3 bytes and its file "
-                                         "system has %4 bytes free.")
-                              .arg(shown(out), exact ? QString() : QStringLiteral("up to "))
+                io.err << QStringLiteral("Cannot write \"%1\": it needs %2 bytes and its file "
+                                         "system has %3 bytes free.")
+                              .arg(shown(out))
                               .arg(needed)
                               .arg(free)
                        << Qt::endl;
@@ -267,7 +271,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         ProgressLine progress(io.err, QStringLiteral("Writing the distances"), state.gDisMatrix.n,
                               StandardErrorIsTerminal());
         const bool written =
-            WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
+            WriteDistanceRows(state, *format, options, [&](const QByteArray& bytes, qint64 done) {
                 if (!save.write(bytes))
                     return false;
                 progress.update(done);
