@@ -1,6 +1,7 @@
 // The batch commands at scale, each figure beside its floor in the same run: the distance
 // matrix of a road-like drawing on all cores against one search per source on one core (ours
-// and Boost Graph Library's), its file against writing the same bytes, and the routes from one
+// and Boost Graph Library's), its file against writing the same bytes, the CSV form of the
+// matrix of a ring (a length in every cell) against writing its bytes, and the routes from one
 // node of the largest drawing against one search plus writing the same number of bytes.
 //
 // The floors run first; each figure then prints floor_ms, its ratio to the floor and the

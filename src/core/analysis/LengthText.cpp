@@ -1,10 +1,11 @@
 #include "analysis/LengthText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
 char* PutLengthText(char* out, double length)
 {
@@ -12,10 +13,8 @@ char* PutLengthText(char* out, double length)
     const int biased = int((bits >> 52) & 0x7FF);
     const bool negative = (bits >> 63) != 0;
     if (biased == 0x7FF) { // not a number, or infinite: as the status bar's form shows them
-        const char* text = std::isnan(length) ? "nan" : negative ? "-inf" : "inf";
-        const size_t size = std::strlen(text);
-        std::memcpy(out, text, size);
-        return out + size;
+        const std::string_view text = std::isnan(length) ? "nan" : negative ? "-inf" : "inf";
+        return std::copy(text.begin(), text.end(), out);
     }
     // |length| = mantissa * 2^exponent exactly; subnormals are far below a hundredth.
     const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
@@ -35,8 +34,8 @@ char* PutLengthText(char* out, double length)
     } else if (exponent >= 0) {
         whole = mantissa << exponent;
     } else if (const int k = -exponent; k <= 60) {
-        // The fraction is fraction / 2^k; times 100 it stays below 2^60, so its rounding to a
-        // whole number of hundredths, halves upwards, is exact in 64 bits.
+        // The part below one is fraction / 2^k; a hundred times fraction stays below 2^60, so
+        // rounding it to whole hundredths, halves upwards, is exact in 64 bits.
         whole = mantissa >> k;
         const uint64_t fraction = mantissa & ((uint64_t(1) << k) - 1);
         cents = (fraction * 100 + (uint64_t(1) << (k - 1))) >> k;
