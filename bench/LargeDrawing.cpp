@@ -40,3 +40,20 @@ GraphModel MakeLargeDrawing(int nodes, int lines, uint32_t seed)
     }
     return model;
 }
+
+GraphModel MakeRingDrawing(int nodes)
+{
+    GraphModel model;
+    const int columns = int(std::ceil(std::sqrt(double(nodes))));
+    for (int i = 0; i < nodes; ++i) {
+        AddNodeIntoArrayOfModel(model, int16_t(-30000 + (i % columns) * 30),
+                                int16_t(-30000 + (i / columns) * 30), {0, 0, 0xFFFFFF, 1});
+        model.gNArray[i + 1].Label = QStringLiteral("N%1").arg(i + 1);
+    }
+    static const char* const lengths[] = {"1.25", "2.5", "0.75", "3", "1.1"};
+    for (int i = 1; i <= nodes; ++i) {
+        AddLineIntogLArrayInModel(model, int16_t(i), int16_t(i % nodes + 1), {0, 0, 0, 1});
+        model.gLArray[model.gLCount].Label = QString::fromLatin1(lengths[i % 5]);
+    }
+    return model;
+}

@@ -1,6 +1,7 @@
 // The batch commands at scale, each figure beside its floor in the same run: the distance
 // matrix of a road-like drawing on all cores against one search per source on one core (ours
-// and Boost Graph Library's), its file against writing the same bytes, and the routes from one
+// and Boost Graph Library's), its file against writing the same bytes, the CSV form of the
+// matrix of a ring (a length in every cell) against writing its bytes, and the routes from one
 // node of the largest drawing against one search plus writing the same number of bytes.
 //
 // The floors run first; each figure then prints floor_ms, its ratio to the floor and the
@@ -89,17 +90,16 @@ template <typename Sink> void writeBlocks(qint64 bytes, const Sink& sink)
 
 qint64 distanceBytes()
 {
-    static const qint64 bytes =
-        DistanceRowsExactMatSize(CheckedLargeDrawing(kMatrixNodes).state, allCores());
+    static const qint64 bytes = DistanceRowsExactSize(CheckedLargeDrawing(kMatrixNodes).state,
+                                                      DistanceFormat::Mat, allCores());
     return bytes;
 }
 
-// Floor of the file: the same number of bytes written the same atomic way.
-void BM_Distances_Floor_WriteSameBytes(benchmark::State& st)
+// The same number of bytes written the same atomic way, timed under the name given.
+void writeSameBytes(benchmark::State& st, const char* name, qint64 bytes)
 {
-    const QString path = BenchScratchFolder().filePath(QStringLiteral("floor.mat"));
-    const qint64 bytes = distanceBytes();
-    Stopwatch watch("distances write");
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("floor"));
+    Stopwatch watch(name);
     for (auto _ : st) {
         watch.start();
         AtomicSave save(path, QStringLiteral("Cannot write"));
@@ -112,11 +112,12 @@ void BM_Distances_Floor_WriteSameBytes(benchmark::State& st)
     st.SetBytesProcessed(st.iterations() * bytes);
 }
 
-// What the distances command does after the check: every row, into a file replaced atomically.
-void BM_Distances_File_AllCores(benchmark::State& st)
+// What the distances command does after the check: every row, into a file replaced atomically,
+// beside the floor of the same bytes.
+void writeDistanceFile(benchmark::State& st, const CheckedDrawing& p, DistanceFormat format,
+                       qint64 floorBytes, const char* floor)
 {
-    const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
-    const QString path = BenchScratchFolder().filePath(QStringLiteral("distances.mat"));
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("distances"));
     Stopwatch watch("distances file");
     qint64 bytes = 0;
     for (auto _ : st) {
@@ -124,21 +125,65 @@ void BM_Distances_File_AllCores(benchmark::State& st)
         AtomicSave save(path, QStringLiteral("Cannot write"));
         save.open();
         bytes = 0;
-        WriteDistanceRows(p.state, DistanceFormat::Mat, allCores(),
-                          [&](const QByteArray& b, qint64) {
-                              bytes += b.size();
-                              return save.write(b);
-                          });
+        WriteDistanceRows(p.state, format, allCores(), [&](const QByteArray& b, qint64) {
+            bytes += b.size();
+            return save.write(b);
+        });
         if (!save.commit())
             st.SkipWithError("the file was not written");
         watch.stop();
     }
-    if (bytes != distanceBytes())
+    if (bytes != floorBytes)
         st.SkipWithError("the floor wrote another number of bytes");
     st.counters["threads"] = DefaultThreadCount();
     st.counters["MB"] = double(bytes) / 1e6;
     st.SetBytesProcessed(st.iterations() * bytes);
-    besideFloor(st, watch, "distances write", false, 1.5);
+    besideFloor(st, watch, floor, false, 1.5);
+}
+
+// Floor of the file: the same number of bytes written the same atomic way.
+void BM_Distances_Floor_WriteSameBytes(benchmark::State& st)
+{
+    writeSameBytes(st, "distances write", distanceBytes());
+}
+
+void BM_Distances_File_AllCores(benchmark::State& st)
+{
+    writeDistanceFile(st, CheckedLargeDrawing(kMatrixNodes), DistanceFormat::Mat, distanceBytes(),
+                      "distances write");
+}
+
+// The CSV form where it is largest: on a ring every node reaches every other, so every cell is
+// a length, most of them with decimals.
+constexpr int kRingNodes = 10000;
+
+const CheckedDrawing& checkedRing()
+{
+    static const std::unique_ptr<CheckedDrawing> ring = [] {
+        auto p = std::make_unique<CheckedDrawing>();
+        p->model = MakeRingDrawing(kRingNodes);
+        RunGraphCheck(p->model, p->state);
+        return p;
+    }();
+    return *ring;
+}
+
+qint64 ringCsvBytes()
+{
+    static const qint64 bytes =
+        DistanceRowsExactSize(checkedRing().state, DistanceFormat::Csv, allCores());
+    return bytes;
+}
+
+void BM_DistancesCsv_Floor_WriteSameBytes(benchmark::State& st)
+{
+    writeSameBytes(st, "distances csv write", ringCsvBytes());
+}
+
+void BM_DistancesCsv_Ring_File_AllCores(benchmark::State& st)
+{
+    writeDistanceFile(st, checkedRing(), DistanceFormat::Csv, ringCsvBytes(),
+                      "distances csv write");
 }
 
 // The searches and the rows in memory, no file: what the cores share out, on 1, 4 and all.
@@ -310,6 +355,8 @@ void BM_RoutesFrom_AllCores(benchmark::State& st)
 
 BENCHMARK(BM_Distances_Floor_WriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Distances_File_AllCores)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DistancesCsv_Floor_WriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DistancesCsv_Ring_File_AllCores)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Distances_Rows)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Distances_Floor_SearchPerSource_OneCore)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Distances_Floor_BoostPerSource_OneCore)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -203,7 +203,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
 int RunDistances(const QStringList& args, ToolOutput& io)
 {
     QStringList positional;
-    DistanceFormat format = DistanceFormat::Mat;
+    std::optional<DistanceFormat> format;
     BatchOptions options;
     options.threads = DefaultThreadCount();
     for (int i = 0; i < args.size(); ++i) {
@@ -238,6 +238,12 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         io.err << apart.message << Qt::endl;
         return kExitFileError;
     }
+    // Without --format the name says which: a .csv file gets the CSV form, any other the
+    // matrix file's.
+    if (!format)
+        format = QFileInfo(out).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
+                     ? DistanceFormat::Csv
+                     : DistanceFormat::Mat;
     const QFileInfo outInfo(out);
 
     AnalysisState state;
@@ -249,8 +255,8 @@ int RunDistances(const QStringList& args, ToolOutput& io)
     const QStorageInfo storage(outInfo.absolutePath());
     if (storage.isValid()) {
         const qint64 free = storage.bytesAvailable();
-        if (DistanceRowsBound(state, format, options.locale) > free) {
-            const qint64 needed = DistanceRowsExactSize(state, format, options);
+        if (DistanceRowsBound(state, *format, options.locale) > free) {
+            const qint64 needed = DistanceRowsExactSize(state, *format, options);
             if (needed > free) {
                 io.err << QStringLiteral("Cannot write \"%1\": it needs %2 bytes and its file "
                                          "system has %3 bytes free.")
@@ -272,7 +278,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         ProgressLine progress(io.err, QStringLiteral("Writing the distances"), state.gDisMatrix.n,
                               StandardErrorIsTerminal());
         const bool written =
-            WriteDistanceRows(state, format, options, [&](const QByteArray& bytes, qint64 done) {
+            WriteDistanceRows(state, *format, options, [&](const QByteArray& bytes, qint64 done) {
                 if (!save.write(bytes))
                     return false;
                 progress.update(done);

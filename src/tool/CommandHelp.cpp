@@ -39,7 +39,8 @@ const CommandHelp kCommands[] = {
      "  --threads N       search on N threads (default: every core)\n"},
     {"distances", "vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n",
      "Writes the shortest distance between every ordered pair of nodes.\n",
-     "  --format mat|csv  the graph check's matrix form (default) or CSV with labels\n"
+     "  --format mat|csv  the graph check's matrix form or CSV with labels\n"
+     "                    (default: csv for an OUT ending in .csv, else mat)\n"
      "  --threads N       search on N threads (default: every core)\n"},
     {"help", "vectrana-tool help [COMMAND]\n",
      "Prints this tool's help, or one command's synopsis and options.\n", ""},

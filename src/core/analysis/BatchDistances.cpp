@@ -1,13 +1,16 @@
 #include "analysis/BatchDistances.h"
 
 #include "analysis/CsvText.h"
+#include "analysis/LengthText.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
 #include "model/NumberText.h"
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -68,78 +71,28 @@ private:
     QByteArray none_;
 };
 
-// "##0.##" lies between the sum of the negative lengths and 1e9 for every finite distance.
-qint64 csvCellBound(const DisMatrix& m, const QLocale& locale)
+// The longest cell of the CSV form, from the lengths alone. Every distance a search reports is
+// the length of a route that repeats no node (one downstream of a cycle of negative length has
+// none), so its magnitude is at most the sum of the usable lengths' magnitudes, and it stays
+// below 1e9 without negative lengths. Whole lengths add up to whole distances.
+int csvCellBound(const DisMatrix& m)
 {
-    double negativeSum = 0;
-    for (float w : m.weight)
-        if (w < 0)
-            negativeSum -= double(w);
-    const double magnitude = std::max(1e9, negativeSum);
-    const qint64 digits = QString::number(magnitude, 'f', 0).size() + 1; // one for rounding up
-    return 2 + 1 + digits + locale.decimalPoint().toUtf8().size() + 2;   // quotes, sign, 2 decimals
+    double sum = 0;
+    bool negative = false, whole = true;
+    for (float w : m.weight) {
+        if (!(w < kNoConnection))
+            continue;
+        sum += std::fabs(double(w));
+        negative = negative || w < 0;
+        whole = whole && std::floor(w) == w;
+    }
+    const double magnitude = negative ? sum : std::min(sum, double(kNoConnection));
+    if (!(magnitude < 1e18))
+        return kLengthTextMax;
+    // Room for the rounding of the sums and of the last hundredth upwards.
+    const auto digits = int(std::to_string(qint64(magnitude * (1 + 1e-9)) + 1).size());
+    return int(negative) + digits + (whole && sum < 0x1p53 ? 0 : 3);
 }
-
-class CsvCells
-{
-public:
-    CsvCells(const DisMatrix& m, const QLocale& locale)
-        : locale_(locale), maxSize_(int(csvCellBound(m, locale)))
-    {
-    }
-    int maxSize() const { return maxSize_; }
-    char* write(char* p, double d) const
-    {
-        const QByteArray cell = CsvField(FormatHashZeroDotHashHash(d, locale_));
-        std::memcpy(p, cell.constData(), size_t(cell.size()));
-        return p + cell.size();
-    }
-
-private:
-    QLocale locale_;
-    int maxSize_;
-};
-
-// The "##0.##" cells a thread has already printed, by the bits of the distance: printing one
-// goes through a string, and small drawings repeat a few values. Fixed in size, so its cost
-// is the same on every drawing.
-class CellCache
-{
-public:
-    template <typename Cells> char* write(char* p, double d, const Cells& cells)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        Entry& e = entries_[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
-        if (e.size == 0 || e.bits != bits) {
-            char* end = cells.write(p, d);
-            if (end - p <= qsizetype(sizeof e.bytes)) {
-                e.bits = bits;
-                e.size = uint8_t(end - p);
-                std::memcpy(e.bytes, p, e.size);
-            }
-            return end;
-        }
-        std::memcpy(p, e.bytes, sizeof e.bytes); // the row has room for a whole entry
-        return p + e.size;
-    }
-
-    static constexpr int kEntryBytes = 23;
-
-private:
-    static constexpr int kBits = 12;
-    struct Entry {
-        uint64_t bits = 0;
-        uint8_t size = 0; // 0 while unused: no cell is empty
-        char bytes[kEntryBytes];
-    };
-    std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
-};
-
-struct Worker {
-    SearchWorkspace ws;
-    CellCache cells;
-};
 
 // The searches of every row in order, each row printed by rowBytes; consume gets the number of
 // rows done and their bytes.
@@ -150,13 +103,13 @@ bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row row
     const DisMatrix& m = state.gDisMatrix;
     const std::vector<char> negative = NodesReachingNegativeLine(m);
     const int threads = std::clamp(options.threads, 1, std::max(1, m.n));
-    std::vector<Worker> workers(static_cast<size_t>(threads));
+    std::vector<SearchWorkspace> workspaces(static_cast<size_t>(threads));
     const int perTask = RowsPerTask(m.n, m.n, threads);
     const auto produce = [&](int task, int worker, QByteArray& out) {
-        Worker& w = workers[size_t(worker)];
+        SearchWorkspace& ws = workspaces[size_t(worker)];
         for (int s = task * perTask + 1; s <= std::min(m.n, (task + 1) * perTask); ++s) {
-            SearchFrom(m, s, negative[s], w.ws);
-            rowBytes(s, w, out);
+            SearchFrom(m, s, negative[s], ws);
+            rowBytes(s, ws, out);
         }
     };
     return RunInOrder((m.n + perTask - 1) / perTask, threads, produce,
@@ -181,40 +134,78 @@ void endRow(QByteArray& out, char* p)
     out.resize(p - out.constData());
 }
 
-// The matrix form's row of the search in w: a cell per node, CR LF.
-void appendMatRow(QByteArray& out, const Worker& w, const MatCells& cells)
+// The matrix form's row of the search in ws: a cell per node, CR LF.
+void appendMatRow(QByteArray& out, const SearchWorkspace& ws, const MatCells& cells)
 {
-    const int n = int(w.ws.dis.size()) - 1;
-    const double* dis = w.ws.dis.data();
-    const int16_t* pre = w.ws.pre.data();
+    const int n = int(ws.dis.size()) - 1;
+    const double* dis = ws.dis.data();
+    const int16_t* pre = ws.pre.data();
     char* p = rowRoom(out, 0, n, cells.maxSize());
     for (int j = 1; j <= n; ++j)
         p = pre[j] == -j ? cells.writeNone(p) : cells.write(p, dis[j]);
     endRow(out, p);
 }
 
-// The CSV row: the label field, then a comma and a cell per node, empty without a route, CR LF.
-void appendCsvRow(QByteArray& out, Worker& w, const CsvCells& cells, const QByteArray& label)
+// The room for one cell of the CSV row of the search in ws: the row's largest distance decides
+// whether any cell needs the long form.
+int csvCellRoom(const SearchWorkspace& ws)
 {
-    const int n = int(w.ws.dis.size()) - 1;
-    const double* dis = w.ws.dis.data();
-    const int16_t* pre = w.ws.pre.data();
-    // A cache entry is copied whole, so each cell has room for one besides its own.
-    char* p = rowRoom(out, label.size(), n, cells.maxSize() + CellCache::kEntryBytes);
+    double largest = 0;
+    for (double d : ws.dis)
+        largest = std::max(largest, std::fabs(d));
+    return largest < 0x1p63 ? kLengthTextMaxBelow2To64 : kLengthTextMax;
+}
+
+// The CSV row: the label field, then a comma and a cell per node, empty without a route, CR LF.
+void appendCsvRow(QByteArray& out, const SearchWorkspace& ws, const QByteArray& label)
+{
+    const int n = int(ws.dis.size()) - 1;
+    const double* dis = ws.dis.data();
+    const int16_t* pre = ws.pre.data();
+    char* p = rowRoom(out, label.size(), n, 1 + csvCellRoom(ws));
     std::memcpy(p, label.constData(), size_t(label.size()));
     p += label.size();
     for (int j = 1; j <= n; ++j) {
         *p++ = ',';
         if (pre[j] != -j)
-            p = w.cells.write(p, dis[j], cells);
+            p = PutLengthText(p, dis[j]);
     }
     endRow(out, p);
 }
 
-ConsumeBytes toConsume(const RowSink& sink)
+// One form of the output: what comes before the rows, and the row of each search.
+class DistanceForm
 {
-    return [&sink](int rowsDone, const QByteArray& bytes) { return sink(bytes, rowsDone); };
-}
+public:
+    DistanceForm(const AnalysisState& state, DistanceFormat format, const QLocale& locale)
+        : format_(format), mat_(locale)
+    {
+        const int n = state.gDisMatrix.n;
+        if (format != DistanceFormat::Csv || n == 0)
+            return;
+        labels_.resize(size_t(n) + 1);
+        for (int i = 1; i <= n; ++i) {
+            labels_[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
+            header_ += ',';
+            header_ += labels_[i];
+        }
+        header_ += "\r\n";
+    }
+    const QByteArray& header() const { return header_; }
+    void appendRow(QByteArray& out, int s, const SearchWorkspace& ws) const
+    {
+        if (format_ == DistanceFormat::Mat)
+            appendMatRow(out, ws, mat_);
+        else
+            appendCsvRow(out, ws, labels_[size_t(s)]);
+    }
+
+private:
+    DistanceFormat format_;
+    MatCells mat_;
+    std::vector<QByteArray> labels_; // CSV: the label field of each node
+    QByteArray header_;
+};
 
 } // namespace
 
@@ -227,28 +218,25 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
         const qint64 cell = 1 + 11 + fileBytes(locale.decimalPoint()).size() + 1;
         return n * (n * cell + 2);
     }
-    const qint64 cell = csvCellBound(state.gDisMatrix, locale);
+    const qint64 cell = csvCellBound(state.gDisMatrix);
     qint64 labels = 0;
     for (int i = 1; i <= n; ++i)
         labels += CsvField(TrimSpaces(state.gNLiveArray[i].Label)).size();
     // The header: an empty field, a comma and a label per node, CR LF. Each row: its label, a
     // comma and a cell per node, CR LF.
-    const qint64 header = n + labels + 2;
+    const qint64 header = n > 0 ? n + labels + 2 : 0;
     return header + labels + n * (n * (cell + 1) + 2);
 }
 
-namespace
+qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
+                             const BatchOptions& options)
 {
-
-// The sizes of the rows rowBytes prints, summed: each task's bytes are the sizes of its rows,
-// not the rows.
-template <typename Row>
-qint64 rowsSize(const AnalysisState& state, const BatchOptions& options, Row rowBytes)
-{
-    qint64 total = 0;
-    const auto rowSize = [&](int s, Worker& w, QByteArray& out) {
+    // Each task's bytes are the sizes of its rows, not the rows.
+    const DistanceForm form(state, format, options.locale);
+    qint64 total = form.header().size();
+    const auto rowSize = [&](int s, const SearchWorkspace& ws, QByteArray& out) {
         const qsizetype start = out.size();
-        rowBytes(s, w, out);
+        form.appendRow(out, s, ws);
         const qint64 size = out.size() - start;
         out.resize(start);
         out.append(reinterpret_cast<const char*>(&size), sizeof size);
@@ -264,62 +252,14 @@ qint64 rowsSize(const AnalysisState& state, const BatchOptions& options, Row row
     return total;
 }
 
-// The CSV form's label fields by node index, and its header row.
-std::vector<QByteArray> csvLabels(const AnalysisState& state, QByteArray& header)
-{
-    const int n = state.gDisMatrix.n;
-    std::vector<QByteArray> labels(size_t(n) + 1);
-    for (int i = 1; i <= n; ++i) {
-        labels[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
-        header += ',';
-        header += labels[i];
-    }
-    header += "\r\n";
-    return labels;
-}
-
-} // namespace
-
-qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
-                             const BatchOptions& options)
-{
-    if (format == DistanceFormat::Mat) {
-        const MatCells cells(options.locale);
-        return rowsSize(state, options,
-                        [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); });
-    }
-    if (state.gDisMatrix.n == 0)
-        return 0;
-    QByteArray header;
-    const std::vector<QByteArray> labels = csvLabels(state, header);
-    const CsvCells cells(state.gDisMatrix, options.locale);
-    return header.size() + rowsSize(state, options, [&](int s, Worker& w, QByteArray& out) {
-               appendCsvRow(out, w, cells, labels[s]);
-           });
-}
-
-qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options)
-{
-    return DistanceRowsExactSize(state, DistanceFormat::Mat, options);
-}
-
 bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
                        const BatchOptions& options, const RowSink& sink)
 {
-    const int n = state.gDisMatrix.n;
-    if (format == DistanceFormat::Mat) {
-        const MatCells cells(options.locale);
-        return forEachRow(
-            state, options, [&](int, Worker& w, QByteArray& out) { appendMatRow(out, w, cells); },
-            toConsume(sink));
-    }
-    QByteArray header;
-    const std::vector<QByteArray> labels = csvLabels(state, header);
-    if (n > 0 && !sink(header, 0))
+    const DistanceForm form(state, format, options.locale);
+    if (!form.header().isEmpty() && !sink(form.header(), 0))
         return false;
-    const CsvCells cells(state.gDisMatrix, options.locale);
     return forEachRow(
         state, options,
-        [&](int s, Worker& w, QByteArray& out) { appendCsvRow(out, w, cells, labels[s]); },
-        toConsume(sink));
+        [&](int s, const SearchWorkspace& ws, QByteArray& out) { form.appendRow(out, s, ws); },
+        [&sink](int rowsDone, const QByteArray& bytes) { return sink(bytes, rowsDone); });
 }

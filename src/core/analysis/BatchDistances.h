@@ -12,17 +12,16 @@ enum class DistanceFormat {
     // 1E+09 where there is no route, CR LF after each row, in the file's code page.
     Mat,
     // UTF-8 CSV: a header of an empty field and the labels, then per node its label and its
-    // distances in the "##0.##" form, empty where there is no route.
+    // distances as LengthText writes them, empty where there is no route. The same bytes in
+    // every locale.
     Csv,
 };
 
 // A size the output cannot exceed, from the node count, the labels and the lengths alone.
 qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, const QLocale& locale);
-// The exact size of the output: runs every search and prints every cell, so only for when the
-// bound is too high.
+// The exact size of the output: runs every search, so only for when the bound is too high.
 qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
                              const BatchOptions& options);
-qint64 DistanceRowsExactMatSize(const AnalysisState& state, const BatchOptions& options);
 
 // Streams the rows, in order; false when the sink stopped it.
 bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,

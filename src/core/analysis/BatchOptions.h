@@ -7,7 +7,7 @@
 // How a batch of searches runs and where its rows go.
 struct BatchOptions {
     int threads = 1;
-    QLocale locale = QLocale::system(); // for the separators of "##0.##" and the print form
+    QLocale locale = QLocale::system(); // the separator of the matrix file's print form
 };
 
 // Receives the output in order, a few rows at a time, with the number of rows done so far;

@@ -1,6 +1,7 @@
 #include "analysis/BatchRoutes.h"
 
 #include "analysis/CsvText.h"
+#include "analysis/LengthText.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
 #include "model/NumberText.h"
@@ -162,7 +163,7 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
             out += ',';
             RouteShape shape;
             if (measureRoute(*ws, n, s, e, labels, shape)) {
-                out += CsvField(FormatHashZeroDotHashHash(ws->dis[size_t(e)], options.locale));
+                out += LengthText(ws->dis[size_t(e)]);
                 out += ',';
                 appendRoute(out, *ws, s, e, labels, shape);
             } else {

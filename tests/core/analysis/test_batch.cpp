@@ -5,12 +5,17 @@
 #include "analysis/BatchRoutes.h"
 #include "analysis/CsvText.h"
 #include "analysis/GraphCheck.h"
+#include "analysis/LengthText.h"
 #include "analysis/ShortPath.h"
+#include "model/DrawingFile.h"
 #include "model/NumberText.h"
 #include "support/ModelBuilder.h"
 
+#include <QDir>
 #include <QStringEncoder>
 #include <QTest>
+#include <bit>
+#include <cmath>
 #include <random>
 
 namespace
@@ -40,9 +45,13 @@ GraphModel RandomDrawing(std::mt19937& rng)
         const int16_t a = int16_t(lo + rng() % (hi - lo + 1));
         const int16_t b = int16_t(rng() % 10 == 0 ? 1 + rng() % n : lo + rng() % (hi - lo + 1));
         const bool negative = negatives && !low && rng() % 4 == 0;
+        // Some lengths whose sums land on and near halves of a hundredth.
+        static const char* const odd[] = {"0.005", "2.675", "1.125", "0.333", "7.875", "1e8"};
         AddTestLine(m, a, b,
-                    QString::number(negative ? -int(rng() % 5)
-                                             : int(rng() % 4) * 0.5 + (rng() % 7 == 0 ? 1e9 : 0)));
+                    negative ? QString::number(-int(rng() % 5)) + (rng() % 3 ? "" : ".125")
+                    : rng() % 5 == 0
+                        ? QString::fromLatin1(odd[rng() % std::size(odd)])
+                        : QString::number(int(rng() % 4) * 0.5 + (rng() % 7 == 0 ? 1e9 : 0)));
     }
     for (int i = 1; i <= n; ++i)
         if (!IsNodeLinked(m, int16_t(i)))
@@ -65,7 +74,18 @@ QByteArray field(const AnalysisState& a, int i)
     return CsvField(TrimSpaces(a.gNLiveArray[i].Label));
 }
 
-// What the single search gives, row by row, in each form.
+// A length as the files for other programs held it in the C locale, the status bar's "##0.##",
+// less the point it left at the end of a whole number ("12." is "12").
+QByteArray statusBarLength(double d)
+{
+    QByteArray text = FormatHashZeroDotHashHash(d, QLocale::c()).toLatin1();
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text;
+}
+
+// What the single search gives, row by row, in each form: the matrix file's in the locale,
+// CSV in none.
 struct Expected {
     QByteArray mat, csv, routes;
 };
@@ -90,8 +110,7 @@ Expected singleSearches(AnalysisState& a, const QLocale& locale)
             e.csv += ',';
             e.routes += field(a, s) + ',' + field(a, j) + ',';
             if (!route.empty()) {
-                const QByteArray length =
-                    CsvField(FormatHashZeroDotHashHash(a.gDisArray[j], locale));
+                const QByteArray length = statusBarLength(a.gDisArray[j]);
                 e.csv += length;
                 QStringList labels;
                 for (int16_t i : route)
@@ -108,6 +127,41 @@ Expected singleSearches(AnalysisState& a, const QLocale& locale)
     return e;
 }
 
+// Every form and every thread count against the single searches; the number of pairs without a
+// route.
+int compareWithSingleSearches(AnalysisState& a, const QLocale& locale)
+{
+    const int n = a.gNLiveCount;
+    std::vector<RoutePair> pairs;
+    for (int s = 1; s <= n; ++s)
+        for (int j = 1; j <= n; ++j)
+            pairs.push_back({int16_t(s), int16_t(j)});
+    BatchOptions options;
+    options.locale = locale;
+    const Expected expected = singleSearches(a, locale);
+    [&] {
+        for (int threads : {1, 2, 7}) {
+            options.threads = threads;
+            const QByteArray mat = collect([&](const RowSink& sink) {
+                return WriteDistanceRows(a, DistanceFormat::Mat, options, sink);
+            });
+            const QByteArray csv = collect([&](const RowSink& sink) {
+                return WriteDistanceRows(a, DistanceFormat::Csv, options, sink);
+            });
+            const QByteArray routes = collect(
+                [&](const RowSink& sink) { return WriteRouteRows(a, pairs, options, sink); });
+            QCOMPARE(mat, expected.mat);
+            QCOMPARE(csv, expected.csv);
+            QCOMPARE(routes, expected.routes);
+            QCOMPARE(DistanceRowsExactSize(a, DistanceFormat::Mat, options), qint64(mat.size()));
+            QCOMPARE(DistanceRowsExactSize(a, DistanceFormat::Csv, options), qint64(csv.size()));
+        }
+        QVERIFY(DistanceRowsBound(a, DistanceFormat::Mat, locale) >= expected.mat.size());
+        QVERIFY(DistanceRowsBound(a, DistanceFormat::Csv, locale) >= expected.csv.size());
+    }();
+    return int(expected.routes.count(",,\r\n"));
+}
+
 } // namespace
 
 class TestBatch : public QObject
@@ -118,7 +172,7 @@ private slots:
     {
         QTest::addColumn<QString>("localeName");
         QTest::newRow("C") << QStringLiteral("C");
-        QTest::newRow("de_DE: a comma separator, quoted") << QStringLiteral("de_DE");
+        QTest::newRow("de_DE: a comma separator in the matrix file") << QStringLiteral("de_DE");
     }
 
     void batchEqualsSingleSearches()
@@ -132,40 +186,95 @@ private slots:
             if (RunGraphCheck(model, a) != CheckFinding::None)
                 continue;
             ++graphs;
-            const int n = a.gNLiveCount;
-            std::vector<RoutePair> pairs;
-            for (int s = 1; s <= n; ++s)
-                for (int j = 1; j <= n; ++j)
-                    pairs.push_back({int16_t(s), int16_t(j)});
             const std::vector<char> reaches = NodesReachingNegativeLine(a.gDisMatrix);
             negativeStarts += int(std::count(reaches.begin(), reaches.end(), 1));
-            BatchOptions options;
-            options.locale = QLocale(localeName);
-            const Expected expected = singleSearches(a, options.locale);
-            noRoute += int(expected.routes.count(",,\r\n"));
-            for (int threads : {1, 2, 7}) {
-                options.threads = threads;
-                const QByteArray mat = collect([&](const RowSink& sink) {
-                    return WriteDistanceRows(a, DistanceFormat::Mat, options, sink);
-                });
-                const QByteArray csv = collect([&](const RowSink& sink) {
-                    return WriteDistanceRows(a, DistanceFormat::Csv, options, sink);
-                });
-                const QByteArray routes = collect(
-                    [&](const RowSink& sink) { return WriteRouteRows(a, pairs, options, sink); });
-                QCOMPARE(mat, expected.mat);
-                QCOMPARE(csv, expected.csv);
-                QCOMPARE(routes, expected.routes);
-                QCOMPARE(DistanceRowsExactMatSize(a, options), qint64(mat.size()));
-            }
-            QVERIFY(DistanceRowsBound(a, DistanceFormat::Mat, options.locale) >=
-                    expected.mat.size());
-            QVERIFY(DistanceRowsBound(a, DistanceFormat::Csv, options.locale) >=
-                    expected.csv.size());
+            noRoute += compareWithSingleSearches(a, QLocale(localeName));
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY(graphs > 150);
         QVERIFY(negativeStarts > 100);
         QVERIFY(noRoute > 1000);
+    }
+
+    // The shipped drawings give the lengths they gave in the C locale, whatever the locale.
+    void shippedExamplesEqualSingleSearches()
+    {
+        const QStringList examples =
+            QDir(QStringLiteral(VECTRANA_SOURCE_DIR "/examples")).entryList({"*.xy"});
+        QVERIFY(examples.size() >= 3);
+        for (const QString& name : examples) {
+            GraphModel model;
+            DrawingRange range;
+            QVERIFY(
+                OpenDrawing(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/") + name, model, range));
+            AnalysisState a;
+            QCOMPARE(int(RunGraphCheck(model, a)), int(CheckFinding::None));
+            for (const char* locale : {"C", "de_DE"}) {
+                compareWithSingleSearches(a, QLocale(QString::fromLatin1(locale)));
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(name + u' ' + QString::fromLatin1(locale)));
+            }
+        }
+    }
+
+    // The lengths of the files for other programs against the status bar's rounding.
+    void lengthText_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("whole") << 36.0 << QByteArray("36");
+        QTest::newRow("zero") << 0.0 << QByteArray("0");
+        QTest::newRow("negative zero") << -0.0 << QByteArray("0");
+        QTest::newRow("two decimals") << 11.25 << QByteArray("11.25");
+        QTest::newRow("one decimal") << 0.5 << QByteArray("0.5");
+        QTest::newRow("0.005 lies above its half") << 0.005 << QByteArray("0.01");
+        QTest::newRow("2.675 lies below its half") << 2.675 << QByteArray("2.67");
+        QTest::newRow("an exact half goes away from zero") << 1.125 << QByteArray("1.13");
+        QTest::newRow("negative exact half") << -1.125 << QByteArray("-1.13");
+        QTest::newRow("rounds up to whole") << 99.996 << QByteArray("100");
+        QTest::newRow("negative") << -3.1 << QByteArray("-3.1");
+        QTest::newRow("negative that rounds to zero") << -0.004 << QByteArray("0");
+        QTest::newRow("1e9") << 1e9 << QByteArray("1000000000");
+        QTest::newRow("float sum") << double(137.6f) + double(0.1f) << QByteArray("137.7");
+        QTest::newRow("tiny") << 5e-324 << QByteArray("0");
+        QTest::newRow("2^64, past the short way") << 0x1p64 << QByteArray("18446744073709551616");
+        QTest::newRow("huge negative") << -1e22 << QByteArray("-10000000000000000000000");
+    }
+
+    void lengthText()
+    {
+        QFETCH(double, length);
+        QFETCH(QByteArray, text);
+        QCOMPARE(LengthText(length), text);
+        QCOMPARE(statusBarLength(length), text);
+    }
+
+    // Every kind of double, and many near the halves of a hundredth.
+    void lengthTextAgreesWithTheStatusBar()
+    {
+        std::mt19937_64 rng(7);
+        for (int i = 0; i < 200000; ++i) {
+            double d = 0;
+            switch (i % 4) {
+            case 0:
+                d = std::bit_cast<double>(rng());
+                break;
+            case 1:
+                d = double(int64_t(rng() % 2000000) - 1000000) / 8; // exact halves and quarters
+                break;
+            case 2:
+                d = double(int64_t(rng() % 20000000) - 10000000) / 1000;
+                break;
+            default:
+                d = std::ldexp(double(rng() >> 11), int(rng() % 140) - 100);
+            }
+            if (!std::isfinite(d))
+                continue;
+            if (LengthText(d) != statusBarLength(d))
+                QFAIL(qPrintable(QString::number(d, 'g', 17) + u' ' +
+                                 QString::fromLatin1(LengthText(d))));
+        }
     }
 
     // From one start: the reachable nodes in index order, the start itself left out.
