@@ -1,5 +1,7 @@
 #include "tool/CommandHelp.h"
 
+#include "tool/ExchangeCommands.h"
+
 #include <QStringList>
 
 namespace
@@ -21,12 +23,12 @@ const CommandHelp kCommands[] = {
     {"export", "vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n",
      "Writes the drawing as an SVG or PDF picture, GraphML, a CSV pair (OUT.nodes.csv and\n"
      "OUT.lines.csv) or GeoJSON.\n",
-     "  --format F        svg, pdf, graphml, csv or geojson (default: OUT's extension)\n"
-     "  --size WxH        the picture's size in pixels (svg and pdf; default 800x600)\n"
-     "  --path START END  draw the shortest route in green (svg and pdf)\n"},
+     "  --format F        {exports} (default: OUT's extension)\n"
+     "  --size WxH        the picture's size in pixels ({pictures}; default 800x600)\n"
+     "  --path START END  draw the shortest route in green ({pictures})\n"},
     {"import", "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n",
      "Reads GraphML or a CSV pair of node and line tables and writes it as a drawing.\n",
-     "  --format F        graphml or csv (default: IN's extension)\n"
+     "  --format F        {imports} (default: IN's extension)\n"
      "  --fit XMIN,YMIN,XMAX,YMAX\n"
      "                    scale and move every position into that window, shapes kept\n"},
     {"routes",
@@ -56,6 +58,15 @@ QString Indented(const char* synopsis, const QString& first, const QString& rest
     return text;
 }
 
+// The options with the lists of formats the format table gives in their places.
+QString OptionsText(const CommandHelp& command)
+{
+    return QString::fromUtf8(command.options)
+        .replace(QLatin1String("{exports}"), ExportFormatNames())
+        .replace(QLatin1String("{imports}"), ImportFormatNames())
+        .replace(QLatin1String("{pictures}"), PictureFormatNames());
+}
+
 } // namespace
 
 const CommandHelp* FindCommandHelp(const QString& name)
@@ -75,7 +86,7 @@ QString CommandHelpText(const CommandHelp& command)
 {
     QString text = UsageText(command) + QLatin1Char('\n') + QString::fromUtf8(command.summary);
     if (*command.options != '\0')
-        text += QStringLiteral("\nOptions:\n") + QString::fromUtf8(command.options);
+        text += QStringLiteral("\nOptions:\n") + OptionsText(command);
     return text;
 }
 

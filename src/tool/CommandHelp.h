@@ -8,7 +8,8 @@ struct CommandHelp {
     const char* name;
     const char* synopsis; // one "vectrana-tool NAME ..." line per form, each ending in '\n'
     const char* summary;  // what the command does, a few short lines
-    const char* options;  // "  --option VALUE   meaning" lines, or empty
+    const char* options;  // "  --option VALUE   meaning" lines, or empty; {exports}, {imports}
+                          // and {pictures} stand for lists of the format table
 };
 
 // The command of that name, or nullptr.

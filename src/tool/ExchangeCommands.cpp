@@ -1,24 +1,15 @@
 #include "tool/ExchangeCommands.h"
 
 #include "analysis/AnalysisState.h"
-#include "exchange/CsvTables.h"
-#include "exchange/ExchangeFields.h"
-#include "exchange/GeoJsonWriter.h"
-#include "exchange/GraphMLReader.h"
-#include "exchange/GraphMLWriter.h"
-#include "exchange/ImportedDrawing.h"
+#include "exchange/ExportImport.h"
+#include "formats/Formats.h"
 #include "model/AtomicSave.h"
-#include "model/DrawingFile.h"
-#include "model/DrawingWriter.h"
-#include "model/InputFile.h"
-#include "model/SameFile.h"
-#include "render/RouteDrawing.h"
-#include "render/VectorPicture.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
-#include <memory>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,47 +24,26 @@ int UsageError(ToolOutput& io, const QString& what)
     return kExitUsage;
 }
 
-// The format a file name stands for, by its extension; empty when it names none.
-QString FormatOfName(const QString& path)
+// The names of the formats which accepts, as a sentence lists them: "graphml or csv".
+QString NameList(const std::function<bool(const ExchangeFormat&)>& which, const QString& last)
 {
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("json"))
-        return QStringLiteral("geojson");
-    return suffix;
+    QStringList names = Formats().names(which);
+    const QString tail = names.size() > 1 ? names.takeLast() : QString();
+    QString text = names.join(QStringLiteral(", "));
+    if (!tail.isEmpty())
+        text += QLatin1Char(' ') + last + QLatin1Char(' ') + tail;
+    return text;
 }
 
-const QString kWritePhrase = QStringLiteral("Cannot write");
-
-// Where export outputs reach the disk: every file written whole and synced beside its old one
-// before any of them replaces its old one, the renames back to back.
-bool Save(const std::vector<AtomicSave::FileBytes>& files, ToolOutput& io)
+// The format --format names, else the one the file's extension names; nullptr for none.
+const ExchangeFormat* FormatOf(const QString& name, const QString& path)
 {
-    if (const FileResult saved = AtomicSave::WriteWholeTogether(files, kWritePhrase); !saved) {
-        io.err << saved.message << Qt::endl;
-        return false;
-    }
-    return true;
+    return name.isEmpty() ? FormatForPath(path) : FindFormat(name);
 }
 
-// Refused outputs (one that is an input, or the other output) print their message.
-bool OutputsApart(const QStringList& inputs, const QStringList& outputs, ToolOutput& io)
+void PrintFailure(const FileResult& result, ToolOutput& io)
 {
-    const FileResult apart = CheckOutputsApart(inputs, outputs, kWritePhrase);
-    if (!apart)
-        io.err << apart.message << Qt::endl;
-    return bool(apart);
-}
-
-// A text that an XML document cannot hold, refused before anything is written.
-bool FitsXml(const GraphModel& model, const QString& out, const QString& format, ToolOutput& io)
-{
-    const QString unfit = FirstTextUnfitForXml(model);
-    if (unfit.isEmpty())
-        return true;
-    io.err << QStringLiteral("%1 %2: %3 holds a control character, which %4 cannot hold.")
-                  .arg(kWritePhrase, QuotedPath(out), unfit, format)
-           << Qt::endl;
-    return false;
+    io.err << result.message << Qt::endl;
 }
 
 std::optional<QSize> ParseSize(const QString& text)
@@ -108,21 +78,24 @@ std::optional<FitWindow> ParseFit(const QString& text)
 struct ExportArgs {
     QString drawing;
     QString out;
-    QString format;
+    const ExchangeFormat* format = nullptr;
     QSize size{800, 600};
     bool sizeGiven = false;
     std::optional<PathLabels> path;
 };
 
+bool IsPicture(const ExchangeFormat& f) { return f.has(ExchangeFormat::Picture); }
+
 // The arguments of export; on a usage error the message says what.
 std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
 {
     ExportArgs parsed;
+    QString format;
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--format") && i + 1 < args.size()) {
-            parsed.format = args[++i].toLower();
+            format = args[++i];
         } else if (a == QLatin1String("--size") && i + 1 < args.size()) {
             const std::optional<QSize> size = ParseSize(args[++i]);
             if (!size) {
@@ -153,23 +126,20 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
                                      : QStringLiteral("the drawing path is empty");
         return std::nullopt;
     }
-    if (parsed.format.isEmpty())
-        parsed.format = FormatOfName(parsed.out);
-    static const QStringList formats = {"svg", "pdf", "graphml", "csv", "geojson"};
-    if (parsed.format == QLatin1String("png")) {
-        error = QStringLiteral("PNG pictures are made by render");
+    parsed.format = FormatOf(format, parsed.out);
+    if (parsed.format && !parsed.format->canWrite() && IsPicture(*parsed.format)) {
+        error = QStringLiteral("%1 pictures are made by render")
+                    .arg(QLatin1String(parsed.format->title));
         return std::nullopt;
     }
-    if (!formats.contains(parsed.format)) {
-        error = QStringLiteral("cannot tell the format of %1: name one with --format svg, pdf, "
-                               "graphml, csv or geojson")
-                    .arg(QuotedPath(parsed.out));
+    if (!parsed.format || !parsed.format->canWrite()) {
+        error = QStringLiteral("cannot tell the format of %1: name one with --format %2")
+                    .arg(QuotedPath(parsed.out), ExportFormatNames());
         return std::nullopt;
     }
-    const bool picture =
-        parsed.format == QLatin1String("svg") || parsed.format == QLatin1String("pdf");
-    if (!picture && (parsed.sizeGiven || parsed.path)) {
-        error = QStringLiteral("--size and --path belong to the pictures (svg and pdf)");
+    if (!IsPicture(*parsed.format) && (parsed.sizeGiven || parsed.path)) {
+        error = QStringLiteral("--size and --path belong to the pictures (%1)")
+                    .arg(PictureFormatNames());
         return std::nullopt;
     }
     return parsed;
@@ -177,67 +147,53 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
 
 int Export(const ExportArgs& a, ToolOutput& io)
 {
-    const bool csv = a.format == QLatin1String("csv");
-    const CsvPair pair = CsvPairFor(a.out);
-    if (!OutputsApart({a.drawing}, csv ? QStringList{pair.nodes, pair.lines} : QStringList{a.out},
-                      io))
-        return kExitFileError;
-    GraphModel model;
-    DrawingRange range;
-    if (const FileResult read = OpenDrawing(a.drawing, model, range); !read) {
-        io.err << read.message << Qt::endl;
+    DrawingExport job(*a.format, a.drawing, a.out);
+    if (const FileResult opened = job.open(); !opened) {
+        PrintFailure(opened, io);
         return kExitFileError;
     }
-    if (a.format == QLatin1String("svg") && !FitsXml(model, a.out, QStringLiteral("SVG"), io))
-        return kExitFileError;
-    if (a.format == QLatin1String("graphml") &&
-        !FitsXml(model, a.out, QStringLiteral("GraphML"), io))
-        return kExitFileError;
-    if (a.format == QLatin1String("svg") || a.format == QLatin1String("pdf")) {
-        AnalysisState state;
-        std::optional<std::vector<int16_t>> route;
-        if (a.path && !(route = FindRouteForTool(model, state, *a.path, io)))
+    // --path is taken by pictures only, and the route is searched in the drawing just read.
+    AnalysisState state;
+    PictureRoute route{&state.gNLiveArray, {}};
+    if (a.path) {
+        std::optional<std::vector<int16_t>> steps =
+            FindRouteForTool(job.model(), state, *a.path, io);
+        if (!steps)
             return kExitRefused;
-        PictureOverlay overlay;
-        if (route)
-            overlay = [&](Canvas& canvas, const ViewState& view) {
-                DrawShortRoute(canvas, view, state.gNLiveArray, *route);
-            };
-        const QString title = QFileInfo(a.drawing).fileName();
-        const QByteArray bytes = a.format == QLatin1String("svg")
-                                     ? SvgPicture(model, range, a.size, title, overlay)
-                                     : PdfPicture(model, range, a.size, title, overlay);
-        if (bytes.isEmpty()) {
-            io.err << QStringLiteral("%1 %2: the picture could not be drawn.")
-                          .arg(kWritePhrase, QuotedPath(a.out))
-                   << Qt::endl;
-            return kExitFileError;
-        }
-        return Save({{a.out, bytes}}, io) ? kExitOk : kExitFileError;
+        route.steps = std::move(*steps);
     }
-    for (const QString& note : LeftOutLineNotes(model))
+    for (const QString& note : job.notes())
         io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
-    if (a.format == QLatin1String("graphml"))
-        return Save({{a.out, GraphMLDocument(model)}}, io) ? kExitOk : kExitFileError;
-    if (a.format == QLatin1String("geojson"))
-        return Save({{a.out, GeoJsonDocument(model)}}, io) ? kExitOk : kExitFileError;
-    const QByteArray nodes = CsvNodesTable(model);
-    const QByteArray lines = CsvLinesTable(model);
-    return Save({{pair.nodes, nodes}, {pair.lines, lines}}, io) ? kExitOk : kExitFileError;
+    if (const FileResult written = job.write(a.size, a.path ? &route : nullptr); !written) {
+        PrintFailure(written, io);
+        return kExitFileError;
+    }
+    return kExitOk;
 }
 
-// The whole of an input file, through the one reader every input goes through; false with the
-// message printed.
-bool ReadInput(const QString& path, QByteArray& bytes, ToolOutput& io)
+// "2 nodes", "1 node".
+QString Count(int n, const char* one, const char* many)
 {
-    const InputRead read = ReadInputFile(path, bytes);
-    if (!read)
-        io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(path), read.reason)
-               << Qt::endl;
-    return bool(read);
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 } // namespace
+
+QString ExportFormatNames()
+{
+    return NameList([](const ExchangeFormat& f) { return f.canWrite(); }, QStringLiteral("or"));
+}
+
+QString ImportFormatNames()
+{
+    return NameList([](const ExchangeFormat& f) { return f.canRead(); }, QStringLiteral("or"));
+}
+
+QString PictureFormatNames()
+{
+    return NameList([](const ExchangeFormat& f) { return IsPicture(f) && f.canWrite(); },
+                    QStringLiteral("and"));
+}
 
 int RunExportCommand(const QStringList& args, ToolOutput& io)
 {
@@ -251,15 +207,15 @@ int RunExportCommand(const QStringList& args, ToolOutput& io)
 int RunImportCommand(const QStringList& args, ToolOutput& io)
 {
     QStringList positional;
-    QString format;
-    std::optional<FitWindow> fit;
+    QString formatName;
+    ImportRequest request;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--format") && i + 1 < args.size()) {
-            format = args[++i].toLower();
+            formatName = args[++i];
         } else if (a == QLatin1String("--fit") && i + 1 < args.size()) {
-            fit = ParseFit(args[++i]);
-            if (!fit)
+            request.fit = ParseFit(args[++i]);
+            if (!request.fit)
                 return UsageError(
                     io, QStringLiteral("--fit takes XMIN,YMIN,XMAX,YMAX, whole numbers from "
                                        "-32768 to 32767 with XMIN < XMAX and YMIN < YMAX"));
@@ -272,82 +228,27 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     if (positional.size() != 2)
         return UsageError(io,
                           QStringLiteral("import takes an input file and the drawing to write"));
-    const QString& in = positional[0];
-    const QString& out = positional[1];
-    if (in.isEmpty())
+    request.in = positional[0];
+    request.out = positional[1];
+    if (request.in.isEmpty())
         return UsageError(io, QStringLiteral("the input path is empty"));
-    if (out.isEmpty())
+    if (request.out.isEmpty())
         return UsageError(io, QStringLiteral("the output path is empty"));
-    if (format.isEmpty())
-        format = FormatOfName(in);
-    if (format != QLatin1String("graphml") && format != QLatin1String("csv"))
-        return UsageError(
-            io, QStringLiteral("cannot import %1: name its format with --format graphml or csv")
-                    .arg(QuotedPath(in)));
+    const ExchangeFormat* format = FormatOf(formatName, request.in);
+    if (!format || !format->canRead())
+        return UsageError(io, QStringLiteral("cannot import %1: name its format with --format %2")
+                                  .arg(QuotedPath(request.in), ImportFormatNames()));
 
-    const bool graphml = format == QLatin1String("graphml");
-    const CsvPair pair = CsvPairFor(in);
-    const QStringList inputs = graphml ? QStringList{in} : QStringList{pair.nodes, pair.lines};
-    if (!OutputsApart(inputs, {out}, io))
-        return kExitFileError;
-    if (!graphml) {
-        if (const FileResult apart =
-                CheckInputsApart(pair.nodes, pair.lines, QStringLiteral("Cannot import"));
-            !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
-        }
-    }
-
-    ImportedDrawing imported;
-    ImportNotes notes;
-    ImportResult result;
-    try {
-        if (graphml) {
-            QByteArray bytes;
-            if (!ReadInput(in, bytes, io))
-                return kExitFileError;
-            result = ReadGraphML(bytes, in, imported, notes);
-        } else {
-            QByteArray nodes, lines;
-            if (!ReadInput(pair.nodes, nodes, io) || !ReadInput(pair.lines, lines, io))
-                return kExitFileError;
-            result = ReadCsvTables(nodes, lines, pair, imported, notes);
-        }
-    } catch (const std::bad_alloc&) {
-        // Memory runs out only for absurd files; that is a refusal like any other.
-        io.err << QStringLiteral("Cannot import %1: there is not enough memory to read it.")
-                      .arg(QuotedPath(in))
-               << Qt::endl;
+    const ImportOutcome imported = ImportDrawing(*format, request);
+    if (!imported.result) {
+        PrintFailure(imported.result, io);
         return kExitFileError;
     }
-    GraphModel model;
-    if (result)
-        result = BuildDrawing(std::move(imported), fit, model);
-    if (!result) {
-        io.err << result.message << Qt::endl;
-        return kExitFileError;
-    }
-    DrawingRange range; // a drawing without nodes shows the fit window, or a small square
-    if (fit)
-        range = {float(fit->xmin), float(fit->ymin), float(fit->xmax), float(fit->ymax)};
-    else
-        range = {0, 0, 100, 100};
-    if (const FileResult written = WriteDrawingFile(out, model, range); !written) {
-        // A text that no drawing can hold is the input's fault, not the output's.
-        QByteArray unused;
-        QString problem;
-        if (!EncodeDrawing(model, range, unused, problem))
-            io.err << QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(in), problem)
-                   << Qt::endl;
-        else
-            io.err << written.message << Qt::endl;
-        return kExitFileError;
-    }
-    for (const QString& note : notes.lines())
+    for (const QString& note : imported.notes)
         io.err << note << Qt::endl;
-    io.out
-        << QStringLiteral("Imported %1 nodes and %2 lines.").arg(model.gNCount).arg(model.gLCount)
-        << Qt::endl;
+    io.out << QStringLiteral("Imported %1 and %2.")
+                  .arg(Count(imported.nodes, "node", "nodes"),
+                       Count(imported.lines, "line", "lines"))
+           << Qt::endl;
     return kExitOk;
 }

@@ -10,3 +10,9 @@
 // saying on err what was wrong with the command line (the caller adds the usage text).
 int RunExportCommand(const QStringList& args, ToolOutput& io);
 int RunImportCommand(const QStringList& args, ToolOutput& io);
+
+// The formats export writes, import reads, and the pictures among them, as messages and the help
+// list them: "svg, pdf, graphml, csv or geojson", "graphml or csv", "svg and pdf".
+QString ExportFormatNames();
+QString ImportFormatNames();
+QString PictureFormatNames();

@@ -248,6 +248,33 @@ private slots:
                  qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath("x.xy")));
     }
+
+    void importCountsInWords_data()
+    {
+        QTest::addColumn<QByteArray>("nodes");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("one of each")
+            << QByteArray("num,x,y\r\n1,0,0\r\n") << QByteArray("from,to\r\n1,1\r\n")
+            << QByteArray("Imported 1 node and 1 line.\n");
+        QTest::newRow("two and none")
+            << QByteArray("num,x,y\r\n1,0,0\r\n2,20,0\r\n") << QByteArray("from,to\r\n")
+            << QByteArray("Imported 2 nodes and 0 lines.\n");
+    }
+    void importCountsInWords()
+    {
+        QFETCH(QByteArray, nodes);
+        QFETCH(QByteArray, lines);
+        QTemporaryDir dir;
+        for (const auto& [name, bytes] :
+             {std::pair{"t.nodes.csv", nodes}, {"t.lines.csv", lines}}) {
+            QFile table(dir.filePath(name));
+            QVERIFY(table.open(QIODevice::WriteOnly) && table.write(bytes) == bytes.size());
+        }
+        const Run r = runTool({"import", "t.csv", "t.xy"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QTEST(r.out, "said");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolOutputs)

@@ -1,0 +1,108 @@
+#include "exchange/ExchangeFormats.h"
+
+#include "exchange/CsvTables.h"
+#include "exchange/GeoJsonWriter.h"
+#include "exchange/GraphMLReader.h"
+#include "exchange/GraphMLWriter.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+QStringList CsvPairFiles(const QString& path)
+{
+    const CsvPair pair = CsvPairFor(path);
+    return {pair.nodes, pair.lines};
+}
+
+ImportResult ReadGraphMLFile(std::span<const QByteArray> bytes, const QStringList& files,
+                             ImportedDrawing& drawing, ImportNotes& notes)
+{
+    return ReadGraphML(bytes[0], files[0], drawing, notes);
+}
+
+ImportResult ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& files,
+                         ImportedDrawing& drawing, ImportNotes& notes)
+{
+    return ReadCsvTables(bytes[0], bytes[1], CsvPair{files[0], files[1]}, drawing, notes);
+}
+
+bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
+{
+    bytes = {GraphMLDocument(source.model)};
+    return true;
+}
+
+bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
+{
+    bytes = {CsvNodesTable(source.model), CsvLinesTable(source.model)};
+    return true;
+}
+
+bool WriteGeoJson(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
+{
+    bytes = {GeoJsonDocument(source.model)};
+    return true;
+}
+
+const ExchangeFormat kGraphFormats[] = {
+    {"graphml",
+     "GraphML",
+     {"graphml", nullptr},
+     ExchangeFormat::XmlText,
+     &OneFile,
+     &ReadGraphMLFile,
+     &WriteGraphML},
+    {"csv", "CSV", {"csv", nullptr}, 0, &CsvPairFiles, &ReadCsvPair, &WriteCsvPair},
+    {"geojson", "GeoJSON", {"geojson", "json"}, 0, &OneFile, nullptr, &WriteGeoJson},
+};
+
+} // namespace
+
+bool ExchangeFormat::hasExtension(QStringView suffix) const
+{
+    for (const char* extension : extensions)
+        if (extension && suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList OneFile(const QString& path) { return {path}; }
+
+std::span<const ExchangeFormat> GraphFormats() { return kGraphFormats; }
+
+FormatTable::FormatTable(std::initializer_list<std::span<const ExchangeFormat>> parts)
+{
+    for (const std::span<const ExchangeFormat> part : parts)
+        for (const ExchangeFormat& format : part)
+            entries_.push_back(&format);
+}
+
+const ExchangeFormat* FormatTable::find(QStringView name) const
+{
+    for (const ExchangeFormat* format : entries_)
+        if (name.compare(QLatin1String(format->name), Qt::CaseInsensitive) == 0)
+            return format;
+    return nullptr;
+}
+
+const ExchangeFormat* FormatTable::forPath(const QString& path) const
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return nullptr;
+    for (const ExchangeFormat* format : entries_)
+        if (format->hasExtension(suffix))
+            return format;
+    return nullptr;
+}
+
+QStringList FormatTable::names(const std::function<bool(const ExchangeFormat&)>& which) const
+{
+    QStringList out;
+    for (const ExchangeFormat* format : entries_)
+        if (which(*format))
+            out << QLatin1String(format->name);
+    return out;
+}

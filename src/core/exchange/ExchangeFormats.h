@@ -1,0 +1,91 @@
+#pragma once
+
+#include "exchange/ImportNotes.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/DrawingFile.h"
+#include "model/GraphModel.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+// A route drawn over a picture: node indices from start to end into nodes, which is 1-based
+// (the analysis snapshot's live nodes, which the route was searched in).
+struct PictureRoute {
+    const std::vector<NodeRecord>* nodes = nullptr;
+    std::vector<int16_t> steps;
+};
+
+// What a writer is given: the drawing and, for a picture, how to draw it.
+struct ExportSource {
+    const GraphModel& model;
+    const DrawingRange& range;
+    QString title;                       // the drawing's file name, for a picture's metadata
+    QSize size;                          // a picture's size in pixels
+    const PictureRoute* route = nullptr; // a picture's route, when one is drawn
+};
+
+// One format a drawing is exported to or imported from. The files of one name are the name
+// itself or, for a format of several tables, every table that name stands for; inputs and
+// outputs are those files in that order.
+struct ExchangeFormat {
+    enum Capability : unsigned {
+        Picture = 1U << 0, // a picture of the drawing: drawn at a size, a route drawn over it
+        XmlText = 1U << 1, // an XML document, which cannot hold texts with control characters
+    };
+    using Files = QStringList (*)(const QString& path);
+    // Reads the inputs' bytes, in the order of files, into the drawing; notes say what was left.
+    using Reader = ImportResult (*)(std::span<const QByteArray> bytes, const QStringList& files,
+                                    ImportedDrawing& drawing, ImportNotes& notes);
+    // The bytes of every output in the order of files, or false with the reason ("the picture
+    // could not be drawn").
+    using Writer = bool (*)(const ExportSource& source, std::vector<QByteArray>& bytes,
+                            QString& reason);
+
+    const char* name;                      // what --format names, in lower case
+    const char* title;                     // what messages call it: "GraphML"
+    std::array<const char*, 2> extensions; // lower case, without the dot; nullptr past the last
+    unsigned capabilities = 0;
+    Files files = nullptr;
+    Reader read = nullptr;  // nullptr: nothing is imported from it
+    Writer write = nullptr; // nullptr: export does not write it
+
+    bool has(Capability c) const { return (capabilities & c) != 0; }
+    bool canRead() const { return read != nullptr; }
+    bool canWrite() const { return write != nullptr; }
+    bool hasExtension(QStringView suffix) const;
+};
+
+// The files of a format that keeps a drawing in one file: the name itself.
+QStringList OneFile(const QString& path);
+
+// The formats that carry the graph itself, field for field: GraphML, the CSV pair, GeoJSON.
+std::span<const ExchangeFormat> GraphFormats();
+
+// Formats looked up by name or by a file's extension, in the order they were given. The
+// entries are not copied: they live in constant tables.
+class FormatTable
+{
+public:
+    FormatTable(std::initializer_list<std::span<const ExchangeFormat>> parts);
+
+    // The format of that name in any case, or nullptr.
+    const ExchangeFormat* find(QStringView name) const;
+    // The format a file's extension names in any case (".json" is GeoJSON), or nullptr.
+    const ExchangeFormat* forPath(const QString& path) const;
+    // The names of the formats that which accepts, in table order.
+    QStringList names(const std::function<bool(const ExchangeFormat&)>& which) const;
+    const std::vector<const ExchangeFormat*>& entries() const { return entries_; }
+
+private:
+    std::vector<const ExchangeFormat*> entries_;
+};

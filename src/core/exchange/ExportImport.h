@@ -1,0 +1,70 @@
+#pragma once
+
+#include "exchange/ExchangeFormats.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/DrawingFile.h"
+#include "model/GraphModel.h"
+#include "model/Result.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Export and import through a format of the table, the same for every front end: no output
+// may be an input or another output, every input is read whole through the one bounded
+// reader, and every output reaches the disk through the one atomic save (the files of a
+// pair together). Messages name the file and the reason, as the tool prints them.
+
+// Export in two steps, so that a front end can use the drawing in between (to search the
+// route a picture draws) and say what it noted before the files are written:
+//   DrawingExport job(format, "net.xy", "net.svg");
+//   if (FileResult opened = job.open(); !opened) ... opened.message
+//   for (const QString& note : job.notes()) ...
+//   if (FileResult written = job.write(size, route); !written) ... written.message
+class DrawingExport
+{
+public:
+    DrawingExport(const ExchangeFormat& format, const QString& drawing, const QString& out);
+
+    // The files written: out itself, or the tables out stands for.
+    QStringList outputs() const { return outputs_; }
+    // Refuses an output that is the drawing or another output, reads the drawing, and refuses
+    // a drawing with a text the format cannot hold; nothing is written.
+    FileResult open();
+    // The drawing read by open.
+    const GraphModel& model() const { return model_; }
+    // What the format leaves out of the drawing opened (a line that joins no two live nodes
+    // has no place in a graph); a picture draws everything and leaves nothing out.
+    QStringList notes() const;
+    // Writes every output whole, together; the old files stay as they were on failure. size
+    // and route are a picture's.
+    FileResult write(QSize size = QSize(800, 600), const PictureRoute* route = nullptr) const;
+
+private:
+    const ExchangeFormat& format_;
+    QString drawing_;
+    QString out_;
+    QStringList outputs_;
+    GraphModel model_;
+    DrawingRange range_;
+};
+
+struct ImportRequest {
+    QString in;  // the input, or a name of the tables it stands for
+    QString out; // the drawing written
+    std::optional<FitWindow> fit;
+};
+
+struct ImportOutcome {
+    FileResult result;
+    QStringList notes; // what the input held that the drawing has no place for
+    int nodes = 0;     // what the drawing written holds
+    int lines = 0;
+};
+
+// Reads the format's inputs for request.in and writes them as the drawing request.out.
+// Refused, nothing written: the drawing is an input, two inputs are one file, an input cannot
+// be read whole (or is larger than the cap), the reader or the tables refuse it, the drawing
+// cannot hold one of its texts. The format must read (canRead).
+ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request);

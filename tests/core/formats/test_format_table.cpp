@@ -1,0 +1,232 @@
+// The table of formats: lookups by name and extension, what each entry can do and which files
+// it stands for, and the export and import run through it refusing outputs that are inputs
+// whichever front end calls them.
+#include "../exchange/ExchangeFixture.h"
+
+#include "exchange/ExportImport.h"
+#include "formats/Formats.h"
+#include "model/AtomicSave.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFormatTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatForPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("format"); // empty: none
+        QTest::newRow("svg") << "out.svg"
+                             << "svg";
+        QTest::newRow("upper case") << "OUT.SVG"
+                                    << "svg";
+        QTest::newRow("mixed case") << "dir/net.GraphML"
+                                    << "graphml";
+        QTest::newRow("pdf") << "a.b.pdf"
+                             << "pdf";
+        QTest::newRow("png") << "shot.png"
+                             << "png";
+        QTest::newRow("table of a pair") << "roads.nodes.csv"
+                                         << "csv";
+        QTest::newRow("geojson") << "roads.geojson"
+                                 << "geojson";
+        QTest::newRow(".json is GeoJSON") << "roads.json"
+                                          << "geojson";
+        QTest::newRow(".JSON is GeoJSON") << "roads.JSON"
+                                          << "geojson";
+        QTest::newRow("drawing") << "net.xy"
+                                 << "";
+        QTest::newRow("unknown") << "notes.txt"
+                                 << "";
+        QTest::newRow("no extension") << "graphml"
+                                      << "";
+        QTest::newRow("trailing dot") << "net."
+                                      << "";
+        QTest::newRow("extension of the folder only") << "out.svg/net"
+                                                      << "";
+    }
+    void formatForPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, format);
+        const ExchangeFormat* found = FormatForPath(path);
+        QCOMPARE(found ? QString::fromLatin1(found->name) : QString(), format);
+    }
+
+    void findByName()
+    {
+        QCOMPARE(FindFormat(u"GraphML"), FindFormat(u"graphml"));
+        QVERIFY(FindFormat(u"graphml"));
+        QCOMPARE(QLatin1String(FindFormat(u"CSV")->title), QLatin1String("CSV"));
+        // A name is a name: an extension that only stands for a format names none.
+        QVERIFY(!FindFormat(u"json"));
+        QVERIFY(!FindFormat(u""));
+        QVERIFY(!FindFormat(u"xy"));
+    }
+
+    void capabilities_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("xml");
+        QTest::newRow("svg") << "svg" << false << true << true << true;
+        QTest::newRow("pdf") << "pdf" << false << true << true << false;
+        QTest::newRow("png") << "png" << false << false << true << false;
+        QTest::newRow("graphml") << "graphml" << true << true << false << true;
+        QTest::newRow("csv") << "csv" << true << true << false << false;
+        QTest::newRow("geojson") << "geojson" << false << true << false << false;
+    }
+    void capabilities()
+    {
+        QFETCH(QString, name);
+        const ExchangeFormat* f = FindFormat(name);
+        QVERIFY(f);
+        QTEST(f->canRead(), "reads");
+        QTEST(f->canWrite(), "writes");
+        QTEST(f->has(ExchangeFormat::Picture), "picture");
+        QTEST(f->has(ExchangeFormat::XmlText), "xml");
+    }
+
+    void namesInTableOrder()
+    {
+        const auto writes = [](const ExchangeFormat& f) { return f.canWrite(); };
+        const auto reads = [](const ExchangeFormat& f) { return f.canRead(); };
+        QCOMPARE(Formats().names(writes), QStringList({"svg", "pdf", "graphml", "csv", "geojson"}));
+        QCOMPARE(Formats().names(reads), QStringList({"graphml", "csv"}));
+    }
+
+    void filesOfAName_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("files");
+        const QStringList pair = {"d/roads.nodes.csv", "d/roads.lines.csv"};
+        QTest::newRow("csv pair name") << "csv"
+                                       << "d/roads.csv" << pair;
+        QTest::newRow("csv nodes table") << "csv"
+                                         << "d/roads.nodes.csv" << pair;
+        QTest::newRow("csv lines table, any case") << "csv"
+                                                   << "d/roads.LINES.CSV" << pair;
+        QTest::newRow("csv without extension")
+            << "csv"
+            << "roads" << QStringList({"roads.nodes.csv", "roads.lines.csv"});
+        QTest::newRow("graphml") << "graphml"
+                                 << "a.graphml" << QStringList({"a.graphml"});
+        QTest::newRow("svg") << "svg"
+                             << "a.svg" << QStringList({"a.svg"});
+    }
+    void filesOfAName()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, path);
+        QTEST(FindFormat(format)->files(path), "files");
+        QCOMPARE(DrawingExport(*FindFormat(format), QStringLiteral("x.xy"), path).outputs(),
+                 FindFormat(format)->files(path));
+    }
+
+    // The check lives in the table's operations, so every front end gets it: an output spelt
+    // differently from the input it is stays refused, and the file keeps its bytes.
+    void exportRefusesOutputThatIsTheDrawing()
+    {
+        QTemporaryDir dir;
+        const QString drawing = dir.filePath(QStringLiteral("net.xy"));
+        QVERIFY(WriteDrawing(drawing, MixedDrawing()));
+        const QByteArray before = ReadBytes(drawing);
+        for (const char* name : {"graphml", "svg"}) {
+            DrawingExport job(*FindFormat(QString::fromLatin1(name)), drawing,
+                              dir.path() + QStringLiteral("/./net.xy"));
+            const FileResult opened = job.open();
+            QVERIFY(!opened);
+            QVERIFY2(opened.message.contains(QLatin1String("it is the same file as the input")),
+                     qPrintable(opened.message));
+        }
+        QCOMPARE(ReadBytes(drawing), before);
+    }
+
+    void exportWritesEveryFileOfTheFormat()
+    {
+        QTemporaryDir dir;
+        const QString drawing = dir.filePath(QStringLiteral("net.xy"));
+        QVERIFY(WriteDrawing(drawing, MixedDrawing()));
+        DrawingExport job(*FindFormat(u"csv"), drawing, dir.filePath(QStringLiteral("p.csv")));
+        QVERIFY(job.open());
+        QVERIFY(job.notes().isEmpty());
+        QVERIFY(job.write());
+        for (const QString& file : job.outputs())
+            QVERIFY2(ReadBytes(file).startsWith("num,"), qPrintable(file));
+    }
+
+    // A graph has no place for a line that joins no two nodes; a picture draws what it can.
+    void notesOnlyWhereSomethingIsLeftOut()
+    {
+        QTemporaryDir dir;
+        const QString drawing = dir.filePath(QStringLiteral("net.xy"));
+        GraphModel m = MixedDrawing();
+        m.gLArray[2].Fnode = 0;
+        QVERIFY(WriteDrawing(drawing, m));
+        const QStringList leftOut{"line 9 was left out: it does not join two nodes of the drawing"};
+        for (const char* name : {"graphml", "csv", "geojson", "svg", "pdf"}) {
+            DrawingExport job(*FindFormat(QString::fromLatin1(name)), drawing, QStringLiteral("o"));
+            QVERIFY(job.open());
+            QCOMPARE(job.notes(),
+                     FindFormat(QString::fromLatin1(name))->has(ExchangeFormat::Picture)
+                         ? QStringList()
+                         : leftOut);
+        }
+    }
+
+    void importRefusesDrawingThatIsAnInput()
+    {
+        QTemporaryDir dir;
+        const QString nodes = dir.filePath(QStringLiteral("p.nodes.csv"));
+        QVERIFY(WriteBytes(nodes, "num,x,y\r\n1,0,0\r\n"));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("p.lines.csv")), "from,to\r\n"));
+        const ImportOutcome outcome =
+            ImportDrawing(*FindFormat(u"csv"), {dir.filePath(QStringLiteral("p.csv")), nodes, {}});
+        QVERIFY(!outcome.result);
+        QCOMPARE(outcome.result.message,
+                 QStringLiteral("Cannot write %1: it is the same file as the input %1; nothing "
+                                "was written.")
+                     .arg(QuotedPath(nodes)));
+        QCOMPARE(ReadBytes(nodes), QByteArray("num,x,y\r\n1,0,0\r\n"));
+    }
+
+    void importRefusesTablesThatAreOneFile()
+    {
+        QTemporaryDir dir;
+        const QString nodes = dir.filePath(QStringLiteral("p.nodes.csv"));
+        QVERIFY(WriteBytes(nodes, "num,x,y\r\n"));
+        QVERIFY(QFile::link(nodes, dir.filePath(QStringLiteral("p.lines.csv"))));
+        const QString out = dir.filePath(QStringLiteral("out.xy"));
+        const ImportOutcome outcome =
+            ImportDrawing(*FindFormat(u"csv"), {dir.filePath(QStringLiteral("p.csv")), out, {}});
+        QVERIFY(!outcome.result);
+        QVERIFY2(outcome.result.message.contains(QLatin1String("two tables of a pair")),
+                 qPrintable(outcome.result.message));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void importCountsWhatItWrote()
+    {
+        QTemporaryDir dir;
+        const QString drawing = dir.filePath(QStringLiteral("net.xy"));
+        QVERIFY(WriteDrawing(drawing, MixedDrawing()));
+        const QString graphml = dir.filePath(QStringLiteral("net.graphml"));
+        DrawingExport job(*FindFormat(u"graphml"), drawing, graphml);
+        QVERIFY(job.open() && job.write());
+        const ImportOutcome outcome = ImportDrawing(
+            *FindFormat(u"graphml"), {graphml, dir.filePath(QStringLiteral("back.xy")), {}});
+        QVERIFY2(outcome.result, qPrintable(outcome.result.message));
+        QCOMPARE(outcome.nodes, 4);
+        QCOMPARE(outcome.lines, 4);
+    }
+};
+
+QTEST_MAIN(TestFormatTable)
+#include "test_format_table.moc"
