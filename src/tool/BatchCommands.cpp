@@ -5,6 +5,7 @@
 #include "analysis/CsvText.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/OrderedWork.h"
+#include "exchange/ByteText.h"
 #include "model/AtomicSave.h"
 #include "model/InputFile.h"
 #include "model/NumberText.h"
@@ -83,16 +84,18 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
     pairs.reserve(parsed.rows.size());
     for (const CsvRow& row : parsed.rows) {
         if (row.fields.size() != 2)
-            return refuse(
-                row.number,
-                QStringLiteral("a row holds a start label and an end label, not %1 fields.")
-                    .arg(row.fields.size()),
-                kExitFileError);
+            return refuse(row.number,
+                          QStringLiteral("a row holds a start label and an end label, not %1 %2.")
+                              .arg(row.fields.size())
+                              .arg(row.fields.size() == 1 ? QStringLiteral("field")
+                                                          : QStringLiteral("fields")),
+                          kExitFileError);
         RoutePair pair{index.find(row.fields[0]), index.find(row.fields[1])};
         for (int k = 0; k < 2; ++k)
             if ((k == 0 ? pair.start : pair.end) == 0)
                 return refuse(row.number,
-                              QStringLiteral("no node is labelled \"%1\".").arg(row.fields[k]),
+                              QStringLiteral("no node is labelled \"%1\".")
+                                  .arg(ShownText(row.fields[k].toUtf8())),
                               kExitRefused);
         pairs.push_back(pair);
     }

@@ -179,7 +179,7 @@ private slots:
             << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,乙\n丙\n")
             << 2
             << QStringLiteral(
-                   "\"%1\", row 2: a row holds a start label and an end label, not 1 fields.\n")
+                   "\"%1\", row 2: a row holds a start label and an end label, not 1 field.\n")
                    .arg(pairs);
         QTest::newRow("pairs quote left open")
             << QStringList{"routes", "net.xy", "--pairs", "pairs.csv"} << QByteArray("甲,\"乙\n")

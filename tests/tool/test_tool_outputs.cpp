@@ -153,7 +153,7 @@ private slots:
             << "Cannot import \"cr.graphml\": ";
         QTest::newRow("svg of a text that XML cannot hold")
             << QStringList{"export", "ctl.xy", "o.svg"} << 2
-            << "Cannot write \"o.svg\": the label of node 1 holds a control character, which SVG "
+            << "Cannot write \"o.svg\": the label of node 1 holds a character that SVG "
                "cannot hold.\n";
     }
     void refusalsSaid()

@@ -56,7 +56,7 @@ FileResult DrawingExport::open()
     if (format_.has(ExchangeFormat::XmlText))
         if (const QString unfit = FirstTextUnfitForXml(model_); !unfit.isEmpty())
             return FileResult::Failure(
-                QStringLiteral("%1 %2: %3 holds a control character, which %4 cannot hold.")
+                QStringLiteral("%1 %2: %3 holds a character that %4 cannot hold.")
                     .arg(kWritePhrase, QuotedPath(out_), unfit, QLatin1String(format_.title)));
     return {};
 }

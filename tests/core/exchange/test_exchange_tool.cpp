@@ -107,7 +107,7 @@ private slots:
             << "There have some Isolated Node \n";
         QTest::newRow("control character")
             << QStringList{"export", "ctl.xy", "o.graphml"} << 2
-            << "Cannot write \"o.graphml\": the label of node 1 holds a control character, which "
+            << "Cannot write \"o.graphml\": the label of node 1 holds a character that "
                "GraphML cannot hold.\n";
     }
     void refusals()
