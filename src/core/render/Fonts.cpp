@@ -12,9 +12,12 @@
 void InstallFontSubstitutions()
 {
     // fontconfig alone maps the Song faces to whatever CJK font it finds first (often a sans or
-    // a Japanese face), so name the Song faces explicitly, in order of preference. Qt keeps each
-    // substitute once, so a second call adds nothing.
-    const QStringList song = {QStringLiteral("AR PL UMing CN"),
+    // a Japanese face), so name the faces explicitly, in order of preference. The Song face of
+    // the system draws Latin letters in a plain serif; AR PL UMing's own Latin draws "l" like "1"
+    // ("NodeLabe1"), so Latin text comes from Liberation Serif and every Han character, which it
+    // lacks, from the Song face after it. Qt keeps each substitute once, so a second call adds
+    // nothing.
+    const QStringList song = {QStringLiteral("Liberation Serif"), QStringLiteral("AR PL UMing CN"),
                               QStringLiteral("Noto Serif CJK SC")};
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);

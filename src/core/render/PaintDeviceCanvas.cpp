@@ -3,6 +3,7 @@
 #include "render/PainterOutput.h"
 #include "render/PainterStyles.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
 
@@ -105,8 +106,20 @@ PaintDeviceCanvas::TextFont::TextFont(const QFont& asked, const QPaintDevice* re
       pixelSize(asked.pixelSize() > 0 ? asked.pixelSize() : asked.pointSizeF() * 96.0 / 72.0),
       raw(QRawFont::fromFont(asked))
 {
-    // Name the face that the substitutions chose, so that a viewer without them shows it too.
-    font.setFamily(QFontInfo(asked).family());
+    // Name the face that the substitutions chose, and the faces after it that draw what it
+    // lacks (the Song face's Han characters), so that a viewer without them shows them too.
+    const QString chosen = QFontInfo(asked).family();
+    QStringList faces{chosen};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& face : QFont::substitutes(asked.family())) {
+        // Substitutes come lower-cased: name each as the font calls itself.
+        const auto it = std::find_if(installed.begin(), installed.end(), [&](const QString& f) {
+            return f.compare(face, Qt::CaseInsensitive) == 0;
+        });
+        if (it != installed.end() && it->compare(chosen, Qt::CaseInsensitive) != 0)
+            faces << *it;
+    }
+    font.setFamilies(faces);
     if (raw.isValid())
         raw.setPixelSize(pixelSize);
 }

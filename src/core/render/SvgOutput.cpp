@@ -189,11 +189,16 @@ void SvgOutput::textStyle(const VectorText& t)
     rule_ = "fill:";
     AppendColour(rule_, t.color);
     rule_ += ";stroke:none;font-family:";
-    const QString family = f.family();
+    const QStringList faces = f.families().isEmpty() ? QStringList{f.family()} : f.families();
+    const QString family = faces.join(QChar(u'\n'));
     auto css = families_.constFind(family);
     if (css == families_.cend()) {
         QByteArray quoted;
-        AppendCssString(quoted, family);
+        for (const QString& face : faces) {
+            if (!quoted.isEmpty())
+                quoted += ',';
+            AppendCssString(quoted, face);
+        }
         css = families_.insert(family, quoted);
     }
     rule_ += *css;

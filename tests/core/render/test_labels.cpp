@@ -2,6 +2,9 @@
 #include "render/Labels.h"
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <cstring>
@@ -108,10 +111,18 @@ private slots:
         InstallFontSubstitutions(); // a second call adds nothing
         QCOMPARE(QFont::substitutes(QStringLiteral("宋体")).count(QStringLiteral("ar pl uming cn")),
                  1);
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("宋体"))).family(),
-                 QStringLiteral("AR PL UMing CN"));
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("SimSun"))).family(),
-                 QStringLiteral("AR PL UMing CN"));
+        // Latin letters from a serif that draws "l" as an l, Han characters from the Song face.
+        for (const char* song : {"宋体", "SimSun"}) {
+            QTextLayout layout(QStringLiteral("NodeLabel 北山"), QFont(QString::fromUtf8(song)));
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList faces;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                faces << run.rawFont().familyName().toLower();
+            faces.sort();
+            QCOMPARE(faces, (QStringList{"ar pl uming cn", "liberation serif"}));
+        }
         QCOMPARE(QFontInfo(QFont(QStringLiteral("arial"))).family(),
                  QStringLiteral("Liberation Sans"));
     }
