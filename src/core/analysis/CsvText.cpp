@@ -1,6 +1,7 @@
 #include "analysis/CsvText.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 #include <string>
 
@@ -45,8 +46,13 @@ int FirstLineNotUtf8(const QByteArray& bytes)
 // conversion would take it for a byte order mark and drop it.
 QString FieldText(const std::string& utf8)
 {
-    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(utf8.data() + 3, qsizetype(utf8.size() - 3));
+    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        // Not the U+FEFF and a plain conversion of the rest: that would drop a second one.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    }
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

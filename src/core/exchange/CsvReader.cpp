@@ -293,6 +293,7 @@ public:
             if (k < N && columns[k] < 0) {
                 columns[k] = column;
             } else if (k < N) {
+                noteUnknown(); // the notes in the order of their columns
                 notes.add(file, headerLine,
                           QStringLiteral("ignored another column named \"%1\": the first one "
                                          "gives the field")
