@@ -476,7 +476,9 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
                 return ImportRefusal(
                     t.file, t.rowLine,
                     QStringLiteral("node %1 has no position (x and y)").arg(node.number));
-            const std::optional<double> value = PositionNumber(text);
+            int64_t whole = 0;
+            const std::optional<double> value =
+                QuickWhole(text, whole) ? double(whole) : PositionNumber(text);
             if (!value)
                 return ImportRefusal(
                     t.file, t.rowLine,
@@ -538,6 +540,9 @@ ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, con
     drawing.nodesFile = files.nodes;
     drawing.linesFile = files.lines;
     drawing.numbered = true;
+    // Every CR inside quotes becomes a line feed, outside quotes it ends a field, and the text
+    // is UTF-8, which holds no half of a surrogate pair.
+    drawing.textsFit = true;
     Table nodeTable(files.nodes, notes);
     if (ImportResult r = nodeTable.open(nodes, kNodeColumns, {NNum, NX, NY}); !r)
         return r;

@@ -13,9 +13,18 @@
 namespace
 {
 
-bool Fits16(double v)
+// The position's value on the 16-bit grid, rounded halves to even, when it has one. Most
+// positions are whole already, and a conversion tells so without the rounding call.
+std::optional<int16_t> Grid16(double v)
 {
-    return std::isfinite(v) && RoundHalfEven(v) >= -32768 && RoundHalfEven(v) <= 32767;
+    if (!(v > -32769 && v < 32768))
+        return std::nullopt; // NaN too
+    if (const auto whole = int32_t(v); double(whole) == v)
+        return int16_t(whole);
+    const double r = RoundHalfEven(v);
+    if (r < -32768 || r > 32767)
+        return std::nullopt;
+    return int16_t(r);
 }
 
 // Maps positions into the window: uniform scale, centred where one axis has room left. Any
@@ -266,7 +275,8 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
                     .arg(drawing.nodes[size_t(earlier - 1)].line));
         const double x = fitting ? fitting->fitX(n.x) : n.x;
         const double y = fitting ? fitting->fitY(n.y) : n.y;
-        if (!Fits16(x) || !Fits16(y))
+        const std::optional<int16_t> gridX = Grid16(x), gridY = Grid16(y);
+        if (!gridX || !gridY)
             return ImportRefusal(drawing.nodesFile, n.line,
                                  QStringLiteral("the position (%1, %2) of node \"%3\" does not fit "
                                                 "the drawing's range of -32768 to 32767 (--fit "
@@ -276,8 +286,8 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
                                      .arg(IdOf(drawing, n)));
         NodeRecord& record = drawing.nodeRecords[size_t(pos)];
         record.Num = pos;
-        record.X = int16_t(RoundHalfEven(x));
-        record.Y = int16_t(RoundHalfEven(y));
+        record.X = *gridX;
+        record.Y = *gridY;
         record.Deleted = kFalse16;
     }
     for (size_t i = 0; i < drawing.lines.size(); ++i) {
