@@ -257,6 +257,16 @@ private slots:
         for (const CsvRow& row : parsed.rows)
             got << QStringLiteral("%1:%2").arg(row.number).arg(row.fields.join(u'|'));
         QCOMPARE(got.join(u';'), rows);
+        // One row at a time, the same rows; and the reading stops where the caller says.
+        QStringList streamed;
+        QCOMPARE(ForEachCsvRow(bytes,
+                               [&](int number, const QStringList& fields) {
+                                   streamed << QStringLiteral("%1:%2").arg(number).arg(
+                                       fields.join(u'|'));
+                                   return streamed.size() < 2;
+                               }),
+                 0);
+        QCOMPARE(streamed, got.mid(0, 2));
     }
 
     // What the fuzzer found, kept: rows written again as CSV (every field quoted, after a byte
