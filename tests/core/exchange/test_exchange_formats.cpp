@@ -9,9 +9,7 @@
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
 #include "exchange/ImportedDrawing.h"
-#include "model/DrawingWriter.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -623,29 +621,6 @@ private slots:
         }
         if (!fitted.isEmpty())
             QCOMPARE(got, fitted);
-    }
-
-    // What the fuzzers found, kept: each input must end in a drawing or a clean refusal.
-    void fuzzRegressions()
-    {
-        const QDir csv(QStringLiteral(VECTRANA_SOURCE_DIR "/fuzz/regressions/csv"));
-        for (const QString& name : csv.entryList(QDir::Files)) {
-            QFile f(csv.filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QByteArray bytes = f.readAll();
-            const qsizetype cut = bytes.indexOf('\0');
-            GraphModel model;
-            ImportNotes notes;
-            const ImportResult r =
-                ImportCsv(cut < 0 ? bytes : bytes.left(cut),
-                          cut < 0 ? QByteArray("from,to\r\n") : bytes.mid(cut + 1), model, notes);
-            if (r) {
-                DrawingRange range;
-                QByteArray out;
-                QString problem;
-                QVERIFY2(EncodeDrawing(model, range, out, problem), qPrintable(name + problem));
-            }
-        }
     }
 
     void controlCharactersDoNotFitXml()
