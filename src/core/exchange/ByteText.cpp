@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -76,21 +77,66 @@ QByteArrayView TrimmedBytes(QByteArrayView bytes)
     return bytes.sliced(begin, end - begin);
 }
 
+namespace
+{
+
+// Whether a decimal number too far from zero for a double (StrictNumber gives an infinity for
+// it) is tiny rather than huge: the power of ten of its first significant digit is below zero.
+// "0.000...001" with hundreds of zeros is about nothing, not about infinity.
+bool IsTinyDecimal(QByteArrayView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    int64_t power = -1; // of the first significant digit, before the exponent
+    bool significant = false, point = false;
+    int64_t zerosAfterPoint = 0;
+    for (; i < n && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            point = true;
+        } else if (!significant && text[i] == '0') {
+            zerosAfterPoint += point;
+        } else if (!significant) {
+            significant = true;
+            power = point ? -1 - zerosAfterPoint : 0;
+        } else if (!point) {
+            ++power;
+        }
+    }
+    int64_t exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negative = i < n && text[i] == '-';
+        i += i < n && (text[i] == '+' || text[i] == '-');
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+            exponent = std::min<int64_t>(exponent * 10 + (text[i] - '0'), int64_t(1) << 40);
+        exponent = negative ? -exponent : exponent;
+    }
+    return power + exponent < 0;
+}
+
+} // namespace
+
 std::optional<double> PositionNumber(QByteArrayView bytes)
 {
     const QByteArrayView text = TrimmedBytes(bytes);
     if (const std::optional<int64_t> whole = PlainInteger(text))
         return double(*whole);
     const std::optional<double> value = StrictNumber(text);
-    if (!value || !std::isfinite(*value))
+    if (!value)
         return std::nullopt;
+    if (!std::isfinite(*value))
+        return IsTinyDecimal(text) ? std::optional<double>(std::signbit(*value) ? -0.0 : 0.0)
+                                   : std::nullopt;
     return value;
 }
 
 bool IsBeyondRange(QByteArrayView bytes)
 {
-    const std::optional<double> value = StrictNumber(TrimmedBytes(bytes));
-    return value && !std::isfinite(*value);
+    const QByteArrayView text = TrimmedBytes(bytes);
+    const std::optional<double> value = StrictNumber(text);
+    return value && !std::isfinite(*value) && !IsTinyDecimal(text);
 }
 
 QString TextOfWithMark(QByteArrayView bytes)
@@ -121,9 +167,11 @@ uint32_t codePointAt(QByteArrayView bytes, qsizetype i, int& length)
 
 bool hidesOrReorders(uint32_t code)
 {
-    return (code >= 0x80 && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
-           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
-           (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE || code == 0xFEFF;
+    return (code >= 0x80 && code <= 0x9F) || code == 0xAD || code == 0x61C ||
+           (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+           (code >= 0x2060 && code <= 0x206F) || (code >= 0xFDD0 && code <= 0xFDEF) ||
+           (code >= 0xFFF9 && code <= 0xFFFB) || (code & 0xFFFE) == 0xFFFE || code == 0xFEFF ||
+           (code >= 0xE0000 && code <= 0xE007F);
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,11 +46,17 @@ enum {
 };
 enum { LNum, LFrom, LTo, LLabel, LWeight, LColor, LDrawStyle, LSpare1, LSpare2, kLineColumnCount };
 
-// The bytes that end an unquoted field: the separator and the line breaks.
+// The bytes that end an unquoted field: the separator and the line breaks; and the bytes a
+// quoted field must look at: its quote and the line breaks.
 constexpr auto kEndsField = [] {
     std::array<bool, 256> ends{};
     ends[uchar(',')] = ends[uchar('\r')] = ends[uchar('\n')] = true;
     return ends;
+}();
+constexpr auto kStopsQuoted = [] {
+    std::array<bool, 256> stops{};
+    stops[uchar('"')] = stops[uchar('\r')] = stops[uchar('\n')] = true;
+    return stops;
 }();
 
 // A field's whole number when it is only digits after an optional minus, as nearly every field
@@ -71,88 +80,129 @@ inline bool QuickWhole(QByteArrayView text, int64_t& value)
     return true;
 }
 
-// RFC 4180 records over the bytes; rows end at CR LF or LF (a lone CR too), blank rows are
-// skipped, quoted fields may hold anything. A field is a view into the file, or, for a quoted
-// field with doubled quotes, into the row's own unquoted copy.
+// A field as the scanner finds it is its bytes (inside the quotes, for a quoted field), and
+// whether they must be copied to read as their text: a doubled quote stands for one, and a CR
+// LF or a lone CR inside quotes for a line feed (a drawing's texts hold LF, never CR).
+
+// The text that a field's bytes stand for, into out.
+void Unquote(QByteArrayView raw, std::string& out)
+{
+    out.clear();
+    for (qsizetype k = 0; k < raw.size(); ++k) {
+        const char c = raw[k];
+        if (c == '"') {
+            ++k; // the second of the pair
+        } else if (c == '\r') {
+            if (k + 1 < raw.size() && raw[k + 1] == '\n')
+                continue; // the LF stands for both
+            out += '\n';
+            continue;
+        }
+        out += c;
+    }
+}
+
+// RFC 4180 records over the bytes, one field at a time, so that a row of millions of fields
+// costs no memory; rows end at CR LF or LF (a lone CR too), blank rows are skipped, quoted
+// fields may hold anything.
 class CsvScanner
 {
 public:
     explicit CsvScanner(QByteArrayView text) : p(text.data()), end(text.data() + text.size()) {}
 
-    // The next row and the line it starts on; false at the end or on an error (error set).
-    bool next(std::vector<QByteArrayView>& fields, qsizetype& line, QString& error)
+    // Goes to the start of the next row and gives its line; false at the end of the text.
+    bool startRow(qsizetype& line)
     {
-        fields.clear();
-        unquoted.clear();
         while (p < end && (*p == '\n' || *p == '\r'))
             newline();
         if (p >= end)
             return false;
         line = lineNumber;
+        return true;
+    }
+
+    // The fields of the row begun, each given to keep(index, field) in turn, and their count;
+    // false on an error, with the reason in error (the row's line tells where, unless errorLine
+    // does). The position stays in a local while the row is scanned, where no store through a
+    // byte pointer can make the compiler read it again.
+    template <typename Keep> bool row(Keep&& keep, qsizetype& count)
+    {
+        const char* q = p;
+        qsizetype n = 0;
         for (;;) {
-            if (p < end && *p == '"') {
-                if (!quoted(fields, error))
+            const char* start = q;
+            qsizetype size = 0;
+            bool copy = false;
+            if (q < end && *q == '"') {
+                p = q;
+                if (!quoted(start, size, copy))
                     return false;
-                if (p < end && *p != ',' && *p != '\r' && *p != '\n') {
+                q = p;
+                if (q < end && !kEndsField[uchar(*q)]) {
                     error = QStringLiteral("a quoted field goes on after its closing quote");
-                    line = lineNumber;
+                    errorLine = lineNumber;
                     return false;
                 }
             } else {
-                const char* start = p;
-                while (p < end && !kEndsField[uchar(*p)])
-                    ++p;
-                fields.emplace_back(start, p - start);
+                while (q < end && !kEndsField[uchar(*q)])
+                    ++q;
+                size = q - start;
             }
-            if (p < end && *p == ',') {
-                ++p;
+            // The parts one by one: a view built in memory and read back whole would stall.
+            keep(n++, start, size, copy);
+            if (q < end && *q == ',') {
+                ++q;
                 continue;
             }
-            if (p < end)
-                newline();
-            return true;
+            if (q < end) {
+                q += *q == '\r' && q + 1 < end && q[1] == '\n';
+                ++q;
+                ++lineNumber;
+            }
+            break;
         }
+        p = q;
+        count = n;
+        return true;
     }
 
+    const char* position() const { return p; }
+
+    QString error;
+    qsizetype errorLine = 0; // 0: the row's own line
+
 private:
-    bool quoted(std::vector<QByteArrayView>& fields, QString& error)
+    bool quoted(const char*& bytes, qsizetype& size, bool& needsCopy)
     {
         const qsizetype opened = lineNumber;
         const char* start = ++p;
-        bool doubled = false;
+        bool copy = false;
         for (;; ++p) {
+            while (p < end && !kStopsQuoted[uchar(*p)])
+                ++p;
             if (p >= end) {
                 error = QStringLiteral("the quote opened on line %1 is never closed").arg(opened);
                 return false;
             }
             if (*p == '"') {
                 if (p + 1 < end && p[1] == '"') {
-                    doubled = true;
+                    copy = true;
                     ++p;
                     continue;
                 }
                 break;
             }
-            if (*p == '\n' || (*p == '\r' && !(p + 1 < end && p[1] == '\n')))
-                ++lineNumber;
+            if (*p == '\r') {
+                copy = true;
+                if (p + 1 < end && p[1] == '\n')
+                    continue; // the LF counts the line
+            }
+            ++lineNumber;
         }
-        const QByteArrayView raw(start, p - start);
+        bytes = start;
+        size = p - start;
+        needsCopy = copy;
         ++p; // the closing quote
-        if (!doubled) {
-            fields.push_back(raw);
-            return true;
-        }
-        // Reserved once for all the bytes from here on, so the copy never moves while views
-        // into it are held: no row's unquoted fields can be longer.
-        if (unquoted.capacity() < size_t(end - start))
-            unquoted.reserve(size_t(end - start));
-        const size_t at = unquoted.size();
-        for (qsizetype k = 0; k < raw.size(); ++k) {
-            unquoted += raw[k];
-            if (raw[k] == '"')
-                ++k;
-        }
-        fields.emplace_back(unquoted.data() + at, qsizetype(unquoted.size() - at));
         return true;
     }
 
@@ -167,10 +217,35 @@ private:
     const char* p;
     const char* end;
     qsizetype lineNumber = 1;
-    std::string unquoted;
 };
 
-// One table: its rows after the header, with the column of each known field (-1: absent).
+// The lines that the bytes before offset in row span beyond the row's first.
+qsizetype LineBreaksBefore(QByteArrayView row, qsizetype offset)
+{
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < offset; ++i)
+        breaks += row[i] == '\n' || (row[i] == '\r' && !(i + 1 < row.size() && row[i + 1] == '\n'));
+    return breaks;
+}
+
+// A header name as the columns are found by: spaces around it ignored, ASCII case too.
+bool SameName(QByteArrayView name, const char* known)
+{
+    const auto n = qsizetype(std::strlen(known));
+    if (name.size() != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != known[i])
+            return false;
+    }
+    return true;
+}
+
+constexpr size_t kMostColumns = std::max<size_t>(kNodeColumnCount, kLineColumnCount);
+
+// One table: its rows after the header, with the cell of each known field in the row at hand.
+// Only those cells are kept; every other field of a row is looked at once and forgotten.
 class Table
 {
 public:
@@ -180,42 +255,74 @@ public:
     ImportResult open(const QByteArray& bytes, const char* const (&names)[N],
                       std::initializer_list<int> needed)
     {
-        if (const qsizetype bad = FirstBadUtf8(bytes); bad >= 0)
-            return ImportRefusal(file, 1 + std::count(bytes.begin(), bytes.begin() + bad, '\n'),
-                                 QStringLiteral("the text is not UTF-8"));
+        static_assert(N <= kMostColumns);
         QByteArrayView text(bytes);
         if (text.startsWith("\xEF\xBB\xBF"))
-            text = text.sliced(3);
+            text = text.sliced(3); // the file's byte order mark, not a text's
         // A row takes two bytes at least; room reserved is only touched as rows come.
         rows = text.size() / 2 + 1;
         scanner.emplace(text);
-        std::vector<QByteArrayView> header;
-        qsizetype line = 1;
-        QString error;
-        if (!scanner->next(header, line, error))
-            return error.isEmpty()
-                       ? ImportRefusal(file, 0,
-                                       QStringLiteral("the table is empty: it has no header row"))
-                       : ImportRefusal(file, line, error);
-        width = qsizetype(header.size());
-        columns.assign(N, -1);
-        for (qsizetype i = 0; i < width; ++i) {
-            const QString name = TextOf(header[size_t(i)]).trimmed().toLower();
-            bool known = false;
-            for (size_t k = 0; k < N; ++k)
-                if (name == QLatin1String(names[k])) {
-                    if (columns[k] < 0)
-                        columns[k] = int(i);
-                    known = true;
-                }
-            if (!known)
-                notes.add(file, 1,
+        qsizetype headerLine = 1;
+        if (!scanner->startRow(headerLine))
+            return ImportRefusal(file, 0,
+                                 QStringLiteral("the table is empty: it has no header row"));
+        rowLine = headerLine;
+        columns.fill(-1);
+        const char* rowStart = scanner->position();
+        std::string copy, lastUnknown;
+        qsizetype unnamed = 0, repeats = 0;
+        const auto noteUnknown = [&] {
+            if (repeats > 0)
+                notes.add(file, headerLine,
                           QStringLiteral("ignored the column \"%1\": a drawing has no field for it")
-                              .arg(TextOf(header[size_t(i)])));
-        }
+                              .arg(ShownText(lastUnknown)),
+                          repeats);
+            repeats = 0;
+        };
+        const auto headerField = [&](qsizetype, const char* bytes, qsizetype size, bool needsCopy) {
+            QByteArrayView name(bytes, size);
+            if (needsCopy) {
+                Unquote(name, copy);
+                name = copy;
+            }
+            name = TrimmedBytes(name);
+            const qsizetype column = width++;
+            size_t k = 0;
+            while (k < N && !SameName(name, names[k]))
+                ++k;
+            if (k < N && columns[k] < 0) {
+                columns[k] = column;
+            } else if (k < N) {
+                noteUnknown(); // the notes in the order of their columns
+                notes.add(file, headerLine,
+                          QStringLiteral("ignored another column named \"%1\": the first one "
+                                         "gives the field")
+                              .arg(QLatin1String(names[k])));
+            } else if (name.isEmpty()) {
+                ++unnamed;
+            } else if (repeats > 0 && SameBytes(name, lastUnknown)) {
+                ++repeats;
+            } else {
+                noteUnknown();
+                lastUnknown.assign(name.data(), size_t(name.size()));
+                repeats = 1;
+            }
+        };
+        if (qsizetype count = 0; !scanner->row(headerField, count))
+            return scannerRefusal();
+        noteUnknown();
+        notes.add(file, headerLine,
+                  QStringLiteral("ignored a column without a name: a drawing has no field for it"),
+                  unnamed);
+        if (ImportResult r = checkText(rowStart); !r)
+            return r;
+        for (size_t k = 0; k < N; ++k)
+            if (columns[k] >= 0)
+                wanted.push_back({columns[k], int(k)});
+        std::sort(wanted.begin(), wanted.end());
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
-                return ImportRefusal(file, 1,
+                return ImportRefusal(file, headerLine,
                                      QStringLiteral("the header row has no column \"%1\"")
                                          .arg(QLatin1String(names[k])));
         return {};
@@ -227,16 +334,35 @@ public:
     // The next row; ok with done set at the end.
     ImportResult next(bool& done)
     {
-        QString error;
-        if (!scanner->next(row, rowLine, error)) {
-            done = true;
-            return error.isEmpty() ? ImportResult{} : ImportRefusal(file, rowLine, error);
-        }
-        done = false;
-        if (qsizetype(row.size()) != width)
+        done = !scanner->startRow(rowLine);
+        if (done)
+            return {};
+        const char* rowStart = scanner->position();
+        qsizetype count = 0;
+        // The wanted columns in locals, as the scanner's position: the copies store bytes.
+        const std::pair<qsizetype, int>* want = wanted.data();
+        const std::pair<qsizetype, int>* const wantEnd = want + wanted.size();
+        qsizetype nextWanted = want < wantEnd ? want->first : -1;
+        const auto keep = [&](qsizetype index, const char* bytes, qsizetype size, bool needsCopy) {
+            if (index != nextWanted)
+                return;
+            const auto k = size_t(want->second);
+            if (needsCopy) {
+                Unquote(QByteArrayView(bytes, size), copies[k]);
+                cells[k] = copies[k];
+            } else {
+                cells[k] = QByteArrayView(bytes, size);
+            }
+            nextWanted = ++want < wantEnd ? want->first : -1;
+        };
+        if (!scanner->row(keep, count))
+            return scannerRefusal();
+        if (ImportResult r = checkText(rowStart); !r)
+            return r;
+        if (count != width)
             return ImportRefusal(file, rowLine,
                                  QStringLiteral("the row has %1 fields where the header has %2")
-                                     .arg(row.size())
+                                     .arg(count)
                                      .arg(width));
         return {};
     }
@@ -244,8 +370,7 @@ public:
     // The cell of a field in this row; empty when the column is absent or the cell empty.
     QByteArrayView cell(int field) const
     {
-        const int c = columns[size_t(field)];
-        return c < 0 ? QByteArrayView() : row[size_t(c)];
+        return columns[size_t(field)] < 0 ? QByteArrayView() : cells[size_t(field)];
     }
     bool hasColumn(int field) const { return columns[size_t(field)] >= 0; }
 
@@ -269,7 +394,7 @@ public:
         const std::optional<int32_t> value = StrictInteger(text, lo, hi);
         if (!value)
             return refuse(QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
-                              .arg(QLatin1String(name), TextOf(text))
+                              .arg(QLatin1String(name), ShownText(text))
                               .arg(lo)
                               .arg(hi));
         out = *value;
@@ -300,12 +425,32 @@ public:
     qsizetype rowLine = 0;
 
 private:
+    ImportResult scannerRefusal() const
+    {
+        return ImportRefusal(file, scanner->errorLine > 0 ? scanner->errorLine : rowLine,
+                             scanner->error);
+    }
+
+    // The row just read, from rowStart on, is UTF-8 (checked a row at a time, so that a table
+    // refused at a row is not read beyond it).
+    ImportResult checkText(const char* rowStart) const
+    {
+        const QByteArrayView row(rowStart, scanner->position() - rowStart);
+        const qsizetype bad = FirstBadUtf8(row);
+        if (bad < 0)
+            return {};
+        return ImportRefusal(file, rowLine + LineBreaksBefore(row, bad),
+                             QStringLiteral("the text is not UTF-8"));
+    }
+
     ImportNotes& notes;
     std::optional<CsvScanner> scanner;
-    std::vector<QByteArrayView> row;
     qsizetype width = 0;
     qsizetype rows = 0;
-    std::vector<int> columns;
+    std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
+    std::vector<std::pair<qsizetype, int>> wanted;    // (column, field), by column
+    std::array<QByteArrayView, kMostColumns> cells{}; // of the row at hand
+    std::array<std::string, kMostColumns> copies;     // cells that needed a copy
 };
 
 ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
@@ -317,6 +462,9 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
     for (bool done = false;;) {
         if (ImportResult r = t.next(done); !r || done)
             return r;
+        if (drawing.nodes.size() == size_t(kMaxEntries))
+            return ImportRefusal(t.file, t.rowLine,
+                                 QStringLiteral("a drawing holds at most 32767 nodes"));
         ImportedNode& node = drawing.nodes.emplace_back();
         node.line = t.rowLine;
         NodeRecord& n = drawing.nodeRecords.emplace_back(defaults);
@@ -328,11 +476,15 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
                 return ImportRefusal(
                     t.file, t.rowLine,
                     QStringLiteral("node %1 has no position (x and y)").arg(node.number));
-            const std::optional<double> value = PositionNumber(text);
+            int64_t whole = 0;
+            const std::optional<double> value =
+                QuickWhole(text, whole) ? double(whole) : PositionNumber(text);
             if (!value)
-                return ImportRefusal(t.file, t.rowLine,
-                                     QStringLiteral("the %1 is \"%2\", not a number")
-                                         .arg(QLatin1String(kNodeColumns[axis]), TextOf(text)));
+                return ImportRefusal(
+                    t.file, t.rowLine,
+                    (IsBeyondRange(text) ? QStringLiteral("the %1 is \"%2\", a number out of range")
+                                         : QStringLiteral("the %1 is \"%2\", not a number"))
+                        .arg(QLatin1String(kNodeColumns[axis]), ShownText(text)));
             (axis == NX ? node.x : node.y) = *value;
         }
         if (!t.integer16(NRadius, "radius", n.Radius) ||
@@ -361,6 +513,9 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
     for (bool done = false;;) {
         if (ImportResult r = t.next(done); !r || done)
             return r;
+        if (drawing.lines.size() == size_t(kMaxEntries))
+            return ImportRefusal(t.file, t.rowLine,
+                                 QStringLiteral("a drawing holds at most 32767 lines"));
         ImportedLine& line = drawing.lines.emplace_back();
         line.line = t.rowLine;
         LineRecord& l = drawing.lineRecords.emplace_back(defaults);
@@ -385,6 +540,9 @@ ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, con
     drawing.nodesFile = files.nodes;
     drawing.linesFile = files.lines;
     drawing.numbered = true;
+    // Every CR inside quotes becomes a line feed, outside quotes it ends a field, and the text
+    // is UTF-8, which holds no half of a surrogate pair.
+    drawing.textsFit = true;
     Table nodeTable(files.nodes, notes);
     if (ImportResult r = nodeTable.open(nodes, kNodeColumns, {NNum, NX, NY}); !r)
         return r;

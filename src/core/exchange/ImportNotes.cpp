@@ -2,20 +2,22 @@
 
 #include "exchange/ImportedDrawing.h"
 
-void ImportNotes::add(const QString& file, qsizetype line, const QString& what)
+void ImportNotes::add(const QString& file, qsizetype line, const QString& what, qsizetype count)
 {
-    ++places;
+    if (count <= 0)
+        return;
+    places += count;
     const QString key = file + QChar(u'\0') + what;
     if (const auto it = index.constFind(key); it != index.constEnd()) {
-        ++causes[size_t(*it)].count;
+        causes[size_t(*it)].count += count;
         return;
     }
     if (causeCount() >= kMaxCauses) {
-        ++uncounted;
+        uncounted += count;
         return;
     }
     index.insert(key, causeCount());
-    causes.push_back({file, line, what, 1});
+    causes.push_back({file, line, what, count});
 }
 
 QStringList ImportNotes::lines() const

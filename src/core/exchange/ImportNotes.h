@@ -15,8 +15,9 @@ class ImportNotes
 public:
     static constexpr qsizetype kMaxCauses = 100;
 
-    // line 0 when the cause has no line of its own.
-    void add(const QString& file, qsizetype line, const QString& what);
+    // line 0 when the cause has no line of its own; count places at once when a reader has
+    // counted them itself (every empty name of a header row).
+    void add(const QString& file, qsizetype line, const QString& what, qsizetype count = 1);
 
     // One line per cause, in the order they first came, then one for the causes past the cap.
     QStringList lines() const;

@@ -1,5 +1,6 @@
 #include "exchange/ImportedDrawing.h"
 
+#include "exchange/ByteText.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
@@ -12,41 +13,112 @@
 namespace
 {
 
-bool Fits16(double v)
+// The position's value on the 16-bit grid, rounded halves to even, when it has one. Most
+// positions are whole already, and a conversion tells so without the rounding call.
+std::optional<int16_t> Grid16(double v)
 {
-    return std::isfinite(v) && RoundHalfEven(v) >= -32768 && RoundHalfEven(v) <= 32767;
+    if (!(v > -32769 && v < 32768))
+        return std::nullopt; // NaN too
+    if (const auto whole = int32_t(v); double(whole) == v)
+        return int16_t(whole);
+    const double r = RoundHalfEven(v);
+    if (r < -32768 || r > 32767)
+        return std::nullopt;
+    return int16_t(r);
 }
 
-// Maps positions into the window: uniform scale, centred where one axis has room left.
-struct Fitting {
-    double scale = 1, offsetX = 0, offsetY = 0, minX = 0, minY = 0;
-
-    Fitting(const std::vector<ImportedNode>& nodes, const FitWindow& w)
+// Maps positions into the window: uniform scale, centred where one axis has room left. Any
+// finite positions fit, up to the limits of a double: a span between them may be too large for
+// a double (-1.7e308 to 1.7e308) and a scale too large or small, so each position is placed as
+// its fraction of its axis's span times the extent that span gets in the window, two numbers
+// that never leave 0..1 and 0..the window.
+class Fitting
+{
+public:
+    Fitting(const std::vector<ImportedNode>& nodes, const FitWindow& w) : window(w)
     {
-        double maxX = -INFINITY, maxY = -INFINITY;
-        minX = minY = INFINITY;
         for (const ImportedNode& n : nodes) {
-            minX = std::min(minX, n.x);
-            maxX = std::max(maxX, n.x);
-            minY = std::min(minY, n.y);
-            maxY = std::max(maxY, n.y);
+            x.take(n.x);
+            y.take(n.y);
         }
-        const double width = w.xmax - w.xmin, height = w.ymax - w.ymin;
-        const double spanX = maxX - minX, spanY = maxY - minY;
-        if (spanX > 0 && spanY > 0)
-            scale = std::min(width / spanX, height / spanY);
-        else if (spanX > 0)
-            scale = width / spanX;
-        else if (spanY > 0)
-            scale = height / spanY;
-        else
-            scale = 0; // one point, or all nodes on it: the window's centre
-        offsetX = w.xmin + (width - spanX * scale) / 2;
-        offsetY = w.ymin + (height - spanY * scale) / 2;
+        const double width = double(w.xmax) - w.xmin, height = double(w.ymax) - w.ymin;
+        x.extent = x.span > 0 ? width : 0;
+        y.extent = y.span > 0 ? height : 0;
+        if (x.span > 0 && y.span > 0) {
+            // The same scale on both axes: the one that leaves the other axis room to spare.
+            // The ratio of the spans, as halves when a span itself is too large.
+            const double ratio = std::ldexp(x.span / y.span, x.halved - y.halved); // may be inf, 0
+            if (ratio * height > width)
+                y.extent = width / ratio;
+            else
+                x.extent = height * ratio;
+        }
     }
-    double x(double v) const { return offsetX + (v - minX) * scale; }
-    double y(double v) const { return offsetY + (v - minY) * scale; }
+    double fitX(double v) const { return place(x, v, window.xmin, window.xmax); }
+    double fitY(double v) const { return place(y, v, window.ymin, window.ymax); }
+
+private:
+    struct Axis {
+        double lowest = INFINITY, highest = -INFINITY;
+        double span = 0;   // highest - lowest, or half of it when that is too large
+        int halved = 0;    // 1 when span and the offsets from lowest are halves
+        double extent = 0; // the window's units the span takes
+
+        void take(double v)
+        {
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+            span = highest - lowest;
+            halved = std::isinf(span);
+            if (halved)
+                span = highest / 2 - lowest / 2;
+        }
+        double fraction(double v) const
+        {
+            if (span <= 0)
+                return 0;
+            const double offset = halved ? v / 2 - lowest / 2 : v - lowest;
+            return std::clamp(offset / span, 0.0, 1.0);
+        }
+    };
+
+    static double place(const Axis& a, double v, int lo, int hi)
+    {
+        const double room = double(hi) - lo - a.extent;
+        return std::clamp(lo + room / 2 + a.fraction(v) * a.extent, double(lo), double(hi));
+    }
+
+    FitWindow window;
+    Axis x, y;
 };
+
+// The first text of the drawing that its file cannot hold: a carriage return (its lines end
+// in CR LF, and the labels may hold LF alone), or half of a surrogate pair, which no encoding
+// holds (GB18030 holds every other character). Empty when every text fits.
+// Nearly every text holds neither, and one plain pass says so.
+inline bool MayBeUnfit(const QString& text)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    bool suspect = false;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        suspect |= chars[i] == u'\r' || (chars[i] & 0xF800) == 0xD800;
+    return suspect;
+}
+
+QString UnfitText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r')
+            return QStringLiteral("a carriage return");
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return QStringLiteral("half of a surrogate pair (U+%1)")
+                .arg(QString::number(c, 16).toUpper());
+    }
+    return {};
+}
 
 // Where each node id stands in the tables being built; 0 for an id not there (yet).
 class NodeIndex
@@ -115,7 +187,28 @@ private:
 
 QString IdOf(const ImportedDrawing& drawing, const ImportedNode& node)
 {
-    return drawing.numbered ? QString::number(node.number) : QString::fromUtf8(node.id);
+    return drawing.numbered ? QString::number(node.number) : ShownText(node.id);
+}
+
+QString EndOf(const ImportedDrawing& drawing, QByteArrayView id, int32_t number)
+{
+    return drawing.numbered ? QString::number(number) : ShownText(id);
+}
+
+// The refusal for the first text of an entry that a drawing cannot hold; ok when all fit. The
+// owner is named only then.
+template <typename Owner>
+ImportResult CheckTexts(const QString& file, qsizetype line, const Owner& owner,
+                        std::initializer_list<std::pair<const char*, const QString*>> texts)
+{
+    for (const auto& [name, text] : texts)
+        if (const QString unfit = MayBeUnfit(*text) ? UnfitText(*text) : QString();
+            !unfit.isEmpty())
+            return ImportRefusal(
+                file, line,
+                QStringLiteral("the %1 of %2 holds %3, which a drawing cannot hold")
+                    .arg(QLatin1String(name), owner(), unfit));
+    return {};
 }
 
 } // namespace
@@ -149,6 +242,13 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         return ImportRefusal(drawing.linesFile, drawing.lines[size_t(kMaxEntries)].line,
                              QStringLiteral("a drawing holds at most 32767 lines"));
 
+    for (const ImportedNode& n : drawing.nodes)
+        if (!std::isfinite(n.x) || !std::isfinite(n.y))
+            return ImportRefusal(
+                drawing.nodesFile, n.line,
+                QStringLiteral("the position of node \"%1\" is not a finite number")
+                    .arg(IdOf(drawing, n)));
+
     NodeIndex index(drawing);
     std::optional<Fitting> fitting;
     if (fit && !drawing.nodes.empty())
@@ -156,15 +256,27 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
     for (size_t i = 0; i < drawing.nodes.size(); ++i) {
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
+        const NodeRecord& texts = drawing.nodeRecords[size_t(pos)];
+        if (ImportResult r =
+                CheckTexts(drawing.nodesFile, n.line,
+                           [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); },
+                           {{"label", &texts.Label},
+                            {"extra1", &texts.Extra1},
+                            {"extra2", &texts.Extra2},
+                            {"extra3", &texts.Extra3},
+                            {"extra4", &texts.Extra4}});
+            !r)
+            return r;
         if (const int16_t earlier = index.insert(n, pos); earlier != 0)
             return ImportRefusal(
                 drawing.nodesFile, n.line,
                 QStringLiteral("node id \"%1\" is already the id of the node at line %2")
                     .arg(IdOf(drawing, n))
                     .arg(drawing.nodes[size_t(earlier - 1)].line));
-        const double x = fitting ? fitting->x(n.x) : n.x;
-        const double y = fitting ? fitting->y(n.y) : n.y;
-        if (!Fits16(x) || !Fits16(y))
+        const double x = fitting ? fitting->fitX(n.x) : n.x;
+        const double y = fitting ? fitting->fitY(n.y) : n.y;
+        const std::optional<int16_t> gridX = Grid16(x), gridY = Grid16(y);
+        if (!gridX || !gridY)
             return ImportRefusal(drawing.nodesFile, n.line,
                                  QStringLiteral("the position (%1, %2) of node \"%3\" does not fit "
                                                 "the drawing's range of -32768 to 32767 (--fit "
@@ -174,8 +286,8 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
                                      .arg(IdOf(drawing, n)));
         NodeRecord& record = drawing.nodeRecords[size_t(pos)];
         record.Num = pos;
-        record.X = int16_t(RoundHalfEven(x));
-        record.Y = int16_t(RoundHalfEven(y));
+        record.X = *gridX;
+        record.Y = *gridY;
         record.Deleted = kFalse16;
     }
     for (size_t i = 0; i < drawing.lines.size(); ++i) {
@@ -183,14 +295,23 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         const int16_t from = index.find(l.from, l.fromNumber);
         const int16_t to = index.find(l.to, l.toNumber);
         if (from == 0 || to == 0) {
-            const QString missing = drawing.numbered
-                                        ? QString::number(from == 0 ? l.fromNumber : l.toNumber)
-                                        : QString::fromUtf8(from == 0 ? l.from : l.to);
+            const QString missing =
+                from == 0 ? EndOf(drawing, l.from, l.fromNumber) : EndOf(drawing, l.to, l.toNumber);
             return ImportRefusal(
                 drawing.linesFile, l.line,
                 QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
         LineRecord& record = drawing.lineRecords[i + 1];
+        if (ImportResult r =
+                CheckTexts(drawing.linesFile, l.line,
+                           [&] {
+                               return QStringLiteral("the line from node \"%1\" to node \"%2\"")
+                                   .arg(EndOf(drawing, l.from, l.fromNumber),
+                                        EndOf(drawing, l.to, l.toNumber));
+                           },
+                           {{"label", &record.Label}});
+            !r)
+            return r;
         record.Fnode = from;
         record.Snode = to;
         if (record.Num == 0)

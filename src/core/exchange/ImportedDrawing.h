@@ -36,6 +36,9 @@ struct ImportedDrawing {
     QString nodesFile;
     QString linesFile;
     bool numbered = false;
+    // Set by a reader whose texts cannot hold what a drawing cannot (a CR, half a surrogate
+    // pair), so that the drawing need not look at every text again; unset, it does.
+    bool textsFit = false;
     QByteArray source;                   // the document that the text ids lie in
     std::deque<std::string> resolvedIds; // ids that needed their entities resolved
     std::vector<ImportedNode> nodes;
@@ -68,6 +71,7 @@ struct FitWindow {
 // The tables: nodes in file order numbered by their positions, lines in file order with their
 // ends turned into node positions. Refused, with the model untouched: duplicate node ids, a
 // line naming a node that is not there, more than 32767 nodes or lines, a position outside the
-// 16-bit range (unless fit is given). The records move into the tables: the drawing is spent.
+// 16-bit range (unless fit is given), a text that a drawing cannot hold. The records move into the
+// tables: the drawing is spent.
 ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
                           GraphModel& model);

@@ -12,6 +12,7 @@
 #include "support/ModelBuilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTest>
 #include <bit>
@@ -337,6 +338,16 @@ private slots:
         QTest::newRow("byte order mark, spaces kept")
             << QByteArray("\xEF\xBB\xBF a ,b") << "1: a |b" << 0;
         QTest::newRow("one field, three fields") << QByteArray("a\nb,c,d") << "1:a;2:b|c|d" << 0;
+        QTest::newRow("CR LF and a lone CR in quotes are line feeds")
+            << QByteArray("\"x\r\ny\",\"a\rb\"\r\nc,d") << "1:x\ny|a\nb;3:c|d" << 0;
+        QTest::newRow("a lone CR outside quotes stays")
+            << QByteArray("a\rb,c\r\n") << "1:a\rb|c" << 0;
+        QTest::newRow("U+FEFF of a text kept, the file's mark taken off")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "a,\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "b\n\xEF\xBB\xBF"
+                          "c,d")
+            << "1:\uFEFFa|\uFEFF\uFEFFb;2:\uFEFFc|d" << 0;
         QTest::newRow("quote left open") << QByteArray("a,b\nc,\"d\n") << "" << 2;
         QTest::newRow("not UTF-8") << QByteArray("a,b\nc,d\ne,\xFF\n") << "" << 3;
     }
@@ -354,6 +365,48 @@ private slots:
         for (const CsvRow& row : parsed.rows)
             got << QStringLiteral("%1:%2").arg(row.number).arg(row.fields.join(u'|'));
         QCOMPARE(got.join(u';'), rows);
+        // One row at a time, the same rows; and the reading stops where the caller says.
+        QStringList streamed;
+        QCOMPARE(ForEachCsvRow(bytes,
+                               [&](int number, const QStringList& fields) {
+                                   streamed << QStringLiteral("%1:%2").arg(number).arg(
+                                       fields.join(u'|'));
+                                   return streamed.size() < 2;
+                               }),
+                 0);
+        QCOMPARE(streamed, got.mid(0, 2));
+    }
+
+    // What the fuzzer found, kept: rows written again as CSV (every field quoted, after a byte
+    // order mark) read back as the same fields (three U+FEFF at the start of a field once lost
+    // one each time).
+    void pairsFileRegressions()
+    {
+        const QDir dir(QStringLiteral(VECTRANA_SOURCE_DIR "/fuzz/regressions/pairs"));
+        const QStringList names = dir.entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const CsvParse parsed = ParseCsv(f.readAll());
+            if (parsed.badRow)
+                continue;
+            QByteArray written("\xEF\xBB\xBF");
+            for (const CsvRow& row : parsed.rows) {
+                QStringList quoted;
+                for (QString field : row.fields)
+                    quoted << u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+                written += quoted.join(u',').toUtf8() + "\r\n";
+            }
+            const CsvParse again = ParseCsv(written);
+            QCOMPARE(again.rows.size(), parsed.rows.size());
+            for (size_t i = 0; i < again.rows.size(); ++i) {
+                QStringList expected = parsed.rows[i].fields; // a lone CR outside quotes stays,
+                expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                expected.replaceInStrings(QStringLiteral("\r"), QStringLiteral("\n")); // inside: LF
+                QCOMPARE(again.rows[i].fields, expected);
+            }
+        }
     }
 };
 

@@ -1,0 +1,162 @@
+// The CSV pair reader: the input is the nodes table, then a NUL byte, then the lines table (no
+// NUL: a lines table with the header alone). Every input must end in a clean drawing or a clean
+// refusal. What is accepted must also survive the whole way a user takes it: into a drawing file
+// and back, out to the CSV pair and in again, unchanged field for field; and --fit must put
+// every position inside its window, keeping the order of the positions on each axis.
+#include "exchange/CsvTables.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/DrawingFile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+
+namespace
+{
+
+const CsvPair kFiles{QStringLiteral("fuzz.nodes.csv"), QStringLiteral("fuzz.lines.csv")};
+
+// Every character of a text read, so that a text whose data Qt reads from freed or foreign
+// memory shows under the sanitizer.
+volatile unsigned gTouched = 0;
+void Touch(const QString& text)
+{
+    unsigned sum = 0;
+    for (const QChar c : text)
+        sum += c.unicode();
+    gTouched = gTouched + sum;
+}
+
+void TouchAll(const ImportedDrawing& drawing, const ImportNotes& notes)
+{
+    for (size_t i = 1; i < drawing.nodeRecords.size(); ++i) {
+        const NodeRecord& n = drawing.nodeRecords[i];
+        for (const QString* t : {&n.Label, &n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4})
+            Touch(*t);
+    }
+    for (size_t i = 1; i < drawing.lineRecords.size(); ++i)
+        Touch(drawing.lineRecords[i].Label);
+    for (const QString& note : notes.lines())
+        Touch(note);
+}
+
+bool SameTables(const GraphModel& a, const GraphModel& b)
+{
+    if (a.gNCount != b.gNCount || a.gLCount != b.gLCount || a.gNMaxNum != b.gNMaxNum ||
+        a.gLMaxNum != b.gLMaxNum)
+        return false;
+    for (int i = 1; i <= a.gNCount; ++i)
+        if (!(a.gNArray[size_t(i)] == b.gNArray[size_t(i)]))
+            return false;
+    for (int i = 1; i <= a.gLCount; ++i)
+        if (!(a.gLArray[size_t(i)] == b.gLArray[size_t(i)]))
+            return false;
+    return true;
+}
+
+// The drawing written as a drawing file and read back.
+GraphModel ThroughDrawingFile(const GraphModel& model)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    DrawingRange range{0, 0, 100, 100};
+    if (!WriteDrawingFile(out, model, range))
+        std::abort(); // import refuses every text that a drawing cannot hold
+    out.close();
+    QBuffer in;
+    in.setData(out.data());
+    in.open(QIODevice::ReadOnly);
+    GraphModel back;
+    DrawingRange backRange;
+    if (!OpenDrawing(in, QStringLiteral("fuzz.xy"), back, backRange))
+        std::abort();
+    return back;
+}
+
+// The drawing exported as the CSV pair and imported again.
+GraphModel ThroughCsvPair(const GraphModel& model)
+{
+    ImportedDrawing drawing;
+    ImportNotes notes;
+    GraphModel back;
+    if (!ReadCsvTables(CsvNodesTable(model), CsvLinesTable(model), kFiles, drawing, notes) ||
+        !notes.isEmpty() || !BuildDrawing(std::move(drawing), std::nullopt, back))
+        std::abort();
+    return back;
+}
+
+// Every fitted position inside the window, and no two nodes in another order on an axis than
+// their positions in the file.
+void CheckFit(const ImportedDrawing& drawing, const GraphModel& fitted, const FitWindow& w)
+{
+    const auto& nodes = drawing.nodes;
+    for (int i = 1; i <= fitted.gNCount; ++i) {
+        const NodeRecord& n = fitted.gNArray[size_t(i)];
+        if (n.X < w.xmin || n.X > w.xmax || n.Y < w.ymin || n.Y > w.ymax)
+            std::abort();
+    }
+    std::vector<size_t> order(nodes.size());
+    for (const bool onX : {true, false}) {
+        std::iota(order.begin(), order.end(), size_t(0));
+        const auto at = [&](size_t i) { return onX ? nodes[i].x : nodes[i].y; };
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return at(a) < at(b); });
+        for (size_t k = 1; k < order.size(); ++k) {
+            const NodeRecord& a = fitted.gNArray[order[k - 1] + 1];
+            const NodeRecord& b = fitted.gNArray[order[k] + 1];
+            if ((onX ? a.X > b.X : a.Y > b.Y))
+                std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype cut = bytes.indexOf('\0');
+    const QByteArray nodes = cut < 0 ? bytes : bytes.left(cut);
+    const QByteArray lines = cut < 0 ? QByteArray("from,to\r\n") : bytes.mid(cut + 1);
+
+    ImportedDrawing drawing;
+    ImportNotes notes;
+    const ImportResult read = ReadCsvTables(nodes, lines, kFiles, drawing, notes);
+    if (!read) {
+        Touch(read.message);
+        return 0;
+    }
+    TouchAll(drawing, notes);
+
+    // A window from the input's first bytes, never empty.
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? int(uchar(bytes[i])) : 0; };
+    FitWindow window;
+    window.xmin = std::clamp((byte(0) - 128) * 256 + byte(1) - 128, -32768, 32766);
+    window.ymin = std::clamp((byte(2) - 128) * 256 - byte(3), -32768, 32766);
+    window.xmax = std::min(32767, window.xmin + 1 + byte(4) * 128);
+    window.ymax = std::min(32767, window.ymin + 1 + byte(5) * 128);
+    ImportedDrawing toFit = drawing;
+    GraphModel model, fitted;
+    const ImportResult built = BuildDrawing(std::move(drawing), std::nullopt, model);
+    const ImportResult fit = BuildDrawing(ImportedDrawing(toFit), window, fitted);
+    if (built && !fit)
+        std::abort(); // what fits as it is fits any window too
+    if (fit)
+        CheckFit(toFit, fitted, window);
+    if (!built) {
+        Touch(built.message);
+        return 0;
+    }
+    if (!CheckModelInvariants(model).isEmpty())
+        std::abort();
+
+    const GraphModel reread = ThroughDrawingFile(model);
+    if (!SameTables(reread, model))
+        std::abort();
+    if (!SameTables(ThroughCsvPair(reread), model))
+        std::abort();
+    return 0;
+}
