@@ -70,35 +70,46 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
         exit = kExitFileError;
         return std::nullopt;
     }
-    const CsvParse parsed = ParseCsv(bytes);
     const auto refuse = [&](int row, const QString& what, int code) {
         io.err << QStringLiteral("\"%1\", row %2: %3").arg(shown(path)).arg(row).arg(what)
                << Qt::endl;
         exit = code;
         return std::nullopt;
     };
-    if (parsed.badRow)
-        return refuse(parsed.badRow, QStringLiteral("not UTF-8 text, or a quote left open."),
-                      kExitFileError);
+    // Row by row, keeping only the pairs: a file of millions of rows never becomes millions of
+    // texts. A malformed row anywhere is said before a wrong row, as the whole file is the fault.
     std::vector<RoutePair> pairs;
-    pairs.reserve(parsed.rows.size());
-    for (const CsvRow& row : parsed.rows) {
-        if (row.fields.size() != 2)
-            return refuse(row.number,
-                          QStringLiteral("a row holds a start label and an end label, not %1 %2.")
-                              .arg(row.fields.size())
-                              .arg(row.fields.size() == 1 ? QStringLiteral("field")
-                                                          : QStringLiteral("fields")),
-                          kExitFileError);
-        RoutePair pair{index.find(row.fields[0]), index.find(row.fields[1])};
+    int wrongRow = 0, wrongCode = 0;
+    QString wrong;
+    const int badRow = ForEachCsvRow(bytes, [&](int number, const QStringList& fields) {
+        if (wrongRow != 0)
+            return true; // only looking for a malformed row now
+        if (fields.size() != 2) {
+            wrongRow = number;
+            wrongCode = kExitFileError;
+            wrong =
+                QStringLiteral("a row holds a start label and an end label, not %1 %2.")
+                    .arg(fields.size())
+                    .arg(fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
+            return true;
+        }
+        const RoutePair pair{index.find(fields[0]), index.find(fields[1])};
         for (int k = 0; k < 2; ++k)
-            if ((k == 0 ? pair.start : pair.end) == 0)
-                return refuse(row.number,
-                              QStringLiteral("no node is labelled \"%1\".")
-                                  .arg(ShownText(row.fields[k].toUtf8())),
-                              kExitRefused);
+            if ((k == 0 ? pair.start : pair.end) == 0) {
+                wrongRow = number;
+                wrongCode = kExitRefused;
+                wrong = QStringLiteral("no node is labelled \"%1\".")
+                            .arg(ShownText(fields[k].toUtf8()));
+                return true;
+            }
         pairs.push_back(pair);
-    }
+        return true;
+    });
+    if (badRow)
+        return refuse(badRow, QStringLiteral("not UTF-8 text, or a quote left open."),
+                      kExitFileError);
+    if (wrongRow)
+        return refuse(wrongRow, wrong, wrongCode);
     return pairs;
 }
 
