@@ -1,6 +1,7 @@
 #include "exchange/GisExport.h"
 
 #include "exchange/ExchangeFields.h"
+#include "exchange/GeoJsonWriter.h"
 #include "exchange/GisGdal.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
@@ -19,6 +20,10 @@ namespace
 {
 
 const QString kWritePhrase = QStringLiteral("Cannot write");
+const QString kLocalGeoJsonNote = QStringLiteral(
+    "Note: GeoJSON cannot say that these are drawing coordinates, and GIS tools read them as "
+    "longitude and latitude in degrees; .gpkg keeps them right, and --crs places the drawing "
+    "in a coordinate system.");
 
 // The longest text a Shapefile's table holds in one field, in bytes.
 constexpr int kShapefileTextBytes = 254;
@@ -32,10 +37,14 @@ struct FormatTraits {
 FormatTraits TraitsOf(GisFormat format)
 {
     switch (format) {
-    case GisFormat::GeoPackage: return {"GPKG", ".gpkg", false};
-    case GisFormat::Shapefile: return {"ESRI Shapefile", ".shp", true};
-    case GisFormat::GeoJson: return {"GeoJSON", ".geojson", false};
-    case GisFormat::FlatGeobuf: return {"FlatGeobuf", ".fgb", true};
+    case GisFormat::GeoPackage:
+        return {"GPKG", ".gpkg", false};
+    case GisFormat::Shapefile:
+        return {"ESRI Shapefile", ".shp", true};
+    case GisFormat::GeoJson:
+        return {"GeoJSON", ".geojson", false};
+    case GisFormat::FlatGeobuf:
+        return {"FlatGeobuf", ".fgb", true};
     }
     return {"GPKG", ".gpkg", false};
 }
@@ -45,8 +54,8 @@ QString PairBase(const QString& path, GisFormat format)
 {
     const QLatin1String ext(TraitsOf(format).extension);
     QString base = path;
-    for (const QString& end : {QStringLiteral(".nodes") + ext, QStringLiteral(".lines") + ext,
-                               QString(ext)})
+    for (const QString& end :
+         {QStringLiteral(".nodes") + ext, QStringLiteral(".lines") + ext, QString(ext)})
         if (base.endsWith(end, Qt::CaseInsensitive)) {
             base.chop(end.size());
             break;
@@ -96,9 +105,8 @@ public:
                              QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))});
         }
         CSLDestroy(names);
-        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-            return a.path < b.path;
-        });
+        std::sort(files.begin(), files.end(),
+                  [](const auto& a, const auto& b) { return a.path < b.path; });
         return AtomicSave::WriteWholeTogether(files, kWritePhrase);
     }
 
@@ -132,7 +140,10 @@ public:
         return layer_->CreateField(&defn) == OGRERR_NONE;
     }
     int index(const char* name) const { return layer_->GetLayerDefn()->GetFieldIndex(name); }
-    FeaturePtr feature() const { return FeaturePtr(OGRFeature::CreateFeature(layer_->GetLayerDefn())); }
+    FeaturePtr feature() const
+    {
+        return FeaturePtr(OGRFeature::CreateFeature(layer_->GetLayerDefn()));
+    }
     bool add(OGRFeature& f) const { return layer_->CreateFeature(&f) == OGRERR_NONE; }
 
 private:
@@ -179,8 +190,8 @@ DatasetPtr CreateDataset(const Target& t, const QByteArray& file, QString& reaso
     return ds;
 }
 
-OGRLayer* CreateLayer(const Target& t, GDALDataset& ds, const char* name,
-                      OGRwkbGeometryType type, QString& reason)
+OGRLayer* CreateLayer(const Target& t, GDALDataset& ds, const char* name, OGRwkbGeometryType type,
+                      QString& reason)
 {
     CPLStringList options;
     if (t.format == GisFormat::Shapefile)
@@ -224,11 +235,10 @@ QString ShapefileTextProblem(const GraphModel& model, QStringList& notes,
         if (n.isDeleted())
             continue;
         for (int k = 8; k < kGisNodeFieldCount; ++k) {
-            const QString problem =
-                measure(*NodeText(n, k), nodeWidths[size_t(k)],
-                        QStringLiteral("the %1 of node %2")
-                            .arg(QLatin1String(kGisNodeFields[k].name))
-                            .arg(n.Num));
+            QString problem = measure(*NodeText(n, k), nodeWidths[size_t(k)],
+                                      QStringLiteral("the %1 of node %2")
+                                          .arg(QLatin1String(kGisNodeFields[k].name))
+                                          .arg(n.Num));
             if (!problem.isEmpty())
                 return problem;
         }
@@ -237,7 +247,7 @@ QString ShapefileTextProblem(const GraphModel& model, QStringList& notes,
         const LineRecord& l = model.gLArray[size_t(i)];
         if (l.isDeleted() || !IsExportableLine(model, l))
             continue;
-        const QString problem =
+        QString problem =
             measure(l.Label, lineWidth, QStringLiteral("the label of line %1").arg(l.Num));
         if (!problem.isEmpty())
             return problem;
@@ -286,12 +296,11 @@ bool WriteLines(const GraphModel& model, const Placement& place, LayerWriter& la
     int index[kGisLineFieldCount];
     for (int k = 0; k < kGisLineFieldCount; ++k) {
         const GisFieldKind kind = kGisLineFields[k].kind;
-        if (!layer.field(kGisLineFields[k].name, kind,
-                         kind == GisFieldKind::Text
-                             ? TextWidth(t, labelWidth)
-                             : (kind == GisFieldKind::Integer && t.format == GisFormat::Shapefile
-                                    ? 11
-                                    : 0)))
+        if (!layer.field(
+                kGisLineFields[k].name, kind,
+                kind == GisFieldKind::Text
+                    ? TextWidth(t, labelWidth)
+                    : (kind == GisFieldKind::Integer && t.format == GisFormat::Shapefile ? 11 : 0)))
             return false;
         index[k] = layer.index(kGisLineFields[k].name);
     }
@@ -448,21 +457,23 @@ FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFor
                                            .arg(kWritePhrase, QuotedPath(path), problem));
     }
     if (format == GisFormat::GeoJson && !placement.placed())
-        notes << QStringLiteral(
-            "Note: GeoJSON cannot say that these are drawing coordinates, and GIS tools read "
-            "them as longitude and latitude in degrees; .gpkg keeps them right, and --crs "
-            "places the drawing in a coordinate system.");
+        notes << kLocalGeoJsonNote;
+    if (format == GisFormat::GeoJson && !placement.placed()) {
+        // In drawing coordinates our own writer stays: GDAL's takes over ten times as long on
+        // the largest drawing (bench_gis), for a document of the same features and fields.
+        return AtomicSave::WriteWhole(path, GeoJsonDocument(model), kWritePhrase);
+    }
     const Placement place{placement};
     const auto nodes = [&](LayerWriter& w) { return WriteNodes(model, place, w, nodeWidths, t); };
     const auto lines = [&](LayerWriter& w) { return WriteLines(model, place, w, lineWidth, t); };
     std::vector<LayerPlan> plans;
     const QString name = QFileInfo(path).fileName();
     if (format == GisFormat::GeoJson) {
-        plans.push_back(
-            {name, "drawing", wkbUnknown, [&](LayerWriter& w) {
-                 // Feature ids as GraphML has them, "n" and the node number, "e" and the line's.
-                 return w.field("id", GisFieldKind::Text, 0) && nodes(w) && lines(w);
-             }});
+        plans.push_back({name, "drawing", wkbUnknown, [&](LayerWriter& w) {
+                             // Feature ids as GraphML has them, "n" and the node number, "e" and
+                             // the line's.
+                             return w.field("id", GisFieldKind::Text, 0) && nodes(w) && lines(w);
+                         }});
     } else if (!t.traits.paired) {
         plans.push_back({name, "nodes", wkbPoint, nodes});
         plans.push_back({name, "lines", wkbLineString, lines});
@@ -494,10 +505,7 @@ FileResult ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& p
                 .arg(width)
                 .arg(kShapefileTextBytes));
     if (format == GisFormat::GeoJson && !placement.placed())
-        notes << QStringLiteral(
-            "Note: GeoJSON cannot say that these are drawing coordinates, and GIS tools read "
-            "them as longitude and latitude in degrees; .gpkg keeps them right, and --crs "
-            "places the drawing in a coordinate system.");
+        notes << kLocalGeoJsonNote;
     const Placement place{placement};
     const auto fill = [&](LayerWriter& w) {
         const int textWidth = TextWidth(t, width);

@@ -49,7 +49,8 @@ QStringList GisRouteFiles(const QString& path, GisFormat format);
 // that joins two of them, with every field of ExchangeFields.h (x and y the drawing's own
 // position, whatever the placement). The files are made in memory and replaced together
 // through AtomicSave, so a failure leaves every old file as it was. notes receives what the
-// user should know (GeoJSON on the local plane, texts a Shapefile shortens).
+// user should know (GeoJSON on the local plane, texts a Shapefile shortens). GeoJSON on the
+// local plane is GeoJsonDocument's, which GDAL's writer is over ten times slower than.
 FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
                             const GisPlacement& placement, QStringList& notes);
 

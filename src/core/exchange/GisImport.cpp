@@ -48,10 +48,9 @@ DatasetPtr OpenSource(const QString& path, ImportResult& result)
     const QByteArray name = path.toUtf8();
     DatasetPtr ds(GDALDataset::Open(name.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!ds)
-        result = ImportRefusal(
-            path, 0,
-            QStringLiteral("GDAL cannot read it as a vector source (%1)")
-                .arg(errors.message(QStringLiteral("no driver recognises it"))));
+        result = ImportRefusal(path, 0,
+                               QStringLiteral("GDAL cannot read it as a vector source (%1)")
+                                   .arg(errors.message(QStringLiteral("no driver recognises it"))));
     return ds;
 }
 
@@ -79,8 +78,7 @@ public:
     }
     bool present(int k) const { return index[size_t(k)] >= 0; }
     // False with the reason when the value is not a whole number in range.
-    bool integer(OGRFeature& f, const GisField& field, int k, int64_t& value,
-                 QString& reason) const
+    bool integer(OGRFeature& f, const GisField& field, int k, int64_t& value, QString& reason) const
     {
         const int i = index[size_t(k)];
         const OGRFieldType type = f.GetFieldDefnRef(i)->GetType();
@@ -140,9 +138,9 @@ ImportResult ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
         for (int k = 0; k < kGisNodeFieldCount; ++k) {
             if (!fields.has(*f, k)) {
                 if (k == 0)
-                    return ImportRefusal(own.nodesFile, 0,
-                                         QStringLiteral("feature %1 has no node number (num)")
-                                             .arg(f->GetFID()));
+                    return ImportRefusal(
+                        own.nodesFile, 0,
+                        QStringLiteral("feature %1 has no node number (num)").arg(f->GetFID()));
                 continue;
             }
             const GisField& field = kGisNodeFields[k];
@@ -198,8 +196,8 @@ ImportResult ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
             if (k == 4) {
                 // The label wins where the layer has one (an empty text may read as null).
                 if (!fields.present(3))
-                    record.Label = FormatPlainSingle(float(f->GetFieldAsDouble(
-                        own.lines->GetLayerDefn()->GetFieldIndex("weight"))));
+                    record.Label = FormatPlainSingle(float(
+                        f->GetFieldAsDouble(own.lines->GetLayerDefn()->GetFieldIndex("weight"))));
                 continue;
             }
             int64_t value = 0;
@@ -385,10 +383,9 @@ ImportResult ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOp
     const int lengthField = FieldIndex(layer, options.lengthField);
     const int onewayField = FieldIndex(layer, options.onewayField);
     const int labelField = FieldIndex(layer, options.labelField);
-    const std::pair<const QString*, int> asked[] = {
-        {&options.lengthField, lengthField},
-        {&options.onewayField, onewayField},
-        {&options.labelField, labelField}};
+    const std::pair<const QString*, int> asked[] = {{&options.lengthField, lengthField},
+                                                    {&options.onewayField, onewayField},
+                                                    {&options.labelField, labelField}};
     for (const auto& [name, index] : asked)
         if (!name->isEmpty() && index < 0)
             return ImportRefusal(
@@ -533,10 +530,10 @@ bool IsLineGeometryType(OGRwkbGeometryType type)
 
 QStringList GisImportExtensions()
 {
-    return {QStringLiteral("gpkg"), QStringLiteral("shp"), QStringLiteral("geojson"),
-            QStringLiteral("json"), QStringLiteral("fgb"), QStringLiteral("gml"),
-            QStringLiteral("kml"), QStringLiteral("osm"), QStringLiteral("pbf"),
-            QStringLiteral("gpx"), QStringLiteral("sqlite")};
+    return {QStringLiteral("gpkg"), QStringLiteral("shp"),   QStringLiteral("geojson"),
+            QStringLiteral("json"), QStringLiteral("fgb"),   QStringLiteral("gml"),
+            QStringLiteral("kml"),  QStringLiteral("osm"),   QStringLiteral("pbf"),
+            QStringLiteral("gpx"),  QStringLiteral("sqlite")};
 }
 
 ImportResult ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
@@ -587,7 +584,8 @@ ImportResult ImportGis(const QString& path, const GisImportOptions& options, Gra
     } else {
         QStringList names;
         for (OGRLayer* l : ds->GetLayers())
-            if (IsLineGeometryType(l->GetGeomType()) || wkbFlatten(l->GetGeomType()) == wkbUnknown) {
+            if (IsLineGeometryType(l->GetGeomType()) ||
+                wkbFlatten(l->GetGeomType()) == wkbUnknown) {
                 names << LayerName(*l);
                 layer = l;
             }

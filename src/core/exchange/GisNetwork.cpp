@@ -115,7 +115,8 @@ struct Piece {
 
 } // namespace
 
-double GisDistance(const GisPoint& a, const GisPoint& b, const std::optional<GisEllipsoid>& geodesic)
+double GisDistance(const GisPoint& a, const GisPoint& b,
+                   const std::optional<GisEllipsoid>& geodesic)
 {
     if (!geodesic)
         return std::hypot(b.x - a.x, b.y - a.y);

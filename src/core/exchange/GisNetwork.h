@@ -48,10 +48,10 @@ struct GisSegment {
 struct GisNetwork {
     std::vector<GisPoint> nodes;
     std::vector<GisSegment> segments;
-    int loopsLeftOut = 0;   // pieces that begin and end at one node (a ring with no other node)
-    int shortLeftOut = 0;   // pieces whose two ends the snap distance joined
-    int parallelSplit = 0;  // pieces split at a vertex of their own to stay apart from another
-                            // piece between the same two nodes
+    int loopsLeftOut = 0;  // pieces that begin and end at one node (a ring with no other node)
+    int shortLeftOut = 0;  // pieces whose two ends the snap distance joined
+    int parallelSplit = 0; // pieces split at a vertex of their own to stay apart from another
+                           // piece between the same two nodes
 };
 
 // The network over the polylines, nodes in the order the lines first reach them, segments in

@@ -88,10 +88,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("crs");
         QTest::newRow("gpkg") << "out.gpkg" << QString();
-        QTest::newRow("gpkg placed") << "out.gpkg" << "EPSG:32633";
+        QTest::newRow("gpkg placed") << "out.gpkg"
+                                     << "EPSG:32633";
         QTest::newRow("shp") << "out.shp" << QString();
         QTest::newRow("geojson") << "out.geojson" << QString();
-        QTest::newRow("geojson placed") << "out.geojson" << "EPSG:32633";
+        QTest::newRow("geojson placed") << "out.geojson"
+                                        << "EPSG:32633";
         QTest::newRow("fgb") << "out.fgb" << QString();
     }
     void roundTrip()
@@ -109,10 +111,10 @@ private slots:
         const FileResult written =
             ExportGisDrawing(drawing, path, format, {crs, 500000, 5000000, 10}, notes);
         QVERIFY2(written, qPrintable(written.message));
-        QCOMPARE(notes.size(), format == GisFormat::Shapefile ||
-                                       (format == GisFormat::GeoJson && crs.isEmpty())
-                                   ? 1
-                                   : 0);
+        QCOMPARE(notes.size(),
+                 format == GisFormat::Shapefile || (format == GisFormat::GeoJson && crs.isEmpty())
+                     ? 1
+                     : 0);
         for (const QString& file : GisDrawingFiles(path, format))
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         GraphModel back;
@@ -138,8 +140,8 @@ private slots:
         QTemporaryDir dir;
         QStringList notes;
         for (const char* name : {"d.gpkg", "d.shp"})
-            QVERIFY(ExportGisDrawing(MixedDrawing(), dir.filePath(name),
-                                     *GisFormatOfName(name), {}, notes));
+            QVERIFY(ExportGisDrawing(MixedDrawing(), dir.filePath(name), *GisFormatOfName(name), {},
+                                     notes));
         const ToolRun info = Gdal("ogrinfo", {"-so", "d.gpkg", "nodes"}, dir.path());
         QCOMPARE(info.exitCode, 0);
         QVERIFY2(info.out.contains("ENGCRS[\"Vectrana drawing plane\""), qPrintable(info.out));
@@ -168,8 +170,8 @@ private slots:
         QVERIFY(ExportGisDrawing(drawing, dir.filePath("p.geojson"), GisFormat::GeoJson,
                                  {"EPSG:32633", 500000, 5000000, 10}, notes));
         QVERIFY(notes.isEmpty());
-        const ToolRun run = Gdal("ogr2ogr", {"-t_srs", "EPSG:3857", "m.geojson", "p.geojson"},
-                                 dir.path());
+        const ToolRun run =
+            Gdal("ogr2ogr", {"-t_srs", "EPSG:3857", "m.geojson", "p.geojson"}, dir.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(!run.err.contains("ERROR"), qPrintable(run.err));
         const QJsonArray features =
@@ -179,9 +181,12 @@ private slots:
         for (const auto& [index, northing] : {std::pair{0, 5000500.0}, std::pair{1, 5000000.0}}) {
             const QJsonArray xy = features[index]["geometry"]["coordinates"].toArray();
             const double y = a * std::log(std::tan(pi / 4 + CentralMeridianLatitude(northing) / 2));
-            QVERIFY2(std::abs(xy[0].toDouble() - x) < 0.05, qPrintable(QString::number(xy[0].toDouble(), 'f', 3)));
+            QVERIFY2(std::abs(xy[0].toDouble() - x) < 0.05,
+                     qPrintable(QString::number(xy[0].toDouble(), 'f', 3)));
             QVERIFY2(std::abs(xy[1].toDouble() - y) < 0.05,
-                     qPrintable(QStringLiteral("%1 against %2").arg(xy[1].toDouble(), 0, 'f', 3).arg(y, 0, 'f', 3)));
+                     qPrintable(QStringLiteral("%1 against %2")
+                                    .arg(xy[1].toDouble(), 0, 'f', 3)
+                                    .arg(y, 0, 'f', 3)));
         }
         // The original is WGS 84 longitude and latitude as RFC 7946 asks, with no crs member.
         const QJsonObject original =
@@ -219,8 +224,8 @@ private slots:
             {"甲", "甲", 0, {QPoint(0, 0)}}};
         for (const char* name : {"routes.geojson", "routes.gpkg", "routes.shp"}) {
             const QString path = dir.filePath(name);
-            const FileResult written = ExportGisRoutes(
-                routes, path, *GisFormatOfName(path), {"EPSG:32633", 500000, 5000000, 10}, notes);
+            const FileResult written = ExportGisRoutes(routes, path, *GisFormatOfName(path),
+                                                       {"EPSG:32633", 500000, 5000000, 10}, notes);
             QVERIFY2(written, qPrintable(written.message));
             for (const QString& file : GisRouteFiles(path, *GisFormatOfName(path)))
                 QVERIFY2(QFileInfo::exists(file), qPrintable(file));

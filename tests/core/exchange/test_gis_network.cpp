@@ -162,10 +162,9 @@ struct Expected {
 Expected NetworkX(const QString& dir, const QString& csv, double snap, bool geodesic)
 {
     WriteBytes(QDir(dir).filePath("network.py"), kNetworkScript);
-    const ToolRun run = RunProgram(SystemProgram("python3"),
-                                   {"network.py", csv, QString::number(snap, 'g', 17),
-                                    geodesic ? "1" : "0"},
-                                   dir);
+    const ToolRun run =
+        RunProgram(SystemProgram("python3"),
+                   {"network.py", csv, QString::number(snap, 'g', 17), geodesic ? "1" : "0"}, dir);
     if (run.exitCode != 0)
         qWarning("%s", qPrintable(run.err));
     const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -217,9 +216,10 @@ private slots:
         QVERIFY(WriteBytes(dir.filePath("roads.csv"), RoadsCsv()));
         const QList<QStringList> steps = {
             QStringList{"-f", "GPKG", "-a_srs", "EPSG:32633", "-nln", "roads", "roads.gpkg",
-                        "roads.csv"} + kCsvOpen,
-            QStringList{"-f", "ESRI Shapefile", "-a_srs", "EPSG:32633", "-where",
-                        "kind = 'road'", "-nlt", "MULTILINESTRING", "roads.shp", "roads.csv"} +
+                        "roads.csv"} +
+                kCsvOpen,
+            QStringList{"-f", "ESRI Shapefile", "-a_srs", "EPSG:32633", "-where", "kind = 'road'",
+                        "-nlt", "MULTILINESTRING", "roads.shp", "roads.csv"} +
                 kCsvOpen,
             {"-f", "GPKG", "-t_srs", "EPSG:4326", "roads4326.gpkg", "roads.gpkg"},
             {"-f", "CSV", "-lco", "GEOMETRY=AS_WKT", "roads4326.csv", "roads4326.gpkg"},
@@ -237,11 +237,14 @@ private slots:
         QTest::addColumn<double>("snap");
         QTest::addColumn<bool>("geodesic");
         QTest::addColumn<int>("leftOut"); // the point and the empty geometry (no point in the shp)
-        QTest::newRow("projected gpkg") << "roads.gpkg" << "roads.csv" << 1.0 << false << 2;
-        QTest::newRow("projected shp") << "roads.shp" << "roads.csv" << 1.0 << false << 1;
-        QTest::newRow("no snap") << "roads.gpkg" << "roads.csv" << 0.0 << false << 2;
-        QTest::newRow("geographic gpkg")
-            << "roads4326.gpkg" << "roads4326.csv" << 2e-5 << true << 2;
+        QTest::newRow("projected gpkg") << "roads.gpkg"
+                                        << "roads.csv" << 1.0 << false << 2;
+        QTest::newRow("projected shp") << "roads.shp"
+                                       << "roads.csv" << 1.0 << false << 1;
+        QTest::newRow("no snap") << "roads.gpkg"
+                                 << "roads.csv" << 0.0 << false << 2;
+        QTest::newRow("geographic gpkg") << "roads4326.gpkg"
+                                         << "roads4326.csv" << 2e-5 << true << 2;
     }
     void matchesNetworkX()
     {
@@ -269,8 +272,9 @@ private slots:
         // Nodes carry their numbers, so the graph check passes at once; the fit is told.
         QCOMPARE(model.gNArray[7].Label, QStringLiteral("7"));
         const QString said = notes.lines().join('\n');
-        QVERIFY2(said.contains(geodesic ? "--crs EPSG:4326 --origin " : "--crs EPSG:32633 --origin "),
-                 qPrintable(said));
+        QVERIFY2(
+            said.contains(geodesic ? "--crs EPSG:4326 --origin " : "--crs EPSG:32633 --origin "),
+            qPrintable(said));
         QCOMPARE(int(said.count("were left out: a network is made of lines") +
                      said.count("features without a geometry were left out")),
                  leftOut);
@@ -302,8 +306,8 @@ private slots:
     void fieldsAndRefusals()
     {
         // Two line layers: which one is asked for.
-        const ToolRun copy = Gdal("ogr2ogr", {"-update", "-nln", "other", "roads.gpkg", "roads.shp"},
-                                  dir.path());
+        const ToolRun copy =
+            Gdal("ogr2ogr", {"-update", "-nln", "other", "roads.gpkg", "roads.shp"}, dir.path());
         QVERIFY2(copy.exitCode == 0, qPrintable(copy.err));
         GraphModel model;
         ImportNotes notes;
@@ -344,9 +348,10 @@ private slots:
         // Too many nodes once split: the counts, and nothing in the model.
         QByteArray many = "{\"type\":\"FeatureCollection\",\"features\":[";
         for (int i = 0; i < 16384; ++i)
-            many += (i ? "," : "") + QByteArray("{\"type\":\"Feature\",\"properties\":{},"
-                                                "\"geometry\":{\"type\":\"LineString\","
-                                                "\"coordinates\":[[") +
+            many += (i ? "," : "") +
+                    QByteArray("{\"type\":\"Feature\",\"properties\":{},"
+                               "\"geometry\":{\"type\":\"LineString\","
+                               "\"coordinates\":[[") +
                     QByteArray::number(i) + ",0],[" + QByteArray::number(i) + ",1]]}}";
         WriteBytes(dir.filePath("many.geojson"), many + "]}");
         GraphModel untouched;
@@ -368,9 +373,9 @@ private slots:
     {
         std::vector<GisPolyline> lines(4);
         lines[0].points = {{0, 0}, {10, 0}};
-        lines[1].points = {{0, 0}, {5, 5}, {10, 0}};           // parallel to the first
+        lines[1].points = {{0, 0}, {5, 5}, {10, 0}};                // parallel to the first
         lines[2].points = {{50, 50}, {60, 50}, {60, 60}, {50, 50}}; // a ring alone
-        lines[3].points = {{10, 0}, {10, 0.5}};                 // folded by the snap distance
+        lines[3].points = {{10, 0}, {10, 0.5}};                     // folded by the snap distance
         const GisNetwork n = BuildGisNetwork(lines, {1.0, std::nullopt});
         QCOMPARE(int(n.nodes.size()), 4); // (0,0), (10,0), (50,50), the middle vertex (5,5)
         QCOMPARE(n.parallelSplit, 1);
@@ -380,13 +385,18 @@ private slots:
         QCOMPARE(n.segments[2].to, 1);
         QCOMPARE(n.segments[2].length, std::hypot(5.0, 5.0));
 
-        const std::pair<double, const char*> texts[] = {
-            {100, "100"}, {12.5, "12.5"}, {0.004, "0"}, {0.07, "0.07"}, {1234567.891, "1234567.89"},
-            {-0.001, "0"}, {99.999, "100"}};
+        const std::pair<double, const char*> texts[] = {{100, "100"},
+                                                        {12.5, "12.5"},
+                                                        {0.004, "0"},
+                                                        {0.07, "0.07"},
+                                                        {1234567.891, "1234567.89"},
+                                                        {-0.001, "0"},
+                                                        {99.999, "100"}};
         for (const auto& [value, text] : texts)
             QCOMPARE(GisLengthText(value), QString::fromLatin1(text));
         // One degree of longitude on the equator: 111319.49 m on WGS 84.
-        const double equator = GisDistance({0, 0}, {1, 0}, GisEllipsoid{6378137, 1 / 298.257223563});
+        const double equator =
+            GisDistance({0, 0}, {1, 0}, GisEllipsoid{6378137, 1 / 298.257223563});
         QCOMPARE(GisLengthText(equator), QStringLiteral("111319.49"));
     }
 };
