@@ -1,0 +1,535 @@
+#include "exchange/GisExport.h"
+
+#include "exchange/ExchangeFields.h"
+#include "exchange/GeoJsonWriter.h"
+#include "exchange/GisGdal.h"
+#include "model/AtomicSave.h"
+#include "model/NumberText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+
+const QString kWritePhrase = QStringLiteral("Cannot write");
+const QString kLocalGeoJsonNote = QStringLiteral(
+    "Note: GeoJSON cannot say that these are drawing coordinates, and GIS tools read them as "
+    "longitude and latitude in degrees; .gpkg keeps them right, and --crs places the drawing "
+    "in a coordinate system.");
+
+// The longest text a Shapefile's table holds in one field, in bytes.
+constexpr int kShapefileTextBytes = 254;
+
+struct FormatTraits {
+    const char* driver;
+    const char* extension;
+    bool paired; // one file per layer
+};
+
+FormatTraits TraitsOf(GisFormat format)
+{
+    switch (format) {
+    case GisFormat::GeoPackage:
+        return {"GPKG", ".gpkg", false};
+    case GisFormat::Shapefile:
+        return {"ESRI Shapefile", ".shp", true};
+    case GisFormat::GeoJson:
+        return {"GeoJSON", ".geojson", false};
+    case GisFormat::FlatGeobuf:
+        return {"FlatGeobuf", ".fgb", true};
+    }
+    return {"GPKG", ".gpkg", false};
+}
+
+// "roads.shp", "roads.nodes.shp" and "roads.lines.shp" all name the pair "roads".
+QString PairBase(const QString& path, GisFormat format)
+{
+    const QLatin1String ext(TraitsOf(format).extension);
+    QString base = path;
+    for (const QString& end :
+         {QStringLiteral(".nodes") + ext, QStringLiteral(".lines") + ext, QString(ext)})
+        if (base.endsWith(end, Qt::CaseInsensitive)) {
+            base.chop(end.size());
+            break;
+        }
+    return base;
+}
+
+QStringList FilesOfLayer(const QString& file, GisFormat format)
+{
+    if (format != GisFormat::Shapefile)
+        return {file};
+    QString stem = file;
+    stem.chop(4);
+    return {file, stem + QStringLiteral(".shx"), stem + QStringLiteral(".dbf"),
+            stem + QStringLiteral(".prj"), stem + QStringLiteral(".cpg")};
+}
+
+// A folder in GDAL's memory file system that the datasets are made in, removed with it: the
+// disk sees only whole files, through AtomicSave.
+class MemoryFolder
+{
+public:
+    MemoryFolder()
+    {
+        static std::atomic<int> counter{0};
+        path_ = QByteArrayLiteral("/vsimem/vectrana-export-") + QByteArray::number(++counter);
+        VSIMkdir(path_.constData(), 0755);
+    }
+    ~MemoryFolder() { VSIRmdirRecursive(path_.constData()); }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+    QByteArray file(const QString& name) const { return path_ + '/' + name.toUtf8(); }
+
+    // Every file made here, replacing its namesake in folder together.
+    FileResult commit(const QString& folder) const
+    {
+        std::vector<AtomicSave::FileBytes> files;
+        char** names = VSIReadDir(path_.constData());
+        for (int i = 0; names && names[i]; ++i) {
+            vsi_l_offset size = 0;
+            const QByteArray memory = path_ + '/' + names[i];
+            const GByte* data = VSIGetMemFileBuffer(memory.constData(), &size, FALSE);
+            if (!data)
+                continue;
+            files.push_back({QDir(folder).filePath(QString::fromUtf8(names[i])),
+                             QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))});
+        }
+        CSLDestroy(names);
+        std::sort(files.begin(), files.end(),
+                  [](const auto& a, const auto& b) { return a.path < b.path; });
+        return AtomicSave::WriteWholeTogether(files, kWritePhrase);
+    }
+
+private:
+    QByteArray path_;
+};
+
+struct Placement {
+    const GisPlacement& given;
+    double x(double v) const { return given.originX + given.scale * v; }
+    double y(double v) const { return given.originY + given.scale * v; }
+};
+
+// One layer being written: its fields by name, and its features.
+class LayerWriter
+{
+public:
+    explicit LayerWriter(OGRLayer* layer) : layer_(layer) {}
+
+    // Adds the field unless the layer has it (a GeoJSON layer holds nodes and lines).
+    bool field(const char* name, GisFieldKind kind, int width)
+    {
+        if (layer_->GetLayerDefn()->GetFieldIndex(name) >= 0)
+            return true;
+        const OGRFieldType type = kind == GisFieldKind::Text      ? OFTString
+                                  : kind == GisFieldKind::Integer ? OFTInteger
+                                                                  : OFTReal;
+        OGRFieldDefn defn(name, type);
+        if (width > 0)
+            defn.SetWidth(width);
+        return layer_->CreateField(&defn) == OGRERR_NONE;
+    }
+    int index(const char* name) const { return layer_->GetLayerDefn()->GetFieldIndex(name); }
+    FeaturePtr feature() const
+    {
+        return FeaturePtr(OGRFeature::CreateFeature(layer_->GetLayerDefn()));
+    }
+    bool add(OGRFeature& f) const { return layer_->CreateFeature(&f) == OGRERR_NONE; }
+
+private:
+    OGRLayer* layer_;
+};
+
+struct Target {
+    GisFormat format;
+    FormatTraits traits;
+    SpatialReferencePtr crs; // the layers' coordinate system
+    bool geojsonPlaced = false;
+};
+
+// The coordinate system the layers are written in, or the reason there is none.
+bool MakeTarget(GisFormat format, const GisPlacement& placement, Target& target, QString& error)
+{
+    EnsureGdalDrivers();
+    target.format = format;
+    target.traits = TraitsOf(format);
+    if (placement.placed()) {
+        target.crs = NamedCrs(placement.crs, error);
+        if (!target.crs)
+            return false;
+        target.geojsonPlaced = format == GisFormat::GeoJson;
+    } else if (format != GisFormat::GeoJson) {
+        target.crs = LocalPlaneCrs();
+    }
+    return true;
+}
+
+// A dataset in the memory folder with one layer.
+DatasetPtr CreateDataset(const Target& t, const QByteArray& file, QString& reason)
+{
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(t.traits.driver);
+    if (!driver) {
+        reason = QStringLiteral("the installed GDAL has no %1 driver")
+                     .arg(QLatin1String(t.traits.driver));
+        return {};
+    }
+    GdalErrors errors;
+    DatasetPtr ds(driver->Create(file.constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!ds)
+        reason = errors.message(QStringLiteral("GDAL could not create it"));
+    return ds;
+}
+
+OGRLayer* CreateLayer(const Target& t, GDALDataset& ds, const char* name, OGRwkbGeometryType type,
+                      QString& reason)
+{
+    CPLStringList options;
+    if (t.format == GisFormat::Shapefile)
+        options.SetNameValue("ENCODING", "UTF-8");
+    if (t.format == GisFormat::FlatGeobuf)
+        options.SetNameValue("SPATIAL_INDEX", "NO"); // keeps the features in drawing order
+    if (t.format == GisFormat::GeoJson) {
+        options.SetNameValue("ID_FIELD", "id");
+        options.SetNameValue("RFC7946", t.geojsonPlaced ? "YES" : "NO");
+    }
+    GdalErrors errors;
+    OGRLayer* layer = ds.CreateLayer(name, t.crs.get(), type, options.List());
+    if (!layer)
+        reason = errors.message(QStringLiteral("GDAL could not create the layer"));
+    return layer;
+}
+
+int TextWidth(const Target& t, qsizetype longest)
+{
+    return t.format == GisFormat::Shapefile ? int(std::max<qsizetype>(1, longest)) : 0;
+}
+
+// A Shapefile's table holds at most 254 bytes of text per field and no trailing spaces.
+QString ShapefileTextProblem(const GraphModel& model, QStringList& notes,
+                             std::vector<qsizetype>& nodeWidths, qsizetype& lineWidth)
+{
+    bool trailing = false;
+    const auto measure = [&](const QString& text, qsizetype& width, const QString& what) {
+        const qsizetype bytes = text.toUtf8().size();
+        width = std::max(width, bytes);
+        trailing = trailing || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+        return bytes > kShapefileTextBytes
+                   ? QStringLiteral("%1 is %2 bytes long, and a Shapefile text holds at most %3")
+                         .arg(what)
+                         .arg(bytes)
+                         .arg(kShapefileTextBytes)
+                   : QString();
+    };
+    for (int i = 1; i <= model.gNCount; ++i) {
+        const NodeRecord& n = model.gNArray[size_t(i)];
+        if (n.isDeleted())
+            continue;
+        for (int k = 8; k < kGisNodeFieldCount; ++k) {
+            QString problem = measure(*NodeText(n, k), nodeWidths[size_t(k)],
+                                      QStringLiteral("the %1 of node %2")
+                                          .arg(QLatin1String(kGisNodeFields[k].name))
+                                          .arg(n.Num));
+            if (!problem.isEmpty())
+                return problem;
+        }
+    }
+    for (int i = 1; i <= model.gLCount; ++i) {
+        const LineRecord& l = model.gLArray[size_t(i)];
+        if (l.isDeleted() || !IsExportableLine(model, l))
+            continue;
+        QString problem =
+            measure(l.Label, lineWidth, QStringLiteral("the label of line %1").arg(l.Num));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (trailing)
+        notes << QStringLiteral("Note: a Shapefile's table cannot keep spaces at the start or "
+                                "end of a text; they are lost there (.gpkg keeps them).");
+    return {};
+}
+
+bool WriteNodes(const GraphModel& model, const Placement& place, LayerWriter& layer,
+                const std::vector<qsizetype>& widths, const Target& t)
+{
+    int index[kGisNodeFieldCount];
+    for (int k = 0; k < kGisNodeFieldCount; ++k) {
+        if (!layer.field(kGisNodeFields[k].name, kGisNodeFields[k].kind,
+                         kGisNodeFields[k].kind == GisFieldKind::Text
+                             ? TextWidth(t, widths[size_t(k)])
+                             : (t.format == GisFormat::Shapefile ? 11 : 0)))
+            return false;
+        index[k] = layer.index(kGisNodeFields[k].name);
+    }
+    const int id = layer.index("id");
+    for (int i = 1; i <= model.gNCount; ++i) {
+        const NodeRecord& n = model.gNArray[size_t(i)];
+        if (n.isDeleted())
+            continue;
+        FeaturePtr f = layer.feature();
+        if (id >= 0)
+            f->SetField(id, QByteArray("n" + QByteArray::number(n.Num)).constData());
+        for (int k = 0; k < 8; ++k)
+            f->SetField(index[k], GIntBig(NodeInteger(n, k)));
+        for (int k = 8; k < kGisNodeFieldCount; ++k)
+            f->SetField(index[k], NodeText(n, k)->toUtf8().constData());
+        OGRPoint point(place.x(n.X), place.y(n.Y));
+        f->SetGeometry(&point);
+        if (!layer.add(*f))
+            return false;
+    }
+    return true;
+}
+
+bool WriteLines(const GraphModel& model, const Placement& place, LayerWriter& layer,
+                qsizetype labelWidth, const Target& t)
+{
+    int index[kGisLineFieldCount];
+    for (int k = 0; k < kGisLineFieldCount; ++k) {
+        const GisFieldKind kind = kGisLineFields[k].kind;
+        if (!layer.field(
+                kGisLineFields[k].name, kind,
+                kind == GisFieldKind::Text
+                    ? TextWidth(t, labelWidth)
+                    : (kind == GisFieldKind::Integer && t.format == GisFormat::Shapefile ? 11 : 0)))
+            return false;
+        index[k] = layer.index(kGisLineFields[k].name);
+    }
+    const int id = layer.index("id");
+    for (int i = 1; i <= model.gLCount; ++i) {
+        const LineRecord& l = model.gLArray[size_t(i)];
+        if (l.isDeleted() || !IsExportableLine(model, l))
+            continue;
+        const NodeRecord& from = model.gNArray[size_t(l.Fnode)];
+        const NodeRecord& to = model.gNArray[size_t(l.Snode)];
+        FeaturePtr f = layer.feature();
+        if (id >= 0)
+            f->SetField(id, QByteArray("e" + QByteArray::number(l.Num)).constData());
+        for (const int k : {0, 5, 6, 7, 8})
+            f->SetField(index[k], GIntBig(LineInteger(l, k)));
+        f->SetField(index[1], GIntBig(from.Num));
+        f->SetField(index[2], GIntBig(to.Num));
+        f->SetField(index[3], l.Label.toUtf8().constData());
+        const float weight = LineWeightFromLabel(l.Label);
+        if (std::isfinite(weight))
+            f->SetField(index[4], double(weight));
+        else
+            f->SetFieldNull(index[4]);
+        OGRLineString line;
+        line.setNumPoints(2, FALSE);
+        line.setPoint(0, place.x(from.X), place.y(from.Y));
+        line.setPoint(1, place.x(to.X), place.y(to.Y));
+        f->SetGeometry(&line);
+        if (!layer.add(*f))
+            return false;
+    }
+    return true;
+}
+
+// The writing of the layers into datasets, whatever the format: each step gets its dataset
+// and layer, then everything made is committed together.
+using LayerFill = std::function<bool(LayerWriter&)>;
+struct LayerPlan {
+    QString file; // the dataset's file name
+    const char* layer;
+    OGRwkbGeometryType type;
+    LayerFill fill;
+};
+
+FileResult WritePlans(const QString& path, const Target& t, const std::vector<LayerPlan>& plans)
+{
+    MemoryFolder memory;
+    const auto refusal = [&](const QString& file, const QString& reason) {
+        return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                       .arg(kWritePhrase, QuotedPath(file), reason));
+    };
+    const auto close = [&](DatasetPtr ds, const QString& file, FileResult& failure) {
+        // Closing writes what the driver kept back; it tells of a failure only by raising it.
+        GdalErrors errors;
+        GDALClose(GDALDataset::ToHandle(ds.release()));
+        if (CPLGetLastErrorType() < CE_Failure)
+            return true;
+        failure = refusal(file, errors.message(QStringLiteral("GDAL could not finish it")));
+        return false;
+    };
+    DatasetPtr shared; // the dataset of a format that holds every layer in one file
+    for (const LayerPlan& plan : plans) {
+        const QString target = QDir(QFileInfo(path).path()).filePath(plan.file);
+        QString reason;
+        DatasetPtr own;
+        if (t.traits.paired || !shared) {
+            own = CreateDataset(t, memory.file(plan.file), reason);
+            if (!own)
+                return refusal(target, reason);
+        }
+        GDALDataset& ds = own ? *own : *shared;
+        OGRLayer* layer = CreateLayer(t, ds, plan.layer, plan.type, reason);
+        if (!layer)
+            return refusal(target, reason);
+        GdalErrors errors;
+        const bool transaction = ds.StartTransaction() == OGRERR_NONE;
+        LayerWriter writer(layer);
+        if (!plan.fill(writer) || (transaction && ds.CommitTransaction() != OGRERR_NONE))
+            return refusal(target, errors.message(QStringLiteral("GDAL could not write it")));
+        FileResult failure;
+        if (t.traits.paired && !close(std::move(own), target, failure))
+            return failure;
+        if (own)
+            shared = std::move(own);
+    }
+    FileResult failure;
+    if (shared && !close(std::move(shared), path, failure))
+        return failure;
+    return memory.commit(QFileInfo(path).path());
+}
+
+} // namespace
+
+std::optional<GisFormat> GisFormatNamed(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("gpkg"))
+        return GisFormat::GeoPackage;
+    if (n == QLatin1String("shp"))
+        return GisFormat::Shapefile;
+    if (n == QLatin1String("geojson") || n == QLatin1String("json"))
+        return GisFormat::GeoJson;
+    if (n == QLatin1String("fgb"))
+        return GisFormat::FlatGeobuf;
+    return std::nullopt;
+}
+
+std::optional<GisFormat> GisFormatOfName(const QString& path)
+{
+    return GisFormatNamed(QFileInfo(path).suffix());
+}
+
+QString GisPlacementProblem(const GisPlacement& placement)
+{
+    if (!placement.placed())
+        return {};
+    if (!std::isfinite(placement.originX) || !std::isfinite(placement.originY) ||
+        !std::isfinite(placement.scale) || placement.scale <= 0)
+        return QStringLiteral("the origin must be finite and the scale above 0");
+    QString error;
+    return NamedCrs(placement.crs, error) ? QString() : error;
+}
+
+QStringList GisDrawingFiles(const QString& path, GisFormat format)
+{
+    const FormatTraits traits = TraitsOf(format);
+    if (!traits.paired)
+        return {path};
+    const QString base = PairBase(path, format);
+    const QLatin1String ext(traits.extension);
+    return FilesOfLayer(base + QStringLiteral(".nodes") + ext, format) +
+           FilesOfLayer(base + QStringLiteral(".lines") + ext, format);
+}
+
+QStringList GisRouteFiles(const QString& path, GisFormat format)
+{
+    return FilesOfLayer(path, format);
+}
+
+FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
+                            const GisPlacement& placement, QStringList& notes)
+{
+    Target t;
+    QString error;
+    if (!MakeTarget(format, placement, t, error))
+        return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                       .arg(kWritePhrase, QuotedPath(path), error));
+    std::vector<qsizetype> nodeWidths(size_t(kGisNodeFieldCount), 0);
+    qsizetype lineWidth = 0;
+    if (format == GisFormat::Shapefile) {
+        if (const QString problem = ShapefileTextProblem(model, notes, nodeWidths, lineWidth);
+            !problem.isEmpty())
+            return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                           .arg(kWritePhrase, QuotedPath(path), problem));
+    }
+    if (format == GisFormat::GeoJson && !placement.placed())
+        notes << kLocalGeoJsonNote;
+    if (format == GisFormat::GeoJson && !placement.placed()) {
+        // In drawing coordinates our own writer stays: GDAL's takes over ten times as long on
+        // the largest drawing (bench_gis), for a document of the same features and fields.
+        return AtomicSave::WriteWhole(path, GeoJsonDocument(model), kWritePhrase);
+    }
+    const Placement place{placement};
+    const auto nodes = [&](LayerWriter& w) { return WriteNodes(model, place, w, nodeWidths, t); };
+    const auto lines = [&](LayerWriter& w) { return WriteLines(model, place, w, lineWidth, t); };
+    std::vector<LayerPlan> plans;
+    const QString name = QFileInfo(path).fileName();
+    if (format == GisFormat::GeoJson) {
+        plans.push_back({name, "drawing", wkbUnknown, [&](LayerWriter& w) {
+                             // Feature ids as GraphML has them, "n" and the node number, "e" and
+                             // the line's.
+                             return w.field("id", GisFieldKind::Text, 0) && nodes(w) && lines(w);
+                         }});
+    } else if (!t.traits.paired) {
+        plans.push_back({name, "nodes", wkbPoint, nodes});
+        plans.push_back({name, "lines", wkbLineString, lines});
+    } else {
+        const QString base = QFileInfo(PairBase(path, format)).fileName();
+        const QLatin1String ext(t.traits.extension);
+        plans.push_back({base + QStringLiteral(".nodes") + ext, "nodes", wkbPoint, nodes});
+        plans.push_back({base + QStringLiteral(".lines") + ext, "lines", wkbLineString, lines});
+    }
+    return WritePlans(path, t, plans);
+}
+
+FileResult ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
+                           GisFormat format, const GisPlacement& placement, QStringList& notes)
+{
+    Target t;
+    QString error;
+    if (!MakeTarget(format, placement, t, error))
+        return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                       .arg(kWritePhrase, QuotedPath(path), error));
+    qsizetype width = 1;
+    for (const GisRoute& r : routes)
+        width = std::max({width, r.start.toUtf8().size(), r.end.toUtf8().size()});
+    if (format == GisFormat::Shapefile && width > kShapefileTextBytes)
+        return FileResult::Failure(
+            QStringLiteral("%1 %2: a label is %3 bytes long, and a Shapefile text holds at most "
+                           "%4; nothing was written.")
+                .arg(kWritePhrase, QuotedPath(path))
+                .arg(width)
+                .arg(kShapefileTextBytes));
+    if (format == GisFormat::GeoJson && !placement.placed())
+        notes << kLocalGeoJsonNote;
+    const Placement place{placement};
+    const auto fill = [&](LayerWriter& w) {
+        const int textWidth = TextWidth(t, width);
+        if (!w.field("start", GisFieldKind::Text, textWidth) ||
+            !w.field("end", GisFieldKind::Text, textWidth) ||
+            !w.field("length", GisFieldKind::Real, 0))
+            return false;
+        const int start = w.index("start"), end = w.index("end"), length = w.index("length");
+        for (const GisRoute& r : routes) {
+            FeaturePtr f = w.feature();
+            f->SetField(start, r.start.toUtf8().constData());
+            f->SetField(end, r.end.toUtf8().constData());
+            f->SetField(length, r.length);
+            if (r.points.size() >= 2) {
+                OGRLineString line;
+                line.setNumPoints(int(r.points.size()), FALSE);
+                for (size_t k = 0; k < r.points.size(); ++k)
+                    line.setPoint(int(k), place.x(r.points[k].x()), place.y(r.points[k].y()));
+                f->SetGeometry(&line);
+            }
+            if (!w.add(*f))
+                return false;
+        }
+        return true;
+    };
+    return WritePlans(path, t, {{QFileInfo(path).fileName(), "routes", wkbLineString, fill}});
+}

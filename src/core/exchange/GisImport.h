@@ -1,0 +1,43 @@
+#pragma once
+
+#include "exchange/ImportNotes.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/GraphModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A drawing from any vector source the installed GDAL reads (GeoPackage, Shapefile, GeoJSON,
+// GML, KML, FlatGeobuf, CSV with WKT, ...).
+//
+// Our own export (layers "nodes" and "lines" with the fields of ExchangeFields.h, a pair of
+// files NAME.nodes.shp and NAME.lines.shp or .fgb, or one GeoJSON collection of both) comes
+// back as the drawing it was, field for field. Any other line layer becomes a network (see
+// GisNetwork.h): nodes labelled with their numbers, each line labelled with its length
+// (geodesic metres on a geographic coordinate system, its units otherwise, or the number of
+// the length field), one line each way unless the one-way field says otherwise, positions
+// fitted into the 16-bit world keeping their shape.
+
+struct GisImportOptions {
+    QString layer;       // the layer to read as a network; the only line layer when empty
+    double snap = 0;     // line ends this close (layer units) become one node
+    QString lengthField; // a field holding each line's length
+    QString onewayField; // yes/1/true one way along the line, -1 against it, no/0/false both
+    QString labelField;  // a text the lines carry after their length
+    std::optional<FitWindow> fit; // the window a network is fitted into; the whole 16-bit
+                                  // world when empty
+};
+
+// The extensions of files that only GDAL reads here, for a caller choosing a reader by name.
+QStringList GisImportExtensions();
+
+// Reads the source at path into model. Refused, with model untouched and nothing written: a
+// source GDAL cannot open, a layer or field that is not there, several line layers and no
+// --layer, more than 32767 nodes or lines after splitting (with the counts), the refusals of
+// BuildDrawing for our own export. notes receive what was left out (points, polygons, empty
+// geometries, rings with no other node) and, for a network, the transform of the fit:
+// origin and scale, so that an export with --crs --origin --scale puts results back.
+ImportResult ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
+                       ImportNotes& notes);
