@@ -11,7 +11,7 @@ what="${1:-run}"
 # What building and running the programs takes.
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n
               fonts-arphic-uming fonts-liberation2 libexpat1-dev
-              pkgconf libgraphviz-dev libgdal-dev)
+              pkgconf libgraphviz-dev libgdal-dev libqpdf-dev)
 # What the test suite, the benchmarks and the checks beyond it take on top.
 test_packages=(libbenchmark-dev libboost-graph-dev
                locales xvfb xauth xdotool imagemagick matchbox-window-manager

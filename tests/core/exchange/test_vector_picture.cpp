@@ -1,6 +1,6 @@
 // SVG and PDF pictures: the PNG's picture as vector figures and real text.
-#include "LargeDrawing.h"
 #include "ExchangeFixture.h"
+#include "LargeDrawing.h"
 
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"
@@ -10,7 +10,9 @@
 #include "render/RenderImage.h"
 #include "render/VectorPicture.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -363,6 +365,39 @@ private slots:
             QCOMPARE(TagFontSubsets(other), other);
     }
 
+    // Tagging writes the document anew, but every stream Qt wrote comes through byte for byte:
+    // neither decoded nor compressed again.
+    void pdfTagsKeepTheStreams()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            QPainter painter(&writer);
+            painter.setFont(QFont(QStringLiteral("宋体"), 12));
+            painter.drawText(QPointF(20, 40), QStringLiteral("北山 Road 17"));
+            painter.drawLine(QPointF(10, 10), QPointF(200, 80));
+        }
+        const QByteArray written = buffer.data();
+        QVERIFY(written.contains("/FontFile2"));
+        const QByteArray tagged = TagFontSubsets(written);
+        QVERIFY(tagged != written);
+        QVERIFY(QRegularExpression(R"(/BaseFont /[A-Z]{6}\+UMingCN\b)")
+                    .match(QString::fromLatin1(tagged))
+                    .hasMatch());
+        int streams = 0;
+        for (qsizetype at = written.indexOf("\nstream\n"); at >= 0;
+             at = written.indexOf("\nstream\n", at + 1)) {
+            const qsizetype begin = at + 8;
+            const qsizetype end = written.indexOf("\nendstream", begin);
+            QVERIFY(end > begin);
+            QVERIFY2(tagged.contains(written.mid(begin, end - begin)),
+                     qPrintable(QStringLiteral("stream at %1").arg(begin)));
+            ++streams;
+        }
+        QVERIFY(streams >= 4); // the page, a font program, its CID set and its text map
+    }
+
     void pdfPageTextAndFonts()
     {
         GraphModel model;
@@ -374,10 +409,13 @@ private slots:
         QCOMPARE(int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
                      pdf.count("/Type /Page ") + pdf.count("/Type /Page/")),
                  1);
-        QVERIFY(pdf.contains("/MediaBox [0 0 600")); // 800 x 600 pixels at 96 dpi in points
-        QVERIFY(pdf.contains("/FontFile2"));         // faces embedded, not named only
-        QVERIFY(pdf.contains("/ToUnicode"));         // and their text readable back
-        QVERIFY(pdf.size() < 200000);                // subsets, not whole CJK faces
+        // 800 x 600 pixels at 96 dpi in points.
+        QVERIFY(QRegularExpression(R"(/MediaBox\s*\[\s*0 0 600(\.0*)? 450(\.0*)?\s*\])")
+                    .match(QString::fromLatin1(pdf))
+                    .hasMatch());
+        QVERIFY(pdf.contains("/FontFile2")); // faces embedded, not named only
+        QVERIFY(pdf.contains("/ToUnicode")); // and their text readable back
+        QVERIFY(pdf.size() < 200000);        // subsets, not whole CJK faces
 
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
