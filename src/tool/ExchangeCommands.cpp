@@ -218,7 +218,7 @@ int Export(const ExportArgs& a, ToolOutput& io)
     for (const QString& note : LeftOutLineNotes(model))
         io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
     if (a.format == QLatin1String("graphml"))
-        return Save({{a.out, GraphMLDocument(model)}}, io) ? kExitOk : kExitFileError;
+        return Save({{a.out, GraphMLDocument(model, range)}}, io) ? kExitOk : kExitFileError;
     if (a.format == QLatin1String("geojson"))
         return Save({{a.out, GeoJsonDocument(model)}}, io) ? kExitOk : kExitFileError;
     const QByteArray nodes = CsvNodesTable(model);
@@ -322,18 +322,21 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         return kExitFileError;
     }
     GraphModel model;
+    // The range the file carries is kept as it is, unless --fit moves the nodes.
+    const bool carried = !fit && imported.range;
+    DrawingRange range = carried ? *imported.range : DrawingRange{0, 0, 100, 100};
     if (result)
         result = BuildDrawing(std::move(imported), fit, model);
     if (!result) {
         io.err << result.message << Qt::endl;
         return kExitFileError;
     }
-    DrawingRange range; // a drawing without nodes shows the fit window, or a small square
+    // Else a drawing without nodes shows the fit window, or a small square.
     if (fit)
         range = {float(fit->xmin), float(fit->ymin), float(fit->xmax), float(fit->ymax)};
-    else
-        range = {0, 0, 100, 100};
-    if (const FileResult written = WriteDrawingFile(out, model, range); !written) {
+    if (const FileResult written = carried ? WriteDrawingFileWithRange(out, model, range)
+                                           : WriteDrawingFile(out, model, range);
+        !written) {
         // A text that no drawing can hold is the input's fault, not the output's.
         QByteArray unused;
         QString problem;

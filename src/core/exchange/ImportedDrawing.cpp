@@ -1,5 +1,6 @@
 #include "exchange/ImportedDrawing.h"
 
+#include "exchange/ByteText.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
@@ -118,6 +119,12 @@ QString IdOf(const ImportedDrawing& drawing, const ImportedNode& node)
     return drawing.numbered ? QString::number(node.number) : QString::fromUtf8(node.id);
 }
 
+// The id quoted short and escaped, as a message shows a text of the file.
+QString ShownId(const ImportedDrawing& drawing, const ImportedNode& node)
+{
+    return drawing.numbered ? QString::number(node.number) : ShownText(node.id);
+}
+
 } // namespace
 
 ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason)
@@ -162,6 +169,11 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
                 QStringLiteral("node id \"%1\" is already the id of the node at line %2")
                     .arg(IdOf(drawing, n))
                     .arg(drawing.nodes[size_t(earlier - 1)].line));
+        // Until graphs without positions are laid out, such a node is refused.
+        if (!n.positioned)
+            return ImportRefusal(
+                drawing.nodesFile, n.line,
+                QStringLiteral("node \"%1\" has no position").arg(ShownId(drawing, n)));
         const double x = fitting ? fitting->x(n.x) : n.x;
         const double y = fitting ? fitting->y(n.y) : n.y;
         if (!Fits16(x) || !Fits16(y))
@@ -193,7 +205,7 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         LineRecord& record = drawing.lineRecords[i + 1];
         record.Fnode = from;
         record.Snode = to;
-        if (record.Num == 0)
+        if (record.Num == 0 && !l.numberGiven)
             record.Num = int16_t(i + 1);
         record.Deleted = kFalse16;
     }

@@ -207,13 +207,14 @@ private slots:
             << node("\xEF\xBB\xBFmark") << QChar(0xFEFF) + QString("mark");
         QTest::newRow("leading U+FEFF by reference")
             << node("&#xFEFF;mark") << QChar(0xFEFF) + QString("mark");
-        QTest::newRow("nested text skipped") << node("<b>bold</b>") << "";
+        // A label of markup is no label: the node's id stands in.
+        QTest::newRow("nested text skipped") << node("<b>bold</b>") << "a";
         QTest::newRow("attributes spaced and quoted")
             << QByteArray("<node\n id = 'a' >" + pos + "<data key=\"l\">q</data></node>\n") << "q";
         QTest::newRow("entity in an id")
             << QByteArray("<node id=\"a&amp;b\">" + pos +
                           "</node><edge source=\"a&amp;b\" target=\"a&amp;b\"/>\n")
-            << "";
+            << "a&b";
         QTest::newRow("undefined entity")
             << node("&nbsp;")
             << "line 5: this is not a well-formed GraphML document (undefined entity)";
@@ -280,8 +281,8 @@ private slots:
     }
 
     // Another encoding, a document type or a second root are refused, not guessed at.
-    // What is refused, with the line and the reason, before the tables are built: documents
-    // that are not GraphML as this reader takes it, and entries a drawing cannot hold.
+    // What is refused, with the line and the reason, by the reader or as the tables are built:
+    // documents that are not GraphML as this reader takes it, and entries a drawing cannot hold.
     void graphmlRefusesWhatItDoesNotTake_data()
     {
         QTest::addColumn<QByteArray>("doc");
@@ -302,7 +303,8 @@ private slots:
         QTest::newRow("encoding not taken")
             << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<graphml/>")
             << "line 1: " + QString(kNotWellFormed) +
-                   "it is in windows-1252; UTF-8, UTF-16, ISO-8859-1 and US-ASCII are read)";
+                   "it is in windows-1252; UTF-8, UTF-16, ISO-8859-1, US-ASCII, GB18030, GBK and "
+                   "GB2312 are read)";
         QTest::newRow("unbound prefix") << QByteArray("<graphml>\n<y:graph/></graphml>")
                                         << "line 2: " + QString(kNotWellFormed) + "unbound prefix)";
         QTest::newRow("two roots")
@@ -366,7 +368,10 @@ private slots:
         QFETCH(QString, reason);
         ImportedDrawing drawing;
         ImportNotes notes;
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        GraphModel model;
+        if (r) // what the reader takes and the tables cannot (yet) hold
+            r = BuildDrawing(std::move(drawing), std::nullopt, model);
         QVERIFY(!r);
         QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + reason),
                  qPrintable(r.message));

@@ -90,11 +90,14 @@ private slots:
         QTest::newRow("cut short")
             << "in.graphml" << GraphML(Node("a", "1", "2")).left(300) << QByteArray()
             << "\"in.graphml\": line 6: this is not a well-formed GraphML document";
-        QTest::newRow("no position")
+        QTest::newRow("half a position")
             << "in.graphml"
-            << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"x\">4</data></node>\n")
+            << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"y\">4</data></node>\n")
             << QByteArray()
-            << "\"in.graphml\": line 8: node \"b\" has no position (attributes x and y)";
+            << "\"in.graphml\": line 8: node \"b\" has a y but no x (a position needs both)";
+        QTest::newRow("no position")
+            << "in.graphml" << GraphML(Node("a", "1", "2") + "<node id=\"b\"/>\n") << QByteArray()
+            << "\"in.graphml\": line 8: node \"b\" has no position";
         QTest::newRow("position too far")
             << "in.graphml" << GraphML(Node("a", "1", "40000.5")) << QByteArray()
             << "\"in.graphml\": line 7: the position (1, 40000.5) of node \"a\" does not fit the "
@@ -259,7 +262,8 @@ private slots:
     }
 
     // As graph libraries write it from Python: keys d0, d1..., float positions, a weight and no
-    // label on edges, an undirected graph, attributes and nested data a drawing cannot hold.
+    // label on edges, an undirected graph, attributes and nested data a drawing cannot hold, and a
+    // graph editor's markup.
     void graphmlFromOtherTools()
     {
         const QByteArray doc =
@@ -299,8 +303,6 @@ private slots:
                  QStringList({
                      "Note: \"cities.graphml\", line 12: ignored the node attribute "
                      "\"population\": a drawing has no field for it.",
-                     "Note: \"cities.graphml\", line 14: ignored the node attribute \"d6\": a "
-                     "drawing has no field for it.",
                      "Note: \"cities.graphml\", line 15: ignored the ports of nodes.",
                      "Note: \"cities.graphml\", line 16: the graph is undirected: each edge became "
                      "a line each way.",
@@ -311,9 +313,12 @@ private slots:
         QVERIFY(OpenDrawing(path("cities.xy"), m, range));
         QCOMPARE(m.gNArray[1].Label, QStringLiteral("北京"));
         QCOMPARE(QList<int>({m.gNArray[1].X, m.gNArray[1].Y, m.gNArray[2].X, m.gNArray[2].Y}),
-                 QList<int>({116, 40, 117, 39}));  // rounded, halves to even
-        QCOMPARE(m.gNArray[3].Radius, int16_t(9)); // the key's default
-        QCOMPARE(m.gNArray[3].Label, QString());
+                 QList<int>({116, 40, 117, 39}));             // rounded, halves to even
+        QCOMPARE(m.gNArray[3].Radius, int16_t(9));            // the key's default
+        QCOMPARE(m.gNArray[3].Label, QStringLiteral("Loop")); // no label: the id
+        // The editor's fill colour, red in the low byte, drawn solid.
+        QCOMPARE(m.gNArray[2].FillColor, 0x00CCFF);
+        QCOMPARE(m.gNArray[2].FillStyle, int16_t(0));
         const auto ends = [&](int i) {
             return QList<int>({m.gLArray[size_t(i)].Fnode, m.gLArray[size_t(i)].Snode});
         };
