@@ -136,6 +136,8 @@ QByteArrayView AttributeView(const char** atts, const char* name)
     return value ? QByteArrayView(value) : QByteArrayView();
 }
 
+enum : unsigned { kForNode = 1, kForEdge = 2, kForGraph = 4, kForOther = 8, kForAll = 15 };
+
 struct Key {
     std::string id;
     std::string name;  // what fields are found by: attr.name, else the id
@@ -144,6 +146,8 @@ struct Key {
     int edgeField = -1;
     int graphField = -1;
     Graphics graphics = Graphics::None;
+    unsigned domains = 0; // what it is for: kForNode, kForEdge, ...
+    Key* next = nullptr;  // a key of the same id for other domains
     bool hasDefault = false;
     std::string defaultValue;
     qsizetype line = 0;
@@ -367,8 +371,8 @@ private:
     int depth = 0;
     int skipDepth = 0; // the depth of the element being skipped; 0 when none is
 
-    std::deque<Key> keys; // a deque: the index views their ids
-    QHash<QByteArrayView, const Key*> keyIndex;
+    std::deque<Key> keys;                 // a deque: the index views their ids
+    QHash<QByteArrayView, Key*> keyIndex; // the first key of each id
     std::array<const Key*, kNodeFields> nodeDefaults{};
     std::array<const Key*, kEdgeFields> edgeDefaults{};
     bool graphSeen = false;
@@ -534,32 +538,50 @@ void Reader::startKey(const char** atts)
     const char* id = Attribute(atts, "id");
     if (!id || !*id)
         return refuse(QStringLiteral("a <key> has no id"));
+    // A key that does not say what it is for is for everything.
+    const QByteArrayView what = AttributeView(atts, "for");
+    const unsigned domains = what.isNull() || SameBytes(what, "all") ? kForAll
+                             : SameBytes(what, "node")               ? kForNode
+                             : SameBytes(what, "edge")               ? kForEdge
+                             : SameBytes(what, "graph")              ? kForGraph
+                                                                     : kForOther;
+    // One id for keys of different domains (as some programs write a key per attribute name
+    // for nodes and edges alike) is told apart by what holds the data; within a domain it is
+    // refused.
     const QByteArrayView idView(id);
-    if (const auto it = keyIndex.constFind(idView); it != keyIndex.constEnd())
-        return refuse(QStringLiteral("the key id \"%1\" is already the id of the key at line %2")
-                          .arg(ShownText(idView))
-                          .arg((*it)->line));
+    Key* first = keyIndex.value(idView, nullptr);
+    for (const Key* k = first; k; k = k->next)
+        if (k->domains & domains)
+            return refuse(
+                QStringLiteral("the key id \"%1\" is already the id of the key at line %2")
+                    .arg(ShownText(idView))
+                    .arg(k->line));
     Key& k = keys.emplace_back();
     k.id = id;
+    k.domains = domains;
     const char* name = Attribute(atts, "attr.name");
     const char* editorType = Attribute(atts, "yfiles.type");
     k.name = name ? name : id;
     k.shown = name ? name : editorType ? editorType : id;
     k.line = lineNow();
-    // A key that does not say what it is for is for everything.
-    const QByteArrayView what = AttributeView(atts, "for");
-    const bool all = what.isNull() || SameBytes(what, "all");
-    if (all || SameBytes(what, "node"))
+    if (domains & kForNode)
         k.nodeField = FieldOf(kNodeNames, QByteArrayView(k.name));
-    if (all || SameBytes(what, "edge"))
+    if (domains & kForEdge)
         k.edgeField = FieldOf(kEdgeNames, QByteArrayView(k.name));
-    if (all || SameBytes(what, "graph"))
+    if (domains & kForGraph)
         k.graphField = FieldOf(kGraphNames, QByteArrayView(k.name));
     if (editorType && std::strcmp(editorType, "nodegraphics") == 0)
         k.graphics = Graphics::Node;
     else if (editorType && std::strcmp(editorType, "edgegraphics") == 0)
         k.graphics = Graphics::Edge;
-    keyIndex.insert(QByteArrayView(k.id.data(), qsizetype(k.id.size())), &k);
+    if (!first) {
+        keyIndex.insert(QByteArrayView(k.id.data(), qsizetype(k.id.size())), &k);
+        return;
+    }
+    Key* last = first;
+    while (last->next)
+        last = last->next;
+    last->next = &k;
 }
 
 void Reader::startGraph(const char** atts)
@@ -608,10 +630,18 @@ Context Reader::startData(const char** atts)
     dataNested = false;
     const char* id = Attribute(atts, "key");
     const QByteArrayView idView = id ? QByteArrayView(id) : QByteArrayView();
+    const Context owner = open.back();
+    const unsigned domain = owner == Context::Node   ? kForNode
+                            : owner == Context::Edge ? kForEdge
+                                                     : kForGraph;
     dataKey = keyIndex.value(idView, nullptr);
+    for (const Key* k = dataKey; k; k = k->next)
+        if (k->domains & domain) {
+            dataKey = k;
+            break;
+        }
     if (!dataKey)
         dataKeyId.assign(idView.data(), size_t(idView.size()));
-    const Context owner = open.back();
     if (dataKey && ((owner == Context::Node && dataKey->graphics == Graphics::Node) ||
                     (owner == Context::Edge && dataKey->graphics == Graphics::Edge))) {
         graphicsOwner = dataKey->graphics;

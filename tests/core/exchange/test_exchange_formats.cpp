@@ -329,8 +329,9 @@ private slots:
             return "<node id=\"" + id + "\"><data key=\"x\">" + x +
                    "</data><data key=\"y\">0</data>" + more + "</node>\n";
         };
+        // One id for the same domain twice; for nodes and edges apart it would be taken.
         QTest::newRow("key id twice")
-            << doc("</graph><key id=\"y\" for=\"edge\" attr.name=\"label\"/><graph>")
+            << doc("</graph><key id=\"y\" attr.name=\"label\"/><graph>")
             << "line 6: the key id \"y\" is already the id of the key at line 3";
         QTest::newRow("position out of range")
             << doc(node("a", "1e400"))
@@ -347,6 +348,19 @@ private slots:
         QTest::newRow("long value quoted short")
             << doc(node("a", QByteArray(100000, '9') + "x"))
             << "line 6: the x of node \"a\" is \"" + QString(40, u'9') + "...\", not a number";
+
+        QTest::newRow("weight not a number")
+            << QByteArray("<graphml><key id=\"w\" for=\"edge\" attr.name=\"weight\"/>\n<graph>"
+                          "<edge source=\"a\" target=\"b\">\n<data key=\"w\">heavy</data></edge>"
+                          "</graph></graphml>")
+            << "line 3: the weight of the edge from \"a\" to \"b\" is \"heavy\", not a number";
+        QTest::newRow("range not a number")
+            << QByteArray("<graphml><key id=\"r\" attr.name=\"xmin\"/><key id=\"s\" "
+                          "attr.name=\"ymin\"/><key id=\"t\" attr.name=\"xmax\"/><key id=\"u\" "
+                          "attr.name=\"ymax\"/><graph><data key=\"r\">0</data><data "
+                          "key=\"s\">0</data>\n<data key=\"t\">1e39</data><data "
+                          "key=\"u\">9</data></graph></graphml>")
+            << "line 2: the xmax of the graph is \"1e39\", not a number that a drawing range holds";
 
         // The caps apply as entries are read: the entry past them is refused, with its line.
         QByteArray nodes;

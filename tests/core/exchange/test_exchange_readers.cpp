@@ -1,10 +1,15 @@
 // vectrana-tool import as a user runs it: round trips through the files, what it refuses (with
 // the file, the line and the reason, and nothing written), --fit, and GraphML written by others.
 #include "ExchangeFixture.h"
+#include "support/ModelBuilder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(GraphModel)
+Q_DECLARE_METATYPE(DrawingRange)
 
 namespace
 {
@@ -71,6 +76,78 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         // Field for field means byte for byte: the writer is the same and so is its range.
         QCOMPARE(ReadBytes(path("back.xy")), ReadBytes(path("mixed.xy")));
+    }
+
+    // xy -> GraphML -> xy gives the same bytes for every drawing the program writes: the shipped
+    // examples (whose ranges are not their node extents), and drawings at the edges: empty, one
+    // node, negative positions and a fractional range, deleted entries (which the range spans
+    // though the file leaves them out), lines that share a number, numbered 0 or negative.
+    void graphmlRoundTripIsExact_data()
+    {
+        QTest::addColumn<QString>("drawing"); // a shipped example, or empty for the model
+        QTest::addColumn<GraphModel>("model");
+        QTest::addColumn<DrawingRange>("range"); // written as given
+        for (const QString& name :
+             QDir(QStringLiteral(VECTRANA_SOURCE_DIR "/examples")).entryList({"*.xy"}))
+            QTest::newRow(qPrintable(name)) << name << GraphModel() << DrawingRange();
+        QTest::newRow("empty") << QString() << GraphModel() << DrawingRange{-5, -5.5, 20, 30};
+        GraphModel one;
+        AddTestNode(one, 7, 8, QStringLiteral("独"));
+        QTest::newRow("one node") << QString() << one << DrawingRange{0, 0, 100, 100};
+        GraphModel negative;
+        AddTestNode(negative, -300, -20000, QString()); // no label: it stays empty
+        AddTestNode(negative, -1, 32767, QStringLiteral("b"));
+        AddTestLine(negative, 1, 2, QString());
+        AddTestLine(negative, 2, 1, QStringLiteral("no number"));
+        QTest::newRow("negative positions")
+            << QString() << negative << DrawingRange{-310.25f, -20010, 9.125f, 1e6f};
+        GraphModel numbers;
+        for (int16_t x : {0, 50, 100})
+            AddTestNode(numbers, x, x, QString::number(x));
+        for (const auto& [num, label] :
+             {std::pair{7, "3.5"}, std::pair{7, "4 and 7"}, std::pair{0, "zero"},
+              std::pair{-3, "-3"}, std::pair{7, ""}, std::pair{0, "1e2"}}) {
+            const int16_t line = AddTestLine(numbers, 1, 3, QString::fromLatin1(label));
+            numbers.gLArray[size_t(line)].Num = int16_t(num);
+        }
+        QTest::newRow("shared numbers, 0 and negative")
+            << QString() << numbers << DrawingRange{-10, -10, 110, 110};
+        GraphModel deleted;
+        AddTestNode(deleted, 10, 10, QStringLiteral("a"));
+        AddTestNode(deleted, 20, 10, QStringLiteral("b"));
+        AddTestNode(deleted, 900, 900, QStringLiteral("gone"), true);
+        AddTestLine(deleted, 1, 2, QStringLiteral("5"));
+        AddTestLine(deleted, 2, 1, QStringLiteral("6"), true);
+        AddTestLine(deleted, 2, 1, QStringLiteral("7"));
+        QTest::newRow("deleted entries") << QString() << deleted << DrawingRange();
+    }
+    void graphmlRoundTripIsExact()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(GraphModel, model);
+        QFETCH(DrawingRange, range);
+        if (!drawing.isEmpty())
+            QVERIFY(QFile::copy(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/") + drawing,
+                                path("in.xy")));
+        else if (range == DrawingRange())
+            QVERIFY(WriteDrawing(path("in.xy"), model)); // the range the editor saves
+        else
+            QVERIFY(WriteDrawingFileWithRange(path("in.xy"), model, range));
+        ToolRun r = RunTool({"export", "in.xy", "out.graphml"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray doc = ReadBytes(path("out.graphml"));
+        QCOMPARE(ExpatError(doc), QString());
+        // Edge ids are unique, as GraphML requires, though line numbers need not be.
+        QStringList ids;
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression(QStringLiteral("<edge id=\"([^\"]*)\"")).globalMatch(doc))
+            ids << m.captured(1);
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+        r = RunTool({"import", "out.graphml", "back.xy"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(ReadBytes(path("back.xy")), ReadBytes(path("in.xy")));
     }
 
     void refusals_data()
