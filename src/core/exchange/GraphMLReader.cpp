@@ -894,23 +894,21 @@ void Reader::endEdgeLabel(LineRecord& r, const std::string* label, const std::st
             r.Label = TextOf(*label);
         return;
     }
+    // The number the graph check reads from the label (LineWeightFromLabel), from its bytes.
+    if (label && std::fabs(weightValue) <= double(std::numeric_limits<float>::max()) &&
+        float(LeadingNumber(QByteArrayView(*label)).value_or(0.0)) == float(weightValue)) {
+        r.Label = TextOf(*label);
+        return;
+    }
     const QString weightText = TextOf(TrimmedBytes(*weight));
-    if (!label) {
+    if (!label || label->empty()) {
         r.Label = weightText;
         return;
     }
-    QString text = TextOf(*label);
-    if (std::fabs(weightValue) <= double(std::numeric_limits<float>::max()) &&
-        LineWeightFromLabel(text) == float(weightValue)) {
-        r.Label = std::move(text);
-    } else if (text.isEmpty()) {
-        r.Label = weightText;
-    } else {
-        r.Label = weightText + u' ' + text;
-        if (joinedEdges++ == 0) {
-            firstJoinedLine = edge.line;
-            firstJoined = r.Label;
-        }
+    r.Label = weightText + u' ' + TextOf(*label);
+    if (joinedEdges++ == 0) {
+        firstJoinedLine = edge.line;
+        firstJoined = r.Label;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/ExchangeFields.h"
 #include "model/NumberText.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -159,9 +160,12 @@ QByteArray GraphMLDocument(const GraphModel& model, const std::optional<DrawingR
         out.literal("\">");
         IntData(out, "e_num", l.Num);
         LabelData(out, "e_label", l.Label);
-        out.literal("<data key=\"e_weight\">");
-        out.number(LineWeightFromLabel(l.Label));
-        out.literal("</data>");
+        // A label whose number is beyond single precision has no weight to give.
+        if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
+            out.literal("<data key=\"e_weight\">");
+            out.number(weight);
+            out.literal("</data>");
+        }
         IntData(out, "e_color", l.Color);
         IntData(out, "e_drawstyle", l.DrawStyle);
         IntData(out, "e_spare1", l.Spare1);
