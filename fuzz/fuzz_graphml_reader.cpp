@@ -1,7 +1,8 @@
 // Bytes in as a GraphML document. Every input must end in a clean result or a clean refusal. What
 // is accepted is read to its last byte in instrumented code (Qt's conversions are not, and a read
 // of freed memory inside them would otherwise pass), must fit any --fit window, and must come
-// back the same after the whole round trip: tables -> drawing file -> tables -> GraphML -> tables.
+// back the same after the whole round trip: tables -> drawing file -> tables -> GraphML -> tables,
+// the drawing range with them.
 #include "exchange/ExchangeFields.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Through GraphML again.
     if (!FirstTextUnfitForXml(opened).isEmpty())
         return 0;
-    const QByteArray exported = GraphMLDocument(opened);
+    const QByteArray exported = GraphMLDocument(opened, openedRange);
     ImportedDrawing again;
     ImportNotes againNotes;
     if (const ImportResult r =
@@ -146,9 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("the GraphML written is not read back:", r.message);
     if (!againNotes.isEmpty())
         Fail("the GraphML written gives notes:", againNotes.lines().join(u'\n'));
+    const std::optional<DrawingRange> carried = again.range;
     GraphModel back;
     if (const ImportResult r = BuildDrawing(std::move(again), std::nullopt, back); !r)
         Fail("the GraphML written does not build:", r.message);
     Compare(back, opened, "GraphML round trip:");
+    if (!carried || !(*carried == openedRange))
+        Fail("GraphML round trip:", QStringLiteral("the range differs"));
     return 0;
 }

@@ -30,7 +30,7 @@ ImportResult ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& f
 
 bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
 {
-    bytes = {GraphMLDocument(source.model)};
+    bytes = {GraphMLDocument(source.model, source.range)};
     return true;
 }
 

@@ -108,18 +108,20 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
         return outcome;
     }
     GraphModel model;
+    // The range the file carries is kept as it is, unless --fit moves the nodes.
+    const bool carried = !request.fit && imported.range;
+    DrawingRange range = carried ? *imported.range : DrawingRange{0, 0, 100, 100};
     if (read)
         read = BuildDrawing(std::move(imported), request.fit, model);
     if (!read) {
         result = FileResult::Failure(read.message);
         return outcome;
     }
-    DrawingRange range; // a drawing without nodes shows the fit window, or a small square
+    // Else a drawing without nodes shows the fit window, or a small square.
     if (const std::optional<FitWindow>& fit = request.fit)
         range = {float(fit->xmin), float(fit->ymin), float(fit->xmax), float(fit->ymax)};
-    else
-        range = {0, 0, 100, 100};
-    result = WriteDrawingFile(request.out, model, range);
+    result = carried ? WriteDrawingFileWithRange(request.out, model, range)
+                     : WriteDrawingFile(request.out, model, range);
     if (!result) {
         // A text that no drawing can hold is the input's fault, not the output's.
         QByteArray unused;

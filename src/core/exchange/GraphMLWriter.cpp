@@ -4,6 +4,9 @@
 #include "exchange/ExchangeFields.h"
 #include "model/NumberText.h"
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 
@@ -36,6 +39,17 @@ template <size_t N> void IntData(ByteBuffer& out, const char (&key)[N], int64_t 
     out.literal(key);
     out.literal("\">");
     out.integer(value);
+    out.literal("</data>");
+}
+
+// An empty label is written too: a node or edge without one takes its label from elsewhere
+// (a name, its id, its weight) when read back.
+template <size_t N> void LabelData(ByteBuffer& out, const char (&key)[N], const QString& text)
+{
+    out.literal("<data key=\"");
+    out.literal(key);
+    out.literal("\">");
+    Escaped(out, text);
     out.literal("</data>");
 }
 
@@ -75,14 +89,36 @@ const char kHeader[] =
     "  <key id=\"e_drawstyle\" for=\"edge\" attr.name=\"drawstyle\" attr.type=\"int\"/>\n"
     "  <key id=\"e_spare1\" for=\"edge\" attr.name=\"spare1\" attr.type=\"int\"/>\n"
     "  <key id=\"e_spare2\" for=\"edge\" attr.name=\"spare2\" attr.type=\"int\"/>\n"
+    "  <key id=\"g_xmin\" for=\"graph\" attr.name=\"xmin\" attr.type=\"float\"/>\n"
+    "  <key id=\"g_ymin\" for=\"graph\" attr.name=\"ymin\" attr.type=\"float\"/>\n"
+    "  <key id=\"g_xmax\" for=\"graph\" attr.name=\"xmax\" attr.type=\"float\"/>\n"
+    "  <key id=\"g_ymax\" for=\"graph\" attr.name=\"ymax\" attr.type=\"float\"/>\n"
     "  <graph id=\"G\" edgedefault=\"directed\">\n";
+
+template <size_t N> void RangeData(ByteBuffer& out, const char (&key)[N], float value)
+{
+    out.literal("<data key=\"");
+    out.literal(key);
+    out.literal("\">");
+    out.append(FormatRangeValue(value));
+    out.literal("</data>");
+}
 
 } // namespace
 
-QByteArray GraphMLDocument(const GraphModel& model)
+QByteArray GraphMLDocument(const GraphModel& model, const std::optional<DrawingRange>& range)
 {
     ByteBuffer out(4096 + qsizetype(model.gNCount) * 260 + qsizetype(model.gLCount) * 240);
     out.literal(kHeader);
+    if (range) {
+        // The range line's values in its own form, so that they read back as the same floats.
+        out.literal("    ");
+        RangeData(out, "g_xmin", range->gXmin);
+        RangeData(out, "g_ymin", range->gYmin);
+        RangeData(out, "g_xmax", range->gXmax);
+        RangeData(out, "g_ymax", range->gYmax);
+        out.put('\n');
+    }
     for (int i = 1; i <= model.gNCount; ++i) {
         const NodeRecord& n = model.gNArray[size_t(i)];
         if (n.isDeleted())
@@ -90,7 +126,7 @@ QByteArray GraphMLDocument(const GraphModel& model)
         out.literal("    <node id=\"n");
         out.integer(n.Num);
         out.literal("\">");
-        TextData(out, "label", n.Label);
+        LabelData(out, "label", n.Label);
         IntData(out, "x", n.X);
         IntData(out, "y", n.Y);
         IntData(out, "radius", n.Radius);
@@ -104,22 +140,32 @@ QByteArray GraphMLDocument(const GraphModel& model)
         TextData(out, "extra4", n.Extra4);
         out.literal("</node>\n");
     }
+    // Lines may share a number, edge ids may not: the first line of a number is e<num>, each
+    // later one e<num>_<k>, which no e<num> can be. The number itself travels in num.
+    std::vector<uint16_t> uses(65536, 0);
     for (int i = 1; i <= model.gLCount; ++i) {
         const LineRecord& l = model.gLArray[size_t(i)];
         if (l.isDeleted() || !IsExportableLine(model, l))
             continue;
         out.literal("    <edge id=\"e");
         out.integer(l.Num);
+        if (const int k = ++uses[size_t(l.Num + 32768)]; k > 1) {
+            out.put('_');
+            out.integer(k);
+        }
         out.literal("\" source=\"n");
         out.integer(model.gNArray[size_t(l.Fnode)].Num);
         out.literal("\" target=\"n");
         out.integer(model.gNArray[size_t(l.Snode)].Num);
         out.literal("\">");
         IntData(out, "e_num", l.Num);
-        TextData(out, "e_label", l.Label);
-        out.literal("<data key=\"e_weight\">");
-        out.number(LineWeightFromLabel(l.Label));
-        out.literal("</data>");
+        LabelData(out, "e_label", l.Label);
+        // A label whose number is beyond single precision has no weight to give.
+        if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
+            out.literal("<data key=\"e_weight\">");
+            out.number(weight);
+            out.literal("</data>");
+        }
         IntData(out, "e_color", l.Color);
         IntData(out, "e_drawstyle", l.DrawStyle);
         IntData(out, "e_spare1", l.Spare1);

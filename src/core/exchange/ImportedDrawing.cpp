@@ -273,6 +273,11 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
                 QStringLiteral("node id \"%1\" is already the id of the node at line %2")
                     .arg(IdOf(drawing, n))
                     .arg(drawing.nodes[size_t(earlier - 1)].line));
+        // Until graphs without positions are laid out, such a node is refused.
+        if (!n.positioned)
+            return ImportRefusal(
+                drawing.nodesFile, n.line,
+                QStringLiteral("node \"%1\" has no position").arg(IdOf(drawing, n)));
         const double x = fitting ? fitting->fitX(n.x) : n.x;
         const double y = fitting ? fitting->fitY(n.y) : n.y;
         const std::optional<int16_t> gridX = Grid16(x), gridY = Grid16(y);
@@ -314,7 +319,7 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
             return r;
         record.Fnode = from;
         record.Snode = to;
-        if (record.Num == 0)
+        if (record.Num == 0 && !l.numberGiven)
             record.Num = int16_t(i + 1);
         record.Deleted = kFalse16;
     }

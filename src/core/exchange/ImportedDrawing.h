@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DrawingFile.h"
 #include "model/GraphModel.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ struct ImportedNode {
     double x = 0;
     double y = 0;
     qsizetype line = 0;
+    bool positioned = true; // false: the file gave no position, the importer lays it out
 };
 
 struct ImportedLine {
@@ -30,6 +32,9 @@ struct ImportedLine {
     int32_t fromNumber = 0;
     int32_t toNumber = 0;
     qsizetype line = 0;
+    // The file gave the line's number (its record's Num, 0 included); else a Num of 0 gives the
+    // line its position.
+    bool numberGiven = false;
 };
 
 struct ImportedDrawing {
@@ -43,10 +48,11 @@ struct ImportedDrawing {
     std::deque<std::string> resolvedIds; // ids that needed their entities resolved
     std::vector<ImportedNode> nodes;
     std::vector<ImportedLine> lines;
+    std::optional<DrawingRange> range; // the range the file gives, as the drawing had it
     // Their records, laid out as the tables are (element 0 a placeholder), so that they become
     // the tables without a copy: nodes[i] describes nodeRecords[i + 1], lines[i] lineRecords[i +
     // 1]. A node record holds every field but Num, X and Y; a line record every field but Fnode and
-    // Snode, and Num 0 gives the line its position.
+    // Snode, and a Num of 0 that the file did not give (numberGiven) gives the line its position.
     std::vector<NodeRecord> nodeRecords = std::vector<NodeRecord>(1);
     std::vector<LineRecord> lineRecords = std::vector<LineRecord>(1);
 };

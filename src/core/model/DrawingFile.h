@@ -36,6 +36,10 @@ FileResult ReadDrawingRange(const QString& path, DrawingRange& range,
 // byte-identical and the range as it was.
 FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range);
 FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range);
+// The same with the range as given, not the node extent: a drawing that comes back from another
+// format with its range.
+FileResult WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
+                                     const DrawingRange& range);
 
 // The extent of all node entries, deleted ones included, widened by 10 on every side.
 void GetNodeExtent(const GraphModel& model, float& xmin, float& ymin, float& xmax, float& ymax);

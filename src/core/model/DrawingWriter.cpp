@@ -191,6 +191,15 @@ DrawingRange rangeToStore(const GraphModel& model, const DrawingRange& current)
 FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range)
 {
     const DrawingRange stored = rangeToStore(model, range);
+    if (FileResult written = WriteDrawingFileWithRange(path, model, stored); !written)
+        return written;
+    range = stored;
+    return {};
+}
+
+FileResult WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
+                                     const DrawingRange& stored)
+{
     QByteArray bytes;
     QString problem;
     AtomicSave save(path, kSavePhrase);
@@ -198,10 +207,7 @@ FileResult WriteDrawingFile(const QString& path, const GraphModel& model, Drawin
         return save.failure(problem);
     if (!save.open() || !save.write(bytes))
         return save.failure();
-    if (FileResult committed = save.commit(); !committed)
-        return committed;
-    range = stored;
-    return {};
+    return save.commit();
 }
 
 FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range)

@@ -235,13 +235,14 @@ private slots:
             << node("\xEF\xBB\xBFmark") << QChar(0xFEFF) + QString("mark");
         QTest::newRow("leading U+FEFF by reference")
             << node("&#xFEFF;mark") << QChar(0xFEFF) + QString("mark");
-        QTest::newRow("nested text skipped") << node("<b>bold</b>") << "";
+        // A label of markup is no label: the node's id stands in.
+        QTest::newRow("nested text skipped") << node("<b>bold</b>") << "a";
         QTest::newRow("attributes spaced and quoted")
             << QByteArray("<node\n id = 'a' >" + pos + "<data key=\"l\">q</data></node>\n") << "q";
         QTest::newRow("entity in an id")
             << QByteArray("<node id=\"a&amp;b\">" + pos +
                           "</node><edge source=\"a&amp;b\" target=\"a&amp;b\"/>\n")
-            << "";
+            << "a&b";
         QTest::newRow("undefined entity")
             << node("&nbsp;")
             << "line 5: this is not a well-formed GraphML document (undefined entity)";
@@ -308,8 +309,8 @@ private slots:
     }
 
     // Another encoding, a document type or a second root are refused, not guessed at.
-    // What is refused, with the line and the reason, before the tables are built: documents
-    // that are not GraphML as this reader takes it, and entries a drawing cannot hold.
+    // What is refused, with the line and the reason, by the reader or as the tables are built:
+    // documents that are not GraphML as this reader takes it, and entries a drawing cannot hold.
     void graphmlRefusesWhatItDoesNotTake_data()
     {
         QTest::addColumn<QByteArray>("doc");
@@ -330,7 +331,8 @@ private slots:
         QTest::newRow("encoding not taken")
             << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<graphml/>")
             << "line 1: " + QString(kNotWellFormed) +
-                   "it is in windows-1252; UTF-8, UTF-16, ISO-8859-1 and US-ASCII are read)";
+                   "it is in windows-1252; UTF-8, UTF-16, ISO-8859-1, US-ASCII, GB18030, GBK and "
+                   "GB2312 are read)";
         QTest::newRow("unbound prefix") << QByteArray("<graphml>\n<y:graph/></graphml>")
                                         << "line 2: " + QString(kNotWellFormed) + "unbound prefix)";
         QTest::newRow("two roots")
@@ -355,8 +357,9 @@ private slots:
             return "<node id=\"" + id + "\"><data key=\"x\">" + x +
                    "</data><data key=\"y\">0</data>" + more + "</node>\n";
         };
+        // One id for the same domain twice; for nodes and edges apart it would be taken.
         QTest::newRow("key id twice")
-            << doc("</graph><key id=\"y\" for=\"edge\" attr.name=\"label\"/><graph>")
+            << doc("</graph><key id=\"y\" attr.name=\"label\"/><graph>")
             << "line 6: the key id \"y\" is already the id of the key at line 3";
         QTest::newRow("position out of range")
             << doc(node("a", "1e400"))
@@ -373,6 +376,19 @@ private slots:
         QTest::newRow("long value quoted short")
             << doc(node("a", QByteArray(100000, '9') + "x"))
             << "line 6: the x of node \"a\" is \"" + QString(40, u'9') + "...\", not a number";
+
+        QTest::newRow("weight not a number")
+            << QByteArray("<graphml><key id=\"w\" for=\"edge\" attr.name=\"weight\"/>\n<graph>"
+                          "<edge source=\"a\" target=\"b\">\n<data key=\"w\">heavy</data></edge>"
+                          "</graph></graphml>")
+            << "line 3: the weight of the edge from \"a\" to \"b\" is \"heavy\", not a number";
+        QTest::newRow("range not a number")
+            << QByteArray("<graphml><key id=\"r\" attr.name=\"xmin\"/><key id=\"s\" "
+                          "attr.name=\"ymin\"/><key id=\"t\" attr.name=\"xmax\"/><key id=\"u\" "
+                          "attr.name=\"ymax\"/><graph><data key=\"r\">0</data><data "
+                          "key=\"s\">0</data>\n<data key=\"t\">1e39</data><data "
+                          "key=\"u\">9</data></graph></graphml>")
+            << "line 2: the xmax of the graph is \"1e39\", not a number that a drawing range holds";
 
         // The caps apply as entries are read: the entry past them is refused, with its line.
         QByteArray nodes;
@@ -394,7 +410,10 @@ private slots:
         QFETCH(QString, reason);
         ImportedDrawing drawing;
         ImportNotes notes;
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        GraphModel model;
+        if (r) // what the reader takes and the tables cannot (yet) hold
+            r = BuildDrawing(std::move(drawing), std::nullopt, model);
         QVERIFY(!r);
         QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + reason),
                  qPrintable(r.message));

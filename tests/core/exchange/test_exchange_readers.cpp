@@ -1,10 +1,15 @@
 // vectrana-tool import as a user runs it: round trips through the files, what it refuses (with
 // the file, the line and the reason, and nothing written), --fit, and GraphML written by others.
 #include "ExchangeFixture.h"
+#include "support/ModelBuilder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(GraphModel)
+Q_DECLARE_METATYPE(DrawingRange)
 
 namespace
 {
@@ -73,6 +78,78 @@ private slots:
         QCOMPARE(ReadBytes(path("back.xy")), ReadBytes(path("mixed.xy")));
     }
 
+    // xy -> GraphML -> xy gives the same bytes for every drawing the program writes: the shipped
+    // examples (whose ranges are not their node extents), and drawings at the edges: empty, one
+    // node, negative positions and a fractional range, deleted entries (which the range spans
+    // though the file leaves them out), lines that share a number, numbered 0 or negative.
+    void graphmlRoundTripIsExact_data()
+    {
+        QTest::addColumn<QString>("drawing"); // a shipped example, or empty for the model
+        QTest::addColumn<GraphModel>("model");
+        QTest::addColumn<DrawingRange>("range"); // written as given
+        for (const QString& name :
+             QDir(QStringLiteral(VECTRANA_SOURCE_DIR "/examples")).entryList({"*.xy"}))
+            QTest::newRow(qPrintable(name)) << name << GraphModel() << DrawingRange();
+        QTest::newRow("empty") << QString() << GraphModel() << DrawingRange{-5, -5.5, 20, 30};
+        GraphModel one;
+        AddTestNode(one, 7, 8, QStringLiteral("独"));
+        QTest::newRow("one node") << QString() << one << DrawingRange{0, 0, 100, 100};
+        GraphModel negative;
+        AddTestNode(negative, -300, -20000, QString()); // no label: it stays empty
+        AddTestNode(negative, -1, 32767, QStringLiteral("b"));
+        AddTestLine(negative, 1, 2, QString());
+        AddTestLine(negative, 2, 1, QStringLiteral("no number"));
+        QTest::newRow("negative positions")
+            << QString() << negative << DrawingRange{-310.25f, -20010, 9.125f, 1e6f};
+        GraphModel numbers;
+        for (int16_t x : {0, 50, 100})
+            AddTestNode(numbers, x, x, QString::number(x));
+        for (const auto& [num, label] :
+             {std::pair{7, "3.5"}, std::pair{7, "4 and 7"}, std::pair{0, "zero"},
+              std::pair{-3, "-3"}, std::pair{7, ""}, std::pair{0, "1e2"}}) {
+            const int16_t line = AddTestLine(numbers, 1, 3, QString::fromLatin1(label));
+            numbers.gLArray[size_t(line)].Num = int16_t(num);
+        }
+        QTest::newRow("shared numbers, 0 and negative")
+            << QString() << numbers << DrawingRange{-10, -10, 110, 110};
+        GraphModel deleted;
+        AddTestNode(deleted, 10, 10, QStringLiteral("a"));
+        AddTestNode(deleted, 20, 10, QStringLiteral("b"));
+        AddTestNode(deleted, 900, 900, QStringLiteral("gone"), true);
+        AddTestLine(deleted, 1, 2, QStringLiteral("5"));
+        AddTestLine(deleted, 2, 1, QStringLiteral("6"), true);
+        AddTestLine(deleted, 2, 1, QStringLiteral("7"));
+        QTest::newRow("deleted entries") << QString() << deleted << DrawingRange();
+    }
+    void graphmlRoundTripIsExact()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(GraphModel, model);
+        QFETCH(DrawingRange, range);
+        if (!drawing.isEmpty())
+            QVERIFY(QFile::copy(QStringLiteral(VECTRANA_SOURCE_DIR "/examples/") + drawing,
+                                path("in.xy")));
+        else if (range == DrawingRange())
+            QVERIFY(WriteDrawing(path("in.xy"), model)); // the range the editor saves
+        else
+            QVERIFY(WriteDrawingFileWithRange(path("in.xy"), model, range));
+        ToolRun r = RunTool({"export", "in.xy", "out.graphml"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray doc = ReadBytes(path("out.graphml"));
+        QCOMPARE(ExpatError(doc), QString());
+        // Edge ids are unique, as GraphML requires, though line numbers need not be.
+        QStringList ids;
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression(QStringLiteral("<edge id=\"([^\"]*)\"")).globalMatch(doc))
+            ids << m.captured(1);
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+        r = RunTool({"import", "out.graphml", "back.xy"}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(ReadBytes(path("back.xy")), ReadBytes(path("in.xy")));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("input");
@@ -90,11 +167,14 @@ private slots:
         QTest::newRow("cut short")
             << "in.graphml" << GraphML(Node("a", "1", "2")).left(300) << QByteArray()
             << "\"in.graphml\": line 6: this is not a well-formed GraphML document";
-        QTest::newRow("no position")
+        QTest::newRow("half a position")
             << "in.graphml"
-            << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"x\">4</data></node>\n")
+            << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"y\">4</data></node>\n")
             << QByteArray()
-            << "\"in.graphml\": line 8: node \"b\" has no position (attributes x and y)";
+            << "\"in.graphml\": line 8: node \"b\" has a y but no x (a position needs both)";
+        QTest::newRow("no position")
+            << "in.graphml" << GraphML(Node("a", "1", "2") + "<node id=\"b\"/>\n") << QByteArray()
+            << "\"in.graphml\": line 8: node \"b\" has no position";
         QTest::newRow("position too far")
             << "in.graphml" << GraphML(Node("a", "1", "40000.5")) << QByteArray()
             << "\"in.graphml\": line 7: the position (1, 40000.5) of node \"a\" does not fit the "
@@ -259,7 +339,8 @@ private slots:
     }
 
     // As graph libraries write it from Python: keys d0, d1..., float positions, a weight and no
-    // label on edges, an undirected graph, attributes and nested data a drawing cannot hold.
+    // label on edges, an undirected graph, attributes and nested data a drawing cannot hold, and a
+    // graph editor's markup.
     void graphmlFromOtherTools()
     {
         const QByteArray doc =
@@ -299,8 +380,6 @@ private slots:
                  QStringList({
                      "Note: \"cities.graphml\", line 12: ignored the node attribute "
                      "\"population\": a drawing has no field for it.",
-                     "Note: \"cities.graphml\", line 14: ignored the node attribute \"d6\": a "
-                     "drawing has no field for it.",
                      "Note: \"cities.graphml\", line 15: ignored the ports of nodes.",
                      "Note: \"cities.graphml\", line 16: the graph is undirected: each edge became "
                      "a line each way.",
@@ -311,9 +390,12 @@ private slots:
         QVERIFY(OpenDrawing(path("cities.xy"), m, range));
         QCOMPARE(m.gNArray[1].Label, QStringLiteral("北京"));
         QCOMPARE(QList<int>({m.gNArray[1].X, m.gNArray[1].Y, m.gNArray[2].X, m.gNArray[2].Y}),
-                 QList<int>({116, 40, 117, 39}));  // rounded, halves to even
-        QCOMPARE(m.gNArray[3].Radius, int16_t(9)); // the key's default
-        QCOMPARE(m.gNArray[3].Label, QString());
+                 QList<int>({116, 40, 117, 39}));             // rounded, halves to even
+        QCOMPARE(m.gNArray[3].Radius, int16_t(9));            // the key's default
+        QCOMPARE(m.gNArray[3].Label, QStringLiteral("Loop")); // no label: the id
+        // The editor's fill colour, red in the low byte, drawn solid.
+        QCOMPARE(m.gNArray[2].FillColor, 0x00CCFF);
+        QCOMPARE(m.gNArray[2].FillStyle, int16_t(0));
         const auto ends = [&](int i) {
             return QList<int>({m.gLArray[size_t(i)].Fnode, m.gLArray[size_t(i)].Snode});
         };
