@@ -224,7 +224,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         } else if (a == QLatin1String("--flip-y")) {
             request.flipY = true;
         } else if (a == QLatin1String("--layout") && i + 1 < args.size()) {
-            const QString name = args[++i];
+            const QString& name = args[++i];
             const QStringList names = LayoutNames();
             const auto known = std::find_if(names.begin(), names.end(), [&](const QString& n) {
                 return n.compare(name, Qt::CaseInsensitive) == 0;
