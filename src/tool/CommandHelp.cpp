@@ -1,5 +1,6 @@
 #include "tool/CommandHelp.h"
 
+#include "exchange/GraphLayout.h"
 #include "tool/ExchangeCommands.h"
 
 #include <QStringList>
@@ -26,11 +27,17 @@ const CommandHelp kCommands[] = {
      "  --format F        {exports} (default: OUT's extension)\n"
      "  --size WxH        the picture's size in pixels ({pictures}; default 800x600)\n"
      "  --path START END  draw the shortest route in green ({pictures})\n"},
-    {"import", "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX]\n",
-     "Reads GraphML or a CSV pair of node and line tables and writes it as a drawing.\n",
+    {"import",
+     "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--flip-y] "
+     "[--layout NAME]\n",
+     "Reads GraphML or a CSV pair of node and line tables and writes it as a drawing. Positions\n"
+     "that are not whole numbers are fitted into 0,0,1000,700 when rounding would move or merge\n"
+     "nodes; nodes without positions are laid out.\n",
      "  --format F        {imports} (default: IN's extension)\n"
      "  --fit XMIN,YMIN,XMAX,YMAX\n"
-     "                    scale and move every position into that window, shapes kept\n"},
+     "                    scale and move every position into that window, shapes kept\n"
+     "  --flip-y          the file's y grows downwards: turn it upwards\n"
+     "  --layout NAME     lay out every node, positioned or not ({layouts})\n"},
     {"routes",
      "vectrana-tool routes DRAWING --from START [--to END]... [--threads N]\n"
      "vectrana-tool routes DRAWING --pairs FILE [--threads N]\n",
@@ -64,7 +71,8 @@ QString OptionsText(const CommandHelp& command)
     return QString::fromUtf8(command.options)
         .replace(QLatin1String("{exports}"), ExportFormatNames())
         .replace(QLatin1String("{imports}"), ImportFormatNames())
-        .replace(QLatin1String("{pictures}"), PictureFormatNames());
+        .replace(QLatin1String("{pictures}"), PictureFormatNames())
+        .replace(QLatin1String("{layouts}"), LayoutNames().join(QStringLiteral(", ")));
 }
 
 } // namespace

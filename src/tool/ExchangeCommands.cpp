@@ -2,12 +2,14 @@
 
 #include "analysis/AnalysisState.h"
 #include "exchange/ExportImport.h"
+#include "exchange/GraphLayout.h"
 #include "formats/Formats.h"
 #include "model/AtomicSave.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -219,6 +221,18 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
                 return UsageError(
                     io, QStringLiteral("--fit takes XMIN,YMIN,XMAX,YMAX, whole numbers from "
                                        "-32768 to 32767 with XMIN < XMAX and YMIN < YMAX"));
+        } else if (a == QLatin1String("--flip-y")) {
+            request.flipY = true;
+        } else if (a == QLatin1String("--layout") && i + 1 < args.size()) {
+            const QString& name = args[++i];
+            const QStringList names = LayoutNames();
+            const auto known = std::find_if(names.begin(), names.end(), [&](const QString& n) {
+                return n.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (known == names.end())
+                return UsageError(io, QStringLiteral("--layout takes the name of a layout: %1")
+                                          .arg(names.join(QStringLiteral(", "))));
+            request.layout = *known;
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageError(io, QStringLiteral("import does not take %1 here").arg(a));
         } else {

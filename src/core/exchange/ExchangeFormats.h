@@ -51,6 +51,11 @@ struct ExchangeFormat {
     using Writer = bool (*)(const ExportSource& source, std::vector<QByteArray>& bytes,
                             QString& reason);
 
+    // Reads a lines table alone (an edge list, its nodes named by its ends), for a format whose
+    // files are a nodes table and a lines table in that order.
+    using LinesReader = ImportResult (*)(const QByteArray& bytes, const QString& file,
+                                         ImportedDrawing& drawing, ImportNotes& notes);
+
     const char* name;                      // what --format names, in lower case
     const char* title;                     // what messages call it: "GraphML"
     std::array<const char*, 2> extensions; // lower case, without the dot; nullptr past the last
@@ -58,6 +63,8 @@ struct ExchangeFormat {
     Files files = nullptr;
     Reader read = nullptr;  // nullptr: nothing is imported from it
     Writer write = nullptr; // nullptr: export does not write it
+    // nullptr: a lines table without its nodes table is refused like any missing input.
+    LinesReader readLinesAlone = nullptr;
 
     bool has(Capability c) const { return (capabilities & c) != 0; }
     bool canRead() const { return read != nullptr; }

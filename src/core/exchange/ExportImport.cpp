@@ -39,6 +39,13 @@ FileResult InputsApart(const QStringList& files)
     return {};
 }
 
+// Not there at all: a link that leads nowhere is there, and its read says what is wrong.
+bool Absent(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
 } // namespace
 
 DrawingExport::DrawingExport(const ExchangeFormat& format, const QString& drawing,
@@ -92,15 +99,19 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
     if (!result)
         return outcome;
 
+    // A lines table whose nodes table is not there is an edge list, for a format that reads one.
+    const bool linesAlone =
+        format.readLinesAlone && inputs.size() == 2 && Absent(inputs[0]) && !Absent(inputs[1]);
     ImportedDrawing imported;
     ImportNotes notes;
     ImportResult read;
     try {
         std::vector<QByteArray> bytes;
-        result = ReadInputs(inputs, bytes);
+        result = ReadInputs(linesAlone ? inputs.mid(1) : inputs, bytes);
         if (!result)
             return outcome;
-        read = format.read(bytes, inputs, imported, notes);
+        read = linesAlone ? format.readLinesAlone(bytes[0], inputs[1], imported, notes)
+                          : format.read(bytes, inputs, imported, notes);
     } catch (const std::bad_alloc&) {
         // Memory runs out only for absurd files; that is a refusal like any other.
         result = FileResult::Failure(QStringLiteral("%1 %2: there is not enough memory to read it.")
@@ -112,7 +123,9 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
     const bool carried = !request.fit && imported.range;
     DrawingRange range = carried ? *imported.range : DrawingRange{0, 0, 100, 100};
     if (read)
-        read = BuildDrawing(std::move(imported), request.fit, model);
+        read =
+            BuildDrawing(std::move(imported),
+                         ImportPlacement{request.fit, request.flipY, request.layout}, model, notes);
     if (!read) {
         result = FileResult::Failure(read.message);
         return outcome;

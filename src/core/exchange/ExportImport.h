@@ -54,6 +54,8 @@ struct ImportRequest {
     QString in;  // the input, or a name of the tables it stands for
     QString out; // the drawing written
     std::optional<FitWindow> fit;
+    bool flipY = false;  // the input's y grows downwards
+    QString layout = {}; // a layout (LayoutNames) for every node, positioned or not; empty: none
 };
 
 struct ImportOutcome {
@@ -66,5 +68,6 @@ struct ImportOutcome {
 // Reads the format's inputs for request.in and writes them as the drawing request.out.
 // Refused, nothing written: the drawing is an input, two inputs are one file, an input cannot
 // be read whole (or is larger than the cap), the reader or the tables refuse it, the drawing
-// cannot hold one of its texts. The format must read (canRead).
+// cannot hold one of its texts. The format must read (canRead). A format of a nodes and a lines
+// table that reads a lines table alone does so when the nodes table is not there.
 ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,9 @@ struct GraphLayoutResult {
     // An English sentence when the library failed; empty otherwise.
     QString error;
 };
+
+// The layout methods LayOutGraph offers, as an import names them ("sfdp").
+QStringList LayoutNames();
 
 // Lays the graph out and fits the positions into the window, keeping the shape. The same input
 // gives the same positions, bit for bit, in every run: the seed is fixed and the library runs

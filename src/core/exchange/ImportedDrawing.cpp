@@ -1,6 +1,7 @@
 #include "exchange/ImportedDrawing.h"
 
 #include "exchange/ByteText.h"
+#include "exchange/GraphLayout.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
@@ -211,6 +212,139 @@ ImportResult CheckTexts(const QString& file, qsizetype line, const Owner& owner,
     return {};
 }
 
+// The extent of the positions the file gave; empty (lowest above highest) when it gave none.
+struct Extent {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+
+    explicit Extent(const std::vector<ImportedNode>& nodes)
+    {
+        for (const ImportedNode& n : nodes) {
+            if (!n.positioned)
+                continue;
+            x0 = std::min(x0, n.x);
+            x1 = std::max(x1, n.x);
+            y0 = std::min(y0, n.y);
+            y1 = std::max(y1, n.y);
+        }
+    }
+};
+
+// Turns y upwards, mirrored within the positions' extent: they stay where they were, and whole
+// numbers stay whole. An extent too large for a double is negated instead; such positions are
+// fitted or refused, and neither cares where they lie.
+void FlipY(std::vector<ImportedNode>& nodes)
+{
+    const Extent e(nodes);
+    const bool mirror = std::isfinite(e.y1 - e.y0);
+    for (ImportedNode& n : nodes)
+        if (n.positioned)
+            n.y = mirror ? e.y0 + (e.y1 - n.y) : -n.y;
+}
+
+// Whether rounding to whole numbers would spoil the positions: move a node by more than 1% of
+// the larger side of their extent (a layout computed in -1..1), or put two nodes at one point
+// that were apart. Positions that are whole, or all at one point, have nothing to lose.
+bool RoundingSpoils(const std::vector<ImportedNode>& nodes)
+{
+    if (std::all_of(nodes.begin(), nodes.end(), [](const ImportedNode& n) {
+            return std::floor(n.x) == n.x && std::floor(n.y) == n.y;
+        }))
+        return false;
+    const Extent e(nodes);
+    const double side = std::max(e.x1 - e.x0, e.y1 - e.y0);
+    if (!(side > 0))
+        return false;
+    const double limit = side / 100;
+    std::unordered_map<uint64_t, size_t> first; // the first node at each whole point
+    first.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const ImportedNode& n = nodes[i];
+        const double rx = RoundHalfEven(n.x), ry = RoundHalfEven(n.y);
+        if (std::hypot(n.x - rx, n.y - ry) > limit)
+            return true;
+        if (!(std::abs(rx) < 2147483648.0 && std::abs(ry) < 2147483648.0))
+            continue; // far outside the drawing's range, which refuses it
+        const uint64_t key = (uint64_t(int64_t(rx)) << 32) ^ uint32_t(int32_t(ry));
+        const auto [it, added] = first.try_emplace(key, i);
+        if (!added && (nodes[it->second].x != n.x || nodes[it->second].y != n.y))
+            return true;
+    }
+    return false;
+}
+
+QString WindowText(const FitWindow& w)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(w.xmin).arg(w.ymin).arg(w.xmax).arg(w.ymax);
+}
+
+QString FittedNote(const std::vector<ImportedNode>& nodes, const FitWindow& window)
+{
+    const Extent e(nodes);
+    return QStringLiteral("the positions are not whole numbers, and rounding them would move or "
+                          "merge nodes: positions between %1 and %2 were fitted into %3 (--fit "
+                          "names another window)")
+        .arg(QString::number(std::min(e.x0, e.y0), 'g', 6),
+             QString::number(std::max(e.x1, e.y1), 'g', 6), WindowText(window));
+}
+
+QString LayoutNote(size_t count, size_t positioned, const ImportPlacement& placement,
+                   const GraphLayoutResult& result, const FitWindow& window)
+{
+    QString note;
+    if (positioned == 0)
+        note = QStringLiteral("the file gives no positions");
+    else if (!placement.layout.isEmpty())
+        note = QStringLiteral("--layout %1 replaced the file's positions").arg(placement.layout);
+    else
+        note = QStringLiteral("only %1 of %2 nodes had positions").arg(positioned).arg(count);
+    const QString where = WindowText(window);
+    if (count == 1)
+        return note + QStringLiteral(": the position was computed (%1) in %2")
+                          .arg(result.algorithm, where);
+    if (positioned > 0 && placement.layout.isEmpty() && result.fixedKept)
+        return note + QStringLiteral(": the other %1 were laid out by %2 in %3")
+                          .arg(count - positioned)
+                          .arg(result.algorithm, where);
+    return note +
+           QStringLiteral(": every node was laid out by %1 in %2").arg(result.algorithm, where);
+}
+
+// Positions for every node of the tables built, from the layout of their lines.
+ImportResult LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement,
+                         size_t positioned, ImportNotes& notes)
+{
+    const FitWindow window = placement.fit.value_or(kImportWindow);
+    GraphLayoutInput input;
+    input.nodeCount = int(drawing.nodes.size());
+    input.edges.reserve(drawing.lines.size());
+    for (size_t i = 1; i < drawing.lineRecords.size(); ++i)
+        input.edges.emplace_back(drawing.lineRecords[i].Fnode - 1,
+                                 drawing.lineRecords[i].Snode - 1);
+    // Positions the file gave are the layout's to keep, unless a layout was asked for instead.
+    if (positioned > 0 && placement.layout.isEmpty())
+        for (const ImportedNode& n : drawing.nodes)
+            input.fixed.push_back(n.positioned ? std::optional(LayoutPoint{n.x, n.y})
+                                               : std::nullopt);
+    const GraphLayoutResult result = LayOutGraph(input, {double(window.xmin), double(window.ymin),
+                                                         double(window.xmax), double(window.ymax)});
+    if (!result.error.isEmpty()) {
+        QString reason = result.error;
+        reason[0] = reason[0].toLower();
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        return ImportRefusal(drawing.nodesFile, 0, reason);
+    }
+    for (size_t i = 0; i < result.positions.size(); ++i) {
+        NodeRecord& record = drawing.nodeRecords[i + 1];
+        // Inside the window, which lies inside the drawing's range.
+        record.X = Grid16(result.positions[i].x).value_or(int16_t(0));
+        record.Y = Grid16(result.positions[i].y).value_or(int16_t(0));
+    }
+    notes.add(drawing.nodesFile, 0,
+              LayoutNote(drawing.nodes.size(), positioned, placement, result, window));
+    return {};
+}
+
 } // namespace
 
 ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason)
@@ -233,6 +367,13 @@ QString ImportNote(const QString& file, qsizetype line, const QString& what)
 ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
                           GraphModel& model)
 {
+    ImportNotes unsaid;
+    return BuildDrawing(std::move(drawing), ImportPlacement{fit, false, {}}, model, unsaid);
+}
+
+ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
+                          GraphModel& model, ImportNotes& notes)
+{
     Q_ASSERT(drawing.nodeRecords.size() == drawing.nodes.size() + 1);
     Q_ASSERT(drawing.lineRecords.size() == drawing.lines.size() + 1);
     if (drawing.nodes.size() > size_t(kMaxEntries))
@@ -242,17 +383,42 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
         return ImportRefusal(drawing.linesFile, drawing.lines[size_t(kMaxEntries)].line,
                              QStringLiteral("a drawing holds at most 32767 lines"));
 
+    if (!placement.layout.isEmpty() &&
+        !LayoutNames().contains(placement.layout, Qt::CaseInsensitive))
+        return ImportRefusal(drawing.nodesFile, 0,
+                             QStringLiteral("there is no layout named \"%1\" (there is %2)")
+                                 .arg(placement.layout, LayoutNames().join(QStringLiteral(", "))));
     for (const ImportedNode& n : drawing.nodes)
-        if (!std::isfinite(n.x) || !std::isfinite(n.y))
+        if (n.positioned && (!std::isfinite(n.x) || !std::isfinite(n.y)))
             return ImportRefusal(
                 drawing.nodesFile, n.line,
                 QStringLiteral("the position of node \"%1\" is not a finite number")
                     .arg(IdOf(drawing, n)));
 
-    NodeIndex index(drawing);
+    const size_t positioned =
+        size_t(std::count_if(drawing.nodes.begin(), drawing.nodes.end(),
+                             [](const ImportedNode& n) { return n.positioned; }));
+    const bool layOut = !drawing.nodes.empty() &&
+                        (!placement.layout.isEmpty() || positioned < drawing.nodes.size());
     std::optional<Fitting> fitting;
-    if (fit && !drawing.nodes.empty())
-        fitting.emplace(drawing.nodes, *fit);
+    std::vector<double> fileY; // the file's y of each node, for a refusal, when it is flipped
+    if (!layOut) {
+        if (placement.flipY) {
+            fileY.reserve(drawing.nodes.size());
+            for (const ImportedNode& n : drawing.nodes)
+                fileY.push_back(n.y);
+            FlipY(drawing.nodes);
+        }
+        std::optional<FitWindow> fit = placement.fit;
+        if (!fit && RoundingSpoils(drawing.nodes)) {
+            fit = kImportWindow;
+            notes.add(drawing.nodesFile, 0, FittedNote(drawing.nodes, *fit));
+        }
+        if (fit && !drawing.nodes.empty())
+            fitting.emplace(drawing.nodes, *fit);
+    }
+
+    NodeIndex index(drawing);
     for (size_t i = 0; i < drawing.nodes.size(); ++i) {
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
@@ -273,27 +439,30 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
                 QStringLiteral("node id \"%1\" is already the id of the node at line %2")
                     .arg(IdOf(drawing, n))
                     .arg(drawing.nodes[size_t(earlier - 1)].line));
-        // Until graphs without positions are laid out, such a node is refused.
-        if (!n.positioned)
-            return ImportRefusal(
-                drawing.nodesFile, n.line,
-                QStringLiteral("node \"%1\" has no position").arg(IdOf(drawing, n)));
+        NodeRecord& record = drawing.nodeRecords[size_t(pos)];
+        record.Num = pos;
+        record.Deleted = kFalse16;
+        if (layOut)
+            continue; // placed once the lines are known
         const double x = fitting ? fitting->fitX(n.x) : n.x;
         const double y = fitting ? fitting->fitY(n.y) : n.y;
         const std::optional<int16_t> gridX = Grid16(x), gridY = Grid16(y);
-        if (!gridX || !gridY)
+        if (!gridX || !gridY) {
+            // Turned upwards, a position may leave the range where the file's was inside it.
+            const QString turned = fileY.empty() ? QString()
+                                                 : QStringLiteral(", turned upwards to (%1, %2),")
+                                                       .arg(n.x, 0, 'g', 10)
+                                                       .arg(n.y, 0, 'g', 10);
             return ImportRefusal(drawing.nodesFile, n.line,
-                                 QStringLiteral("the position (%1, %2) of node \"%3\" does not fit "
-                                                "the drawing's range of -32768 to 32767 (--fit "
+                                 QStringLiteral("the position (%1, %2) of node \"%3\"%4 does not "
+                                                "fit the drawing's range of -32768 to 32767 (--fit "
                                                 "scales positions into a window)")
                                      .arg(n.x, 0, 'g', 10)
-                                     .arg(n.y, 0, 'g', 10)
-                                     .arg(IdOf(drawing, n)));
-        NodeRecord& record = drawing.nodeRecords[size_t(pos)];
-        record.Num = pos;
+                                     .arg(fileY.empty() ? n.y : fileY[i], 0, 'g', 10)
+                                     .arg(IdOf(drawing, n), turned));
+        }
         record.X = *gridX;
         record.Y = *gridY;
-        record.Deleted = kFalse16;
     }
     for (size_t i = 0; i < drawing.lines.size(); ++i) {
         const ImportedLine& l = drawing.lines[i];
@@ -323,6 +492,9 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWind
             record.Num = int16_t(i + 1);
         record.Deleted = kFalse16;
     }
+    if (layOut)
+        if (ImportResult r = LayOutNodes(drawing, placement, positioned, notes); !r)
+            return r;
     GraphModel built;
     built.gNArray = std::move(drawing.nodeRecords);
     built.gLArray = std::move(drawing.lineRecords);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ImportNotes.h"
 #include "model/DrawingFile.h"
 #include "model/GraphModel.h"
 
@@ -74,10 +75,30 @@ struct FitWindow {
     int xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };
 
+// Where the nodes of an import go when the file's positions are not to be taken as they are.
+struct ImportPlacement {
+    std::optional<FitWindow> fit; // every position scaled into this window
+    bool flipY = false;           // the file's y grows downwards: turn it upwards first
+    QString layout =
+        {}; // a layout method (LayoutNames) for every node; empty: only when positions lack
+};
+
+// The window that positions go into when the file gives none, or gives ones that rounding would
+// spoil, and no window is named: the range of the blank template (templates/blank.xym), where a
+// new drawing starts.
+inline constexpr FitWindow kImportWindow{0, 0, 1000, 700};
+
 // The tables: nodes in file order numbered by their positions, lines in file order with their
 // ends turned into node positions. Refused, with the model untouched: duplicate node ids, a
 // line naming a node that is not there, more than 32767 nodes or lines, a position outside the
-// 16-bit range (unless fit is given), a text that a drawing cannot hold. The records move into the
-// tables: the drawing is spent.
+// 16-bit range (unless fit is given), a text that a drawing cannot hold, a layout that failed. The
+// records move into the tables: the drawing is spent. Whole-number positions are kept exactly.
+// Positions that rounding to whole numbers would spoil (move a node by more than 1% of the larger
+// side of their extent, or put two nodes at one point that were apart) are fitted into
+// kImportWindow, with a note. Nodes without positions, or every node when placement names a layout,
+// are laid out by LayOutGraph, with a note.
+ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
+                          GraphModel& model, ImportNotes& notes);
+// The same with fit alone, and the notes left unsaid.
 ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
                           GraphModel& model);

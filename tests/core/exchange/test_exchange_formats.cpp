@@ -370,9 +370,10 @@ private slots:
                "number from -32768 to 32767 is needed)";
         // An offending text is quoted short, its escapes shown, never sent raw to a terminal.
         const QByteArray longId = "\t\xE2\x80\xAE" + QByteArray(100000, 'a');
-        QTest::newRow("long id quoted short")
-            << doc("<node id=\"&#9;\xE2\x80\xAE" + QByteArray(100000, 'a') + "\"/>")
-            << "line 6: node \"" + ShownText(longId) + "\" has no position";
+        const QByteArray rawId = "&#9;\xE2\x80\xAE" + QByteArray(100000, 'a');
+        QTest::newRow("long id quoted short") << doc(node(rawId, "1") + node(rawId, "2"))
+                                              << "line 7: node id \"" + ShownText(longId) +
+                                                     "\" is already the id of the node at line 6";
         QTest::newRow("long value quoted short")
             << doc(node("a", QByteArray(100000, '9') + "x"))
             << "line 6: the x of node \"a\" is \"" + QString(40, u'9') + "...\", not a number";

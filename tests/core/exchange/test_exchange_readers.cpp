@@ -172,9 +172,6 @@ private slots:
             << GraphML(Node("a", "1", "2") + "<node id=\"b\"><data key=\"y\">4</data></node>\n")
             << QByteArray()
             << "\"in.graphml\": line 8: node \"b\" has a y but no x (a position needs both)";
-        QTest::newRow("no position")
-            << "in.graphml" << GraphML(Node("a", "1", "2") + "<node id=\"b\"/>\n") << QByteArray()
-            << "\"in.graphml\": line 8: node \"b\" has no position";
         QTest::newRow("position too far")
             << "in.graphml" << GraphML(Node("a", "1", "40000.5")) << QByteArray()
             << "\"in.graphml\": line 7: the position (1, 40000.5) of node \"a\" does not fit the "
