@@ -6,16 +6,20 @@
 #include "analysis/GraphCheck.h"
 #include "analysis/OrderedWork.h"
 #include "exchange/ByteText.h"
+#include "formats/Formats.h"
 #include "model/AtomicSave.h"
 #include "model/InputFile.h"
 #include "model/NumberText.h"
 #include "model/SameFile.h"
+#include "tool/ExchangeCommands.h"
+#include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -143,6 +147,64 @@ int writeToStdout(const std::function<bool(const RowSink&)>& run, qint64 total, 
     return kExitOk;
 }
 
+// Where routes writes its layer besides the rows: --geojson OUT, or --gis OUT in the format
+// OUT's extension names.
+struct RouteLayer {
+    QString out;
+    const ExchangeFormat* format = nullptr;
+    bool byExtension = false;
+    PlacementOptions placement;
+};
+
+// The layer's format and the check of its options; a usage message otherwise.
+QString CheckRouteLayer(RouteLayer& layer)
+{
+    if (layer.out.isEmpty())
+        return layer.placement.given()
+                   ? QStringLiteral(
+                         "--crs, --origin and --scale place the layer of --geojson or --gis")
+                   : QString();
+    if (layer.byExtension)
+        layer.format = FormatForPath(layer.out);
+    if (!layer.format || !layer.format->canWriteRoutes())
+        return QStringLiteral("cannot tell the format of %1: --gis writes %2")
+            .arg(QuotedPath(layer.out), RouteFormatNames());
+    return layer.placement.problem();
+}
+
+// The routes as lines through their nodes' positions, with the labels the rows write.
+std::vector<GisRoute> MapRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs)
+{
+    std::vector<GisRoute> routes;
+    routes.reserve(pairs.size());
+    for (const FoundRoute& found : FindRoutes(state, pairs)) {
+        GisRoute route;
+        route.start = TrimSpaces(state.gNLiveArray[size_t(found.pair.start)].Label);
+        route.end = TrimSpaces(state.gNLiveArray[size_t(found.pair.end)].Label);
+        route.length = found.nodes.empty() ? std::nan("") : found.length;
+        for (const int16_t node : found.nodes)
+            route.points.emplace_back(state.gNLiveArray[size_t(node)].X,
+                                      state.gNLiveArray[size_t(node)].Y);
+        routes.push_back(std::move(route));
+    }
+    return routes;
+}
+
+int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pairs,
+                    const RouteLayer& layer, ToolOutput& io)
+{
+    QStringList notes;
+    const FileResult written = layer.format->saveRoutes(MapRoutes(state, pairs), layer.out,
+                                                        layer.placement.placement, notes);
+    for (const QString& note : notes)
+        io.err << note << Qt::endl;
+    if (!written) {
+        io.err << written.message << Qt::endl;
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int RunRoutes(const QStringList& args, ToolOutput& io)
@@ -152,10 +214,23 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
     QStringList to;
     BatchOptions options;
     options.threads = DefaultThreadCount();
+    RouteLayer layer;
+    QString placementError;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--from") && hasValue && !from) {
+        if ((a == QLatin1String("--geojson") || a == QLatin1String("--gis")) && hasValue &&
+            !layer.format && !layer.byExtension) {
+            layer.out = args[++i];
+            layer.byExtension = a == QLatin1String("--gis");
+            if (!layer.byExtension)
+                layer.format = FindFormat(u"geojson");
+            if (layer.out.isEmpty())
+                return usage("the layer's path is empty");
+        } else if (layer.placement.take(args, i, placementError)) {
+            if (!placementError.isEmpty())
+                return usage(qPrintable(placementError));
+        } else if (a == QLatin1String("--from") && hasValue && !from) {
             from = args[++i];
         } else if (a == QLatin1String("--to") && hasValue) {
             to << args[++i];
@@ -177,6 +252,18 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         return usage("the drawing path is empty");
     if (pairsFile && pairsFile->isEmpty())
         return usage("the pairs file path is empty");
+    if (const QString problem = CheckRouteLayer(layer); !problem.isEmpty())
+        return usage(qPrintable(problem));
+    if (layer.format) {
+        QStringList inputs{positional[0]};
+        if (pairsFile)
+            inputs << *pairsFile;
+        if (const FileResult apart = CheckOutputsApart(inputs, layer.format->routeFiles(layer.out));
+            !apart) {
+            io.err << apart.message << Qt::endl;
+            return kExitFileError;
+        }
+    }
 
     AnalysisState state;
     if (const int code = LoadAndCheck(positional[0], state, CheckStatus::None, io); code != kExitOk)
@@ -209,6 +296,10 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         if (to.isEmpty())
             pairs = PairsReachableFrom(state, start);
     }
+    // The layer first: a layer that cannot be written leaves no rows behind to be trusted.
+    if (layer.format)
+        if (const int code = WriteRouteLayer(state, pairs, layer, io); code != kExitOk)
+            return code;
     return writeToStdout(
         [&](const RowSink& sink) { return WriteRouteRows(state, pairs, options, sink); },
         qint64(pairs.size()), io);

@@ -21,31 +21,54 @@ const CommandHelp kCommands[] = {
      "Draws the whole drawing into a PNG picture, as the desktop program draws it.\n",
      "  --size WxH        the picture's width and height in pixels (default 800x600)\n"
      "  --path START END  draw the shortest route from START to END in green\n"},
-    {"export", "vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n",
+    {"export",
+     "vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n"
+     "vectrana-tool export DRAWING OUT [--format F] [--crs EPSG:N [--origin X,Y] [--scale S]]\n",
      "Writes the drawing as an SVG or PDF picture, GraphML, a CSV pair (OUT.nodes.csv and\n"
-     "OUT.lines.csv) or GeoJSON.\n",
+     "OUT.lines.csv), GeoJSON, or a GIS layer pair through GDAL: GeoPackage, Shapefile\n"
+     "(OUT.nodes.shp and OUT.lines.shp) or FlatGeobuf (OUT.nodes.fgb and OUT.lines.fgb).\n",
      "  --format F        {exports} (default: OUT's extension)\n"
      "  --size WxH        the picture's size in pixels ({pictures}; default 800x600)\n"
-     "  --path START END  draw the shortest route in green ({pictures})\n"},
+     "  --path START END  draw the shortest route in green ({pictures})\n"
+     "  --crs EPSG:N      the coordinate system the drawing is placed in ({placed});\n"
+     "                    without it, the drawing's own plane (GeoJSON: read as degrees)\n"
+     "  --origin X,Y      where the drawing's point 0,0 lies in it (default 0,0)\n"
+     "  --scale S         its units per drawing unit (default 1)\n"},
     {"import",
      "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--flip-y] "
-     "[--layout NAME]\n",
-     "Reads GraphML or a CSV pair of node and line tables and writes it as a drawing. Positions\n"
-     "that are not whole numbers are fitted into 0,0,1000,700 when rounding would move or merge\n"
-     "nodes; nodes without positions are laid out.\n",
-     "  --format F        {imports} (default: IN's extension)\n"
+     "[--layout NAME]\n"
+     "vectrana-tool import LAYERS OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--layer NAME]\n"
+     "                     [--snap D] [--length-field F] [--oneway-field F] [--label-field F]\n",
+     "Reads GraphML, a CSV pair of node and line tables, or any vector source GDAL reads, and\n"
+     "writes it as a drawing. Positions that are not whole numbers are fitted into 0,0,1000,700\n"
+     "when rounding would move or merge nodes; nodes without positions are laid out. A line\n"
+     "layer of a GIS becomes a network: a node at every line end and shared vertex, each line\n"
+     "labelled with its length.\n",
+     "  --format F        {imports}\n"
+     "                    (default: IN's extension; gis is any source GDAL reads)\n"
      "  --fit XMIN,YMIN,XMAX,YMAX\n"
      "                    scale and move every position into that window, shapes kept\n"
      "  --flip-y          the file's y grows downwards: turn it upwards\n"
-     "  --layout NAME     lay out every node, positioned or not ({layouts})\n"},
+     "  --layout NAME     lay out every node, positioned or not ({layouts})\n"
+     "  --layer NAME      the line layer to read ({sources})\n"
+     "  --snap D          join line ends within D layer units (default 0)\n"
+     "  --length-field F  the field that holds each line's length\n"
+     "  --oneway-field F  yes/1/true one way along the line, -1 against it, else both ways\n"
+     "  --label-field F   a text of the layer each line carries after its length\n"},
     {"routes",
-     "vectrana-tool routes DRAWING --from START [--to END]... [--threads N]\n"
-     "vectrana-tool routes DRAWING --pairs FILE [--threads N]\n",
-     "Prints one CSV row per pair: start, end, length, and the route's labels.\n",
+     "vectrana-tool routes DRAWING --from START [--to END]... [--threads N] [LAYER]\n"
+     "vectrana-tool routes DRAWING --pairs FILE [--threads N] [LAYER]\n"
+     "  LAYER: --geojson OUT | --gis OUT [--crs EPSG:N [--origin X,Y] [--scale S]]\n",
+     "Prints one CSV row per pair: start, end, length, and the route's labels. With --geojson\n"
+     "or --gis it also writes each route as a line with its start, end and length.\n",
      "  --from START      the start of every route\n"
      "  --to END          an end (repeat for more); without one, every node START reaches\n"
      "  --pairs FILE      a UTF-8 CSV file of start and end labels, one pair per row\n"
-     "  --threads N       search on N threads (default: every core)\n"},
+     "  --threads N       search on N threads (default: every core)\n"
+     "  --geojson OUT     write the routes as a GeoJSON layer\n"
+     "  --gis OUT         the same in the format OUT's extension names ({routelayers})\n"
+     "  --crs, --origin, --scale\n"
+     "                    place the layer as export places a drawing\n"},
     {"distances", "vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n",
      "Writes the shortest distance between every ordered pair of nodes.\n",
      "  --format mat|csv  the graph check's matrix form or CSV with labels\n"
@@ -72,7 +95,10 @@ QString OptionsText(const CommandHelp& command)
         .replace(QLatin1String("{exports}"), ExportFormatNames())
         .replace(QLatin1String("{imports}"), ImportFormatNames())
         .replace(QLatin1String("{pictures}"), PictureFormatNames())
-        .replace(QLatin1String("{layouts}"), LayoutNames().join(QStringLiteral(", ")));
+        .replace(QLatin1String("{layouts}"), LayoutNames().join(QStringLiteral(", ")))
+        .replace(QLatin1String("{placed}"), PlacedFormatNames())
+        .replace(QLatin1String("{sources}"), SourceFormatNames())
+        .replace(QLatin1String("{routelayers}"), RouteFormatNames());
 }
 
 } // namespace

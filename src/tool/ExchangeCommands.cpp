@@ -5,11 +5,13 @@
 #include "exchange/GraphLayout.h"
 #include "formats/Formats.h"
 #include "model/AtomicSave.h"
+#include "tool/PlacementOptions.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -77,6 +79,34 @@ std::optional<FitWindow> ParseFit(const QString& text)
     return FitWindow{v[0], v[1], v[2], v[3]};
 }
 
+// --layer, --snap D and the field options of a GIS source; false when args[i] is none of them.
+bool TakeSourceOption(const QStringList& args, int& i, GisImportOptions& options, QString& error)
+{
+    if (i + 1 >= args.size())
+        return false;
+    const QString& a = args[i];
+    const QString& value = args[i + 1];
+    QString* text = a == QLatin1String("--layer")          ? &options.layer
+                    : a == QLatin1String("--length-field") ? &options.lengthField
+                    : a == QLatin1String("--oneway-field") ? &options.onewayField
+                    : a == QLatin1String("--label-field")  ? &options.labelField
+                                                           : nullptr;
+    if (text) {
+        *text = value;
+        if (value.isEmpty())
+            error = QStringLiteral("%1 takes a name").arg(a);
+    } else if (a == QLatin1String("--snap")) {
+        bool ok = false;
+        options.snap = value.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(options.snap) || options.snap < 0)
+            error = QStringLiteral("--snap takes a distance, a finite number from 0 up");
+    } else {
+        return false;
+    }
+    ++i;
+    return true;
+}
+
 struct ExportArgs {
     QString drawing;
     QString out;
@@ -84,9 +114,11 @@ struct ExportArgs {
     QSize size{800, 600};
     bool sizeGiven = false;
     std::optional<PathLabels> path;
+    PlacementOptions placement;
 };
 
 bool IsPicture(const ExchangeFormat& f) { return f.has(ExchangeFormat::Picture); }
+bool IsPlaced(const ExchangeFormat& f) { return f.has(ExchangeFormat::Placed) && f.canWrite(); }
 
 // The arguments of export; on a usage error the message says what.
 std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
@@ -110,6 +142,9 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
         } else if (a == QLatin1String("--path") && i + 2 < args.size() && !parsed.path) {
             parsed.path = PathLabels{args[i + 1], args[i + 2]};
             i += 2;
+        } else if (parsed.placement.take(args, i, error)) {
+            if (!error.isEmpty())
+                return std::nullopt;
         } else if (a.startsWith(QLatin1String("--"))) {
             error = QStringLiteral("export does not take %1 here").arg(a);
             return std::nullopt;
@@ -144,12 +179,21 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
                     .arg(PictureFormatNames());
         return std::nullopt;
     }
+    if (parsed.placement.given() && !IsPlaced(*parsed.format)) {
+        error = PlacementOptionsBelongTo(PlacedFormatNames());
+        return std::nullopt;
+    }
+    if (const QString problem = parsed.placement.problem(); !problem.isEmpty()) {
+        error = problem;
+        return std::nullopt;
+    }
     return parsed;
 }
 
 int Export(const ExportArgs& a, ToolOutput& io)
 {
     DrawingExport job(*a.format, a.drawing, a.out);
+    job.place(a.placement.placement);
     if (const FileResult opened = job.open(); !opened) {
         PrintFailure(opened, io);
         return kExitFileError;
@@ -170,6 +214,8 @@ int Export(const ExportArgs& a, ToolOutput& io)
         PrintFailure(written, io);
         return kExitFileError;
     }
+    for (const QString& note : job.writeNotes())
+        io.err << note << Qt::endl;
     return kExitOk;
 }
 
@@ -189,6 +235,20 @@ QString ExportFormatNames()
 QString ImportFormatNames()
 {
     return NameList([](const ExchangeFormat& f) { return f.canRead(); }, QStringLiteral("or"));
+}
+
+QString PlacedFormatNames() { return NameList(IsPlaced, QStringLiteral("or")); }
+
+QString SourceFormatNames()
+{
+    return NameList([](const ExchangeFormat& f) { return f.load != nullptr; },
+                    QStringLiteral("or"));
+}
+
+QString RouteFormatNames()
+{
+    return NameList([](const ExchangeFormat& f) { return f.canWriteRoutes(); },
+                    QStringLiteral("or"));
 }
 
 QString PictureFormatNames()
@@ -211,9 +271,16 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     QStringList positional;
     QString formatName;
     ImportRequest request;
+    GisImportOptions source;
+    QString sourceError;
+    bool sourceOptions = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--format") && i + 1 < args.size()) {
+        if (TakeSourceOption(args, i, source, sourceError)) {
+            if (!sourceError.isEmpty())
+                return UsageError(io, sourceError);
+            sourceOptions = true;
+        } else if (a == QLatin1String("--format") && i + 1 < args.size()) {
             formatName = args[++i];
         } else if (a == QLatin1String("--fit") && i + 1 < args.size()) {
             request.fit = ParseFit(args[++i]);
@@ -252,8 +319,12 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     if (!format || !format->canRead())
         return UsageError(io, QStringLiteral("cannot import %1: name its format with --format %2")
                                   .arg(QuotedPath(request.in), ImportFormatNames()));
+    if (sourceOptions && !format->load)
+        return UsageError(io, QStringLiteral("--layer, --snap and the field options belong to the "
+                                             "GIS sources (%1)")
+                                  .arg(SourceFormatNames()));
 
-    const ImportOutcome imported = ImportDrawing(*format, request);
+    const ImportOutcome imported = ImportDrawing(*format, request, source);
     if (!imported.result) {
         PrintFailure(imported.result, io);
         return kExitFileError;

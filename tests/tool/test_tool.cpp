@@ -256,11 +256,13 @@ private slots:
         const QString tool = QStringLiteral("usage: vectrana-tool COMMAND ARGUMENT...\n");
         const QString exportUsage =
             QStringLiteral("usage: vectrana-tool export DRAWING OUT [--format F] [--size WxH] "
-                           "[--path START END]\n");
-        const QString routesUsage =
-            QStringLiteral("usage: vectrana-tool routes DRAWING --from START [--to END]... "
-                           "[--threads N]\n       vectrana-tool routes DRAWING --pairs FILE "
-                           "[--threads N]\n");
+                           "[--path START END]\n       vectrana-tool export DRAWING OUT "
+                           "[--format F] [--crs EPSG:N [--origin X,Y] [--scale S]]\n");
+        const QString routesUsage = QStringLiteral(
+            "usage: vectrana-tool routes DRAWING --from START [--to END]... "
+            "[--threads N] [LAYER]\n       vectrana-tool routes DRAWING --pairs FILE "
+            "[--threads N] [LAYER]\n         LAYER: --geojson OUT | --gis OUT "
+            "[--crs EPSG:N [--origin X,Y] [--scale S]]\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << tool << "";
         QTest::newRow("-h") << QStringList{"-h"} << 0 << tool << "";
         QTest::newRow("help") << QStringList{"help"} << 0 << tool << "";

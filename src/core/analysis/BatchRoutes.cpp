@@ -177,3 +177,27 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
     };
     return RunInOrder(tasks, threads, produce, consume);
 }
+
+std::vector<FoundRoute> FindRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs)
+{
+    const DisMatrix& m = state.gDisMatrix;
+    const std::vector<char> negative = NodesReachingNegativeLine(m);
+    SearchWorkspace ws;
+    int searched = 0;
+    std::vector<FoundRoute> routes;
+    routes.reserve(pairs.size());
+    for (const RoutePair& p : pairs) {
+        FoundRoute route{p, 0, {}};
+        if (p.start >= 1 && p.start <= m.n) {
+            if (searched != p.start) {
+                SearchFrom(m, p.start, negative[size_t(p.start)], ws);
+                searched = p.start;
+            }
+            route.nodes = RouteFromPredecessors(ws.pre, m.n, p.start, p.end);
+            if (!route.nodes.empty())
+                route.length = LengthText(ws.dis[size_t(p.end)]).toDouble();
+        }
+        routes.push_back(std::move(route));
+    }
+    return routes;
+}

@@ -22,3 +22,15 @@ std::vector<RoutePair> PairsReachableFrom(const AnalysisState& state, int16_t s)
 // stopped it.
 bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pairs,
                     const BatchOptions& options, const RowSink& sink);
+
+// A route as a map draws it: its ends, its length rounded as the rows write it, and its node
+// indices from start to end; no nodes when the end is not reached.
+struct FoundRoute {
+    RoutePair pair;
+    double length = 0;
+    std::vector<int16_t> nodes;
+};
+
+// The routes of the pairs in their order, each the one WriteRouteRows writes. One search per
+// run of pairs from one start.
+std::vector<FoundRoute> FindRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs);

@@ -1,7 +1,6 @@
 #include "exchange/ExchangeFormats.h"
 
 #include "exchange/CsvTables.h"
-#include "exchange/GeoJsonWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
 
@@ -40,12 +39,6 @@ bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QS
     return true;
 }
 
-bool WriteGeoJson(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
-{
-    bytes = {GeoJsonDocument(source.model)};
-    return true;
-}
-
 const ExchangeFormat kGraphFormats[] = {
     {"graphml",
      "GraphML",
@@ -55,7 +48,6 @@ const ExchangeFormat kGraphFormats[] = {
      &ReadGraphMLFile,
      &WriteGraphML},
     {"csv", "CSV", {"csv", nullptr}, 0, &CsvPairFiles, &ReadCsvPair, &WriteCsvPair},
-    {"geojson", "GeoJSON", {"geojson", "json"}, 0, &OneFile, nullptr, &WriteGeoJson},
 };
 
 } // namespace
@@ -65,6 +57,10 @@ bool ExchangeFormat::hasExtension(QStringView suffix) const
     for (const char* extension : extensions)
         if (extension && suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
             return true;
+    if (moreExtensions)
+        for (const QString& extension : moreExtensions())
+            if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
+                return true;
     return false;
 }
 

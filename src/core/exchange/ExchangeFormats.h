@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/GisExport.h"
+#include "exchange/GisImport.h"
 #include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
 #include "model/DrawingFile.h"
@@ -32,6 +34,7 @@ struct ExportSource {
     QString title;                       // the drawing's file name, for a picture's metadata
     QSize size;                          // a picture's size in pixels
     const PictureRoute* route = nullptr; // a picture's route, when one is drawn
+    GisPlacement placement;              // where a GIS format places the drawing's coordinates
 };
 
 // One format a drawing is exported to or imported from. The files of one name are the name
@@ -41,6 +44,7 @@ struct ExchangeFormat {
     enum Capability : unsigned {
         Picture = 1U << 0, // a picture of the drawing: drawn at a size, a route drawn over it
         XmlText = 1U << 1, // an XML document, which cannot hold texts with control characters
+        Placed = 1U << 2,  // written in a coordinate system that --crs may name
     };
     using Files = QStringList (*)(const QString& path);
     // Reads the inputs' bytes, in the order of files, into the drawing; notes say what was left.
@@ -50,6 +54,17 @@ struct ExchangeFormat {
     // could not be drawn").
     using Writer = bool (*)(const ExportSource& source, std::vector<QByteArray>& bytes,
                             QString& reason);
+    // A writer that makes and replaces its files itself (GDAL's datasets), all of files
+    // together; notes receive what the user should know of the result.
+    using Saver = FileResult (*)(const ExportSource& source, const QString& out,
+                                 QStringList& notes);
+    // A reader that opens its source itself (GDAL reads a layer and its sidecars).
+    using Loader = ImportResult (*)(const QString& in, const GisImportOptions& options,
+                                    GraphModel& model, ImportNotes& notes);
+    // The routes as a layer of lines, placed as the drawing is.
+    using RouteSaver = FileResult (*)(const std::vector<GisRoute>& routes, const QString& out,
+                                      const GisPlacement& placement, QStringList& notes);
+    using Extensions = QStringList (*)();
 
     // Reads a lines table alone (an edge list, its nodes named by its ends), for a format whose
     // files are a nodes table and a lines table in that order.
@@ -61,14 +76,23 @@ struct ExchangeFormat {
     std::array<const char*, 2> extensions; // lower case, without the dot; nullptr past the last
     unsigned capabilities = 0;
     Files files = nullptr;
-    Reader read = nullptr;  // nullptr: nothing is imported from it
-    Writer write = nullptr; // nullptr: export does not write it
+    Reader read = nullptr;   // nullptr: nothing is imported from it
+    Writer write = nullptr;  // nullptr: export does not write it
+    Saver save = nullptr;    // instead of write
+    Loader load = nullptr;   // instead of read
+    Files sources = nullptr; // every file load reads for a name, when they are not files
+    RouteSaver saveRoutes = nullptr;
+    Files routeFiles = nullptr;          // the files saveRoutes writes for a name
+    Extensions moreExtensions = nullptr; // further extensions, lower case, without the dot
     // nullptr: a lines table without its nodes table is refused like any missing input.
     LinesReader readLinesAlone = nullptr;
 
     bool has(Capability c) const { return (capabilities & c) != 0; }
-    bool canRead() const { return read != nullptr; }
-    bool canWrite() const { return write != nullptr; }
+    bool canRead() const { return read != nullptr || load != nullptr; }
+    bool canWrite() const { return write != nullptr || save != nullptr; }
+    bool canWriteRoutes() const { return saveRoutes != nullptr; }
+    // The files an import of in reads.
+    QStringList inputs(const QString& in) const { return sources ? sources(in) : files(in); }
     bool hasExtension(QStringView suffix) const;
 };
 
@@ -77,6 +101,9 @@ QStringList OneFile(const QString& path);
 
 // The formats that carry the graph itself, field for field: GraphML, the CSV pair, GeoJSON.
 std::span<const ExchangeFormat> GraphFormats();
+// The GIS formats GDAL writes and reads (GeoPackage, Shapefile, FlatGeobuf), then "gis": any
+// other vector source GDAL reads, by extension or by name.
+std::span<const ExchangeFormat> GisFormats();
 
 // Formats looked up by name or by a file's extension, in the order they were given. The
 // entries are not copied: they live in constant tables.

@@ -46,6 +46,29 @@ bool Absent(const QString& path)
     return !info.exists() && !info.isSymLink();
 }
 
+// The drawing of an import written as request.out, with what the input noted; carried is the
+// range the file gave, which is kept as it is.
+ImportOutcome WriteImported(const ImportRequest& request, const GraphModel& model,
+                            const ImportNotes& notes,
+                            const std::optional<DrawingRange>& carried = std::nullopt);
+
+// A source the format opens itself (GDAL reads a layer with its sidecars): the files were
+// checked against the output by the caller, and the drawing is written as every import's is.
+ImportOutcome LoadDrawing(const ExchangeFormat& format, const ImportRequest& request,
+                          const GisImportOptions& source)
+{
+    ImportOutcome outcome;
+    GisImportOptions options = source;
+    options.fit = request.fit;
+    GraphModel model;
+    ImportNotes notes;
+    if (const ImportResult read = format.load(request.in, options, model, notes); !read) {
+        outcome.result = FileResult::Failure(read.message);
+        return outcome;
+    }
+    return WriteImported(request, model, notes);
+}
+
 } // namespace
 
 DrawingExport::DrawingExport(const ExchangeFormat& format, const QString& drawing,
@@ -75,7 +98,11 @@ QStringList DrawingExport::notes() const
 
 FileResult DrawingExport::write(QSize size, const PictureRoute* route) const
 {
-    const ExportSource source{model_, range_, QFileInfo(drawing_).fileName(), size, route};
+    const ExportSource source{model_, range_, QFileInfo(drawing_).fileName(),
+                              size,   route,  placement_};
+    writeNotes_.clear();
+    if (format_.save)
+        return format_.save(source, out_, writeNotes_);
     std::vector<QByteArray> bytes;
     QString reason;
     if (!format_.write(source, bytes, reason))
@@ -87,14 +114,17 @@ FileResult DrawingExport::write(QSize size, const PictureRoute* route) const
     return AtomicSave::WriteWholeTogether(files, kWritePhrase);
 }
 
-ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request)
+ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request,
+                            const GisImportOptions& source)
 {
     ImportOutcome outcome;
     FileResult& result = outcome.result;
-    const QStringList inputs = format.files(request.in);
+    const QStringList inputs = format.inputs(request.in);
     result = CheckOutputsApart(inputs, {request.out}, kWritePhrase);
     if (!result)
         return outcome;
+    if (format.load)
+        return LoadDrawing(format, request, source);
     result = InputsApart(inputs);
     if (!result)
         return outcome;
@@ -120,8 +150,8 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
     }
     GraphModel model;
     // The range the file carries is kept as it is, unless --fit moves the nodes.
-    const bool carried = !request.fit && imported.range;
-    DrawingRange range = carried ? *imported.range : DrawingRange{0, 0, 100, 100};
+    const std::optional<DrawingRange> carried =
+        request.fit ? std::nullopt : std::optional<DrawingRange>(imported.range);
     if (read)
         read =
             BuildDrawing(std::move(imported),
@@ -130,7 +160,19 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
         result = FileResult::Failure(read.message);
         return outcome;
     }
+    return WriteImported(request, model, notes, carried);
+}
+
+namespace
+{
+
+ImportOutcome WriteImported(const ImportRequest& request, const GraphModel& model,
+                            const ImportNotes& notes, const std::optional<DrawingRange>& carried)
+{
+    ImportOutcome outcome;
+    FileResult& result = outcome.result;
     // Else a drawing without nodes shows the fit window, or a small square.
+    DrawingRange range = carried ? *carried : DrawingRange{0, 0, 100, 100};
     if (const std::optional<FitWindow>& fit = request.fit)
         range = {float(fit->xmin), float(fit->ymin), float(fit->xmax), float(fit->ymax)};
     result = carried ? WriteDrawingFileWithRange(request.out, model, range)
@@ -149,3 +191,5 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
     outcome.lines = model.gLCount;
     return outcome;
 }
+
+} // namespace

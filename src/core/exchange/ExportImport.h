@@ -32,6 +32,8 @@ public:
     // Refuses an output that is the drawing or another output, reads the drawing, and refuses
     // a drawing with a text the format cannot hold; nothing is written.
     FileResult open();
+    // Where a format that is Placed puts the drawing's coordinates (none: the local plane).
+    void place(const GisPlacement& placement) { placement_ = placement; }
     // The drawing read by open.
     const GraphModel& model() const { return model_; }
     // What the format leaves out of the drawing opened (a line that joins no two live nodes
@@ -40,6 +42,8 @@ public:
     // Writes every output whole, together; the old files stay as they were on failure. size
     // and route are a picture's.
     FileResult write(QSize size = QSize(800, 600), const PictureRoute* route = nullptr) const;
+    // What the writing noted (a GeoJSON in drawing coordinates, texts a Shapefile shortens).
+    QStringList writeNotes() const { return writeNotes_; }
 
 private:
     const ExchangeFormat& format_;
@@ -48,6 +52,8 @@ private:
     QStringList outputs_;
     GraphModel model_;
     DrawingRange range_;
+    GisPlacement placement_;
+    mutable QStringList writeNotes_;
 };
 
 struct ImportRequest {
@@ -69,5 +75,7 @@ struct ImportOutcome {
 // Refused, nothing written: the drawing is an input, two inputs are one file, an input cannot
 // be read whole (or is larger than the cap), the reader or the tables refuse it, the drawing
 // cannot hold one of its texts. The format must read (canRead). A format of a nodes and a lines
-// table that reads a lines table alone does so when the nodes table is not there.
-ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request);
+// table that reads a lines table alone does so when the nodes table is not there. source is for
+// a format that loads its source itself (GDAL's), which takes its fit from request.
+ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request,
+                            const GisImportOptions& source = {});

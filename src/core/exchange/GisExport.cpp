@@ -518,7 +518,10 @@ FileResult ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& p
             FeaturePtr f = w.feature();
             f->SetField(start, r.start.toUtf8().constData());
             f->SetField(end, r.end.toUtf8().constData());
-            f->SetField(length, r.length);
+            if (std::isfinite(r.length))
+                f->SetField(length, r.length);
+            else
+                f->SetFieldNull(length); // no route
             if (r.points.size() >= 2) {
                 OGRLineString line;
                 line.setNumPoints(int(r.points.size()), FALSE);

@@ -55,7 +55,8 @@ FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFor
                             const GisPlacement& placement, QStringList& notes);
 
 // One route: the labels of its ends, its length, and the drawing positions of its nodes from
-// start to end (a route of one node has one).
+// start to end (a route of one node has one; a pair without a route none, and a length that is
+// not finite, written as null).
 struct GisRoute {
     QString start;
     QString end;

@@ -536,6 +536,14 @@ QStringList GisImportExtensions()
             QStringLiteral("gpx"),  QStringLiteral("sqlite")};
 }
 
+QStringList GisSourceFiles(const QString& path)
+{
+    const std::optional<GisFormat> format = GisFormatOfName(path);
+    if (!format)
+        return {path};
+    return OwnPair(path) ? GisDrawingFiles(path, *format) : GisRouteFiles(path, *format);
+}
+
 ImportResult ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
                        ImportNotes& notes)
 {

@@ -33,6 +33,11 @@ struct GisImportOptions {
 // The extensions of files that only GDAL reads here, for a caller choosing a reader by name.
 QStringList GisImportExtensions();
 
+// Every file a read of path opens, for the check that the output is none of them: our own pair
+// (NAME.shp or either of its layers names NAME.nodes.shp and NAME.lines.shp, .fgb the same),
+// a Shapefile with its sidecars, or the file itself.
+QStringList GisSourceFiles(const QString& path);
+
 // Reads the source at path into model. Refused, with model untouched and nothing written: a
 // source GDAL cannot open, a layer or field that is not there, several line layers and no
 // --layer, more than 32767 nodes or lines after splitting (with the counts), the refusals of

@@ -50,7 +50,7 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), GisFormats()};
     return table;
 }
 

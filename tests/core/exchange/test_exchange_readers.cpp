@@ -280,7 +280,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("one file") << QStringList{"import", "a.graphml"};
         QTest::newRow("unknown format") << QStringList{"import", "a.txt", "b.xy"};
-        QTest::newRow("geojson is export only") << QStringList{"import", "a.geojson", "b.xy"};
+        QTest::newRow("gis options of csv")
+            << QStringList{"import", "a.csv", "b.xy", "--snap", "1"};
         QTest::newRow("fit of three") << QStringList{"import", "a.csv", "b.xy", "--fit", "0,0,10"};
         QTest::newRow("fit inverted")
             << QStringList{"import", "a.csv", "b.xy", "--fit", "0,10,10,0"};

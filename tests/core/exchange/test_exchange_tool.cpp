@@ -24,7 +24,8 @@ class TestExchangeTool : public QObject
         for (const QString out :
              {"roads.svg", "roads.pdf", "roads.graphml", "roads.csv", "roads.geojson"}) {
             const ToolRun r = RunTool({"export", "roads.xy", out}, dir.path());
-            QCOMPARE(r.err, QString());
+            // GeoJSON says that GIS tools take its drawing coordinates for degrees.
+            QCOMPARE(r.err.isEmpty(), !out.endsWith(QLatin1String(".geojson")));
             QCOMPARE(r.exitCode, 0);
         }
     }
@@ -64,7 +65,10 @@ private slots:
         QFile::remove(path(file));
         QVERIFY(WriteDrawing(path("m.xy"), MixedDrawing()));
         const ToolRun r = RunTool(args, dir.path());
-        QCOMPARE(r.err, QString());
+        // GeoJSON in drawing coordinates comes with the note that GIS tools read degrees.
+        const bool geojson = start.startsWith('{');
+        QCOMPARE(r.err.startsWith(QLatin1String("Note: GeoJSON cannot say")), geojson);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), geojson ? 1 : 0);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(ReadBytes(path(file)).startsWith(start),

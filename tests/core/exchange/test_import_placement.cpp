@@ -106,10 +106,15 @@ ImportResult ReadFakeLines(const QByteArray& bytes, const QString& file, Importe
     return {};
 }
 
-const ExchangeFormat kFakePair{"pair",         "Pair",        {"pair", nullptr}, 0,
-                               &FakePairFiles, &ReadFakePair, nullptr,           &ReadFakeLines};
-const ExchangeFormat kFakePairWithoutEdgeLists{
-    "pair", "Pair", {"pair", nullptr}, 0, &FakePairFiles, &ReadFakePair, nullptr, nullptr};
+// A format of a nodes and a lines table, with and without a reader of a lines table alone.
+ExchangeFormat FakePair(ExchangeFormat::LinesReader linesAlone)
+{
+    ExchangeFormat format{"pair", "Pair", {"pair", nullptr}, 0, &FakePairFiles, &ReadFakePair};
+    format.readLinesAlone = linesAlone;
+    return format;
+}
+const ExchangeFormat kFakePair = FakePair(&ReadFakeLines);
+const ExchangeFormat kFakePairWithoutEdgeLists = FakePair(nullptr);
 
 } // namespace
 

@@ -38,6 +38,16 @@ private slots:
                                           << "geojson";
         QTest::newRow(".JSON is GeoJSON") << "roads.JSON"
                                           << "geojson";
+        QTest::newRow("geopackage") << "roads.GPKG"
+                                    << "gpkg";
+        QTest::newRow("shapefile") << "roads.lines.shp"
+                                   << "shp";
+        QTest::newRow("flatgeobuf") << "roads.fgb"
+                                    << "fgb";
+        QTest::newRow("kml through gdal") << "roads.kml"
+                                          << "gis";
+        QTest::newRow("gml through gdal") << "roads.GML"
+                                          << "gis";
         QTest::newRow("drawing") << "net.xy"
                                  << "";
         QTest::newRow("unknown") << "notes.txt"
@@ -80,7 +90,11 @@ private slots:
         QTest::newRow("png") << "png" << false << false << true << false;
         QTest::newRow("graphml") << "graphml" << true << true << false << true;
         QTest::newRow("csv") << "csv" << true << true << false << false;
-        QTest::newRow("geojson") << "geojson" << false << true << false << false;
+        QTest::newRow("geojson") << "geojson" << true << true << false << false;
+        QTest::newRow("gpkg") << "gpkg" << true << true << false << false;
+        QTest::newRow("shp") << "shp" << true << true << false << false;
+        QTest::newRow("fgb") << "fgb" << true << true << false << false;
+        QTest::newRow("gis") << "gis" << true << false << false << false;
     }
     void capabilities()
     {
@@ -97,8 +111,10 @@ private slots:
     {
         const auto writes = [](const ExchangeFormat& f) { return f.canWrite(); };
         const auto reads = [](const ExchangeFormat& f) { return f.canRead(); };
-        QCOMPARE(Formats().names(writes), QStringList({"svg", "pdf", "graphml", "csv", "geojson"}));
-        QCOMPARE(Formats().names(reads), QStringList({"graphml", "csv"}));
+        QCOMPARE(Formats().names(writes),
+                 QStringList({"svg", "pdf", "graphml", "csv", "geojson", "gpkg", "shp", "fgb"}));
+        QCOMPARE(Formats().names(reads),
+                 QStringList({"graphml", "csv", "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 
     void filesOfAName_data()
@@ -120,6 +136,16 @@ private slots:
                                  << "a.graphml" << QStringList({"a.graphml"});
         QTest::newRow("svg") << "svg"
                              << "a.svg" << QStringList({"a.svg"});
+        QTest::newRow("gpkg") << "gpkg"
+                              << "d/a.gpkg" << QStringList({"d/a.gpkg"});
+        QTest::newRow("shp pair, every sidecar")
+            << "shp"
+            << "d/a.lines.shp"
+            << QStringList({"d/a.nodes.shp", "d/a.nodes.shx", "d/a.nodes.dbf", "d/a.nodes.prj",
+                            "d/a.nodes.cpg", "d/a.lines.shp", "d/a.lines.shx", "d/a.lines.dbf",
+                            "d/a.lines.prj", "d/a.lines.cpg"});
+        QTest::newRow("fgb pair") << "fgb"
+                                  << "a.fgb" << QStringList({"a.nodes.fgb", "a.lines.fgb"});
     }
     void filesOfAName()
     {

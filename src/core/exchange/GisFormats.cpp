@@ -1,0 +1,73 @@
+#include "exchange/ExchangeFormats.h"
+
+// The GIS entries of the format table: GDAL writes and reads them, and each opens and replaces
+// its own files (a Shapefile is a layer and its sidecars, a pair of layers for a drawing).
+
+namespace
+{
+
+template <GisFormat format> QStringList DrawingFiles(const QString& path)
+{
+    return GisDrawingFiles(path, format);
+}
+
+template <GisFormat format> QStringList RouteFiles(const QString& path)
+{
+    return GisRouteFiles(path, format);
+}
+
+template <GisFormat format>
+FileResult SaveDrawing(const ExportSource& source, const QString& out, QStringList& notes)
+{
+    return ExportGisDrawing(source.model, out, format, source.placement, notes);
+}
+
+template <GisFormat format>
+FileResult SaveRoutes(const std::vector<GisRoute>& routes, const QString& out,
+                      const GisPlacement& placement, QStringList& notes)
+{
+    return ExportGisRoutes(routes, out, format, placement, notes);
+}
+
+// Any extension GDAL reads that no entry before "gis" claims.
+QStringList OtherGisExtensions()
+{
+    QStringList extensions = GisImportExtensions();
+    extensions.removeIf([](const QString& e) { return GisFormatNamed(e).has_value(); });
+    return extensions;
+}
+
+template <GisFormat format>
+constexpr ExchangeFormat GisEntry(const char* name, const char* title,
+                                  std::array<const char*, 2> extensions)
+{
+    ExchangeFormat f{name, title, extensions, ExchangeFormat::Placed, &DrawingFiles<format>};
+    f.save = &SaveDrawing<format>;
+    f.load = &ImportGis;
+    f.sources = &GisSourceFiles;
+    f.saveRoutes = &SaveRoutes<format>;
+    f.routeFiles = &RouteFiles<format>;
+    return f;
+}
+
+constexpr ExchangeFormat AnyGisEntry()
+{
+    ExchangeFormat f{"gis", "GIS", {nullptr, nullptr}, 0, &OneFile};
+    f.load = &ImportGis;
+    f.sources = &GisSourceFiles;
+    f.moreExtensions = &OtherGisExtensions;
+    return f;
+}
+
+// GeoJSON first, where it stood among the graph formats before the others came.
+const ExchangeFormat kGisFormats[] = {
+    GisEntry<GisFormat::GeoJson>("geojson", "GeoJSON", {"geojson", "json"}),
+    GisEntry<GisFormat::GeoPackage>("gpkg", "GeoPackage", {"gpkg", nullptr}),
+    GisEntry<GisFormat::Shapefile>("shp", "Shapefile", {"shp", nullptr}),
+    GisEntry<GisFormat::FlatGeobuf>("fgb", "FlatGeobuf", {"fgb", nullptr}),
+    AnyGisEntry(),
+};
+
+} // namespace
+
+std::span<const ExchangeFormat> GisFormats() { return kGisFormats; }
