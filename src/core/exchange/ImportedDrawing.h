@@ -22,6 +22,7 @@ struct ImportedNode {
     double x = 0;
     double y = 0;
     qsizetype line = 0;
+    bool positioned = true; // false: the file gave no position, the importer lays it out
 };
 
 struct ImportedLine {
