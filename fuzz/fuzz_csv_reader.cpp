@@ -1,5 +1,6 @@
 // The CSV pair reader: the input is the nodes table, then a NUL byte, then the lines table (no
-// NUL: a lines table with the header alone). Every input must end in a clean drawing or a clean
+// NUL: a lines table with the header alone, and the input read as a single table too, a nodes
+// table or an edge list as its header says). Every input must end in a clean drawing or a clean
 // refusal. What is accepted must also survive the whole way a user takes it: into a drawing file
 // and back, out to the CSV pair and in again, unchanged field for field; and --fit must put
 // every position inside its window, keeping the order of the positions on each axis.
@@ -113,6 +114,30 @@ void CheckFit(const ImportedDrawing& drawing, const GraphModel& fitted, const Fi
     }
 }
 
+// A single table: a drawing of its nodes, or an edge list's; it must survive the same way.
+void SingleTable(const QByteArray& bytes)
+{
+    ImportedDrawing drawing;
+    ImportNotes notes;
+    const ImportResult read = ReadCsvTable(bytes, QStringLiteral("fuzz.csv"), drawing, notes);
+    if (!read) {
+        Touch(read.message);
+        return;
+    }
+    TouchAll(drawing, notes);
+    GraphModel model;
+    const ImportResult built = BuildDrawing(std::move(drawing), std::nullopt, model);
+    if (!built) {
+        Touch(built.message);
+        return;
+    }
+    if (!CheckModelInvariants(model).isEmpty())
+        std::abort();
+    const GraphModel reread = ThroughDrawingFile(model);
+    if (!SameTables(reread, model) || !SameTables(ThroughCsvPair(reread), model))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -121,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype cut = bytes.indexOf('\0');
     const QByteArray nodes = cut < 0 ? bytes : bytes.left(cut);
     const QByteArray lines = cut < 0 ? QByteArray("from,to\r\n") : bytes.mid(cut + 1);
+    if (cut < 0)
+        SingleTable(bytes);
 
     ImportedDrawing drawing;
     ImportNotes notes;

@@ -6,14 +6,20 @@
 #include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
 #include "model/NumberText.h"
+#include "model/TextCodec.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -23,11 +29,39 @@ constexpr int64_t kMin16 = -32768, kMax16 = 32767;
 constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(),
                   kMax32 = std::numeric_limits<int32_t>::max();
 
-const char* const kNodeColumns[] = {"num",       "x",         "y",         "radius", "color",
-                                    "drawstyle", "fillcolor", "fillstyle", "label",  "extra1",
-                                    "extra2",    "extra3",    "extra4"};
-const char* const kLineColumns[] = {"num",   "from",      "to",     "label", "weight",
-                                    "color", "drawstyle", "spare1", "spare2"};
+// A field of a table and the header names that give it, the first preferred; for a field of
+// several names, what it holds, as a refusal names it.
+struct Column {
+    const char* names[3];
+    const char* holds = nullptr;
+};
+
+const Column kNodeColumns[] = {
+    {{"num", "id", "node"}, "the node ids"},
+    {{"x"}},
+    {{"y"}},
+    {{"radius"}},
+    {{"color"}},
+    {{"drawstyle"}},
+    {{"fillcolor"}},
+    {{"fillstyle"}},
+    {{"label", "name"}, "the labels"},
+    {{"extra1"}},
+    {{"extra2"}},
+    {{"extra3"}},
+    {{"extra4"}},
+};
+const Column kLineColumns[] = {
+    {{"num"}},
+    {{"from", "source"}, "the start of each line"},
+    {{"to", "target"}, "the end of each line"},
+    {{"label"}},
+    {{"weight"}},
+    {{"color"}},
+    {{"drawstyle"}},
+    {{"spare1"}},
+    {{"spare2"}},
+};
 enum {
     NNum,
     NX,
@@ -46,13 +80,7 @@ enum {
 };
 enum { LNum, LFrom, LTo, LLabel, LWeight, LColor, LDrawStyle, LSpare1, LSpare2, kLineColumnCount };
 
-// The bytes that end an unquoted field: the separator and the line breaks; and the bytes a
-// quoted field must look at: its quote and the line breaks.
-constexpr auto kEndsField = [] {
-    std::array<bool, 256> ends{};
-    ends[uchar(',')] = ends[uchar('\r')] = ends[uchar('\n')] = true;
-    return ends;
-}();
+// The bytes a quoted field must look at: its quote and the line breaks.
 constexpr auto kStopsQuoted = [] {
     std::array<bool, 256> stops{};
     stops[uchar('"')] = stops[uchar('\r')] = stops[uchar('\n')] = true;
@@ -102,32 +130,104 @@ void Unquote(QByteArrayView raw, std::string& out)
     }
 }
 
+// The header row and its separator. The header is the first row that holds anything but
+// separators; its separator is the most frequent of comma, semicolon and tab outside quotes,
+// the comma on a tie or when there is none (a table of one column).
+struct HeaderRow {
+    qsizetype offset = 0; // into the text
+    qsizetype line = 1;
+    char separator = ',';
+};
+
+HeaderRow FindHeaderRow(QByteArrayView text)
+{
+    HeaderRow header;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    for (;;) {
+        const char* q = p;
+        while (q < end && (*q == ',' || *q == ';' || *q == '\t'))
+            ++q;
+        if (q == end)
+            p = q;
+        if (q == end || (*q != '\r' && *q != '\n'))
+            break;
+        q += *q == '\r' && q + 1 < end && q[1] == '\n';
+        p = q + 1;
+        ++header.line;
+    }
+    header.offset = p - begin;
+    qsizetype commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (const char* q = p; q < end; ++q) {
+        const char c = *q;
+        if (c == '"')
+            quoted = !quoted; // a doubled quote turns it back
+        else if (quoted)
+            continue;
+        else if (c == '\r' || c == '\n')
+            break;
+        commas += c == ',';
+        semicolons += c == ';';
+        tabs += c == '\t';
+    }
+    if (semicolons > commas && semicolons > tabs)
+        header.separator = ';';
+    else if (tabs > commas && tabs > semicolons)
+        header.separator = '\t';
+    return header;
+}
+
+QString SeparatorName(char separator)
+{
+    return separator == '\t' ? QStringLiteral("tabs") : QStringLiteral("'%1'").arg(separator);
+}
+
 // RFC 4180 records over the bytes, one field at a time, so that a row of millions of fields
-// costs no memory; rows end at CR LF or LF (a lone CR too), blank rows are skipped, quoted
-// fields may hold anything.
+// costs no memory; rows end at CR LF or LF (a lone CR too), blank rows and rows of bare
+// separators (a spreadsheet's empty rows) are skipped, quoted fields may hold anything.
 class CsvScanner
 {
 public:
-    explicit CsvScanner(QByteArrayView text) : p(text.data()), end(text.data() + text.size()) {}
+    CsvScanner(QByteArrayView text, const HeaderRow& header)
+        : p(text.data() + header.offset), end(text.data() + text.size()),
+          separator(header.separator), lineNumber(header.line)
+    {
+        endsField[uchar(separator)] = endsField[uchar('\r')] = endsField[uchar('\n')] = true;
+    }
 
     // Goes to the start of the next row and gives its line; false at the end of the text.
     bool startRow(qsizetype& line)
     {
-        while (p < end && (*p == '\n' || *p == '\r'))
-            newline();
-        if (p >= end)
-            return false;
+        for (;;) {
+            while (p < end && (*p == '\n' || *p == '\r'))
+                newline();
+            if (p >= end)
+                return false;
+            if (*p != separator)
+                break;
+            const char* q = p;
+            while (q < end && *q == separator)
+                ++q;
+            if (q < end && *q != '\r' && *q != '\n')
+                break;
+            p = q;
+        }
         line = lineNumber;
         return true;
     }
 
     // The fields of the row begun, each given to keep(index, field) in turn, and their count;
     // false on an error, with the reason in error (the row's line tells where, unless errorLine
-    // does). The position stays in a local while the row is scanned, where no store through a
-    // byte pointer can make the compiler read it again.
+    // does). The position, the separator and the table of bytes that end a field stay in locals
+    // while the row is scanned, where no store through a byte pointer can make the compiler read
+    // them again.
     template <typename Keep> bool row(Keep&& keep, qsizetype& count)
     {
         const char* q = p;
+        const char sep = separator;
+        const bool* const ends = endsField.data();
         qsizetype n = 0;
         for (;;) {
             const char* start = q;
@@ -138,19 +238,19 @@ public:
                 if (!quoted(start, size, copy))
                     return false;
                 q = p;
-                if (q < end && !kEndsField[uchar(*q)]) {
+                if (q < end && !ends[uchar(*q)]) {
                     error = QStringLiteral("a quoted field goes on after its closing quote");
                     errorLine = lineNumber;
                     return false;
                 }
             } else {
-                while (q < end && !kEndsField[uchar(*q)])
+                while (q < end && !ends[uchar(*q)])
                     ++q;
                 size = q - start;
             }
             // The parts one by one: a view built in memory and read back whole would stall.
             keep(n++, start, size, copy);
-            if (q < end && *q == ',') {
+            if (q < end && *q == sep) {
                 ++q;
                 continue;
             }
@@ -167,6 +267,7 @@ public:
     }
 
     const char* position() const { return p; }
+    char separatorByte() const { return separator; }
 
     QString error;
     qsizetype errorLine = 0; // 0: the row's own line
@@ -216,6 +317,8 @@ private:
 
     const char* p;
     const char* end;
+    char separator;
+    std::array<bool, 256> endsField{};
     qsizetype lineNumber = 1;
 };
 
@@ -242,6 +345,70 @@ bool SameName(QByteArrayView name, const char* known)
     return true;
 }
 
+// Which of the field's names the header name is, or -1.
+int NameRank(const Column& field, QByteArrayView name)
+{
+    for (int r = 0; r < 3 && field.names[r]; ++r)
+        if (SameName(name, field.names[r]))
+            return r;
+    return -1;
+}
+
+// The names a refusal lists for a column the header lacks: "x", or "num, id or node".
+QString WantedColumn(const Column& field)
+{
+    if (!field.names[1])
+        return QStringLiteral("\"%1\"").arg(QLatin1String(field.names[0]));
+    QString names = QLatin1String(field.names[0]);
+    for (int r = 1; r < 3 && field.names[r]; ++r)
+        names += (r + 1 < 3 && field.names[r + 1] ? QStringLiteral(", ") : QStringLiteral(" or ")) +
+                 QLatin1String(field.names[r]);
+    return QStringLiteral("for %1: %2").arg(QLatin1String(field.holds), names);
+}
+
+// The hint for a number written with a decimal comma, as a spreadsheet of a European locale
+// writes it in a table separated by semicolons: commas are not guessed to be points.
+QString DecimalCommaHint(QByteArrayView text)
+{
+    if (!text.contains(','))
+        return {};
+    std::string pointed(text.data(), size_t(text.size()));
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return PositionNumber(pointed) ? QStringLiteral(" (a decimal comma? numbers need a point)")
+                                   : QString();
+}
+
+// The table's bytes read as GB18030 (the euro sign for a lone 0x80, as drawings read it), as
+// UTF-8; nullopt when they are not GB18030 either. A leading U+FEFF is GB18030's byte order mark.
+std::optional<QByteArray> Gb18030AsUtf8(QByteArrayView bytes)
+{
+    FileTextCodec codec;
+    QString text = codec.decode(bytes);
+    if (codec.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.toUtf8();
+}
+
+// The first line of the bytes that is not GB18030 (no GB18030 sequence holds a line break).
+qsizetype FirstLineNotGb18030(QByteArrayView bytes)
+{
+    qsizetype line = 1, start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool ends = i == bytes.size() || bytes[i] == '\n' ||
+                          (bytes[i] == '\r' && !(i + 1 < bytes.size() && bytes[i + 1] == '\n'));
+        if (!ends)
+            continue;
+        const QByteArrayView text = bytes.sliced(start, i - start);
+        if (!IsAscii(text) && !FileTextCodec::isDecodable(text))
+            return line;
+        ++line;
+        start = i + 1;
+    }
+    return 0;
+}
+
 constexpr size_t kMostColumns = std::max<size_t>(kNodeColumnCount, kLineColumnCount);
 
 // One table: its rows after the header, with the cell of each known field in the row at hand.
@@ -249,20 +416,28 @@ constexpr size_t kMostColumns = std::max<size_t>(kNodeColumnCount, kLineColumnCo
 class Table
 {
 public:
-    Table(const QString& file, ImportNotes& notes) : file(file), notes(notes) {}
+    // bytes: the whole table; it may be read as GB18030 when it is not UTF-8 (unless it is
+    // that GB18030 read as UTF-8 already).
+    Table(const QString& file, ImportNotes& notes, QByteArrayView bytes, bool mayRecode)
+        : file(file), notes(notes), bytes(bytes), mayRecode(mayRecode)
+    {
+    }
 
     template <size_t N>
-    ImportResult open(const QByteArray& bytes, const char* const (&names)[N],
-                      std::initializer_list<int> needed)
+    ImportResult open(const Column (&fields)[N], std::initializer_list<int> needed)
     {
         static_assert(N <= kMostColumns);
-        QByteArrayView text(bytes);
-        if (text.startsWith("\xEF\xBB\xBF"))
+        known = fields;
+        QByteArrayView text = bytes;
+        if (text.startsWith("\xEF\xBB\xBF")) {
             text = text.sliced(3); // the file's byte order mark, not a text's
+            mayRecode = false;     // and the file says it is UTF-8
+        }
         // A row takes two bytes at least; room reserved is only touched as rows come.
         rows = text.size() / 2 + 1;
-        scanner.emplace(text);
-        qsizetype headerLine = 1;
+        const HeaderRow header = FindHeaderRow(text);
+        scanner.emplace(text, header);
+        qsizetype headerLine = header.line;
         if (!scanner->startRow(headerLine))
             return ImportRefusal(file, 0,
                                  QStringLiteral("the table is empty: it has no header row"));
@@ -271,6 +446,9 @@ public:
         const char* rowStart = scanner->position();
         std::string copy, lastUnknown;
         qsizetype unnamed = 0, repeats = 0;
+        // Columns left out for another of the field's names, by name, told once the header is
+        // read: until then a column of a name listed before may still come and take the field.
+        std::array<std::array<qsizetype, 3>, kMostColumns> pending{};
         const auto noteUnknown = [&] {
             if (repeats > 0)
                 notes.add(file, headerLine,
@@ -279,8 +457,8 @@ public:
                           repeats);
             repeats = 0;
         };
-        const auto headerField = [&](qsizetype, const char* bytes, qsizetype size, bool needsCopy) {
-            QByteArrayView name(bytes, size);
+        const auto headerField = [&](qsizetype, const char* start, qsizetype size, bool needsCopy) {
+            QByteArrayView name(start, size);
             if (needsCopy) {
                 Unquote(name, copy);
                 name = copy;
@@ -288,16 +466,21 @@ public:
             name = TrimmedBytes(name);
             const qsizetype column = width++;
             size_t k = 0;
-            while (k < N && !SameName(name, names[k]))
+            int rank = -1;
+            while (k < N && (rank = NameRank(fields[k], name)) < 0)
                 ++k;
             if (k < N && columns[k] < 0) {
                 columns[k] = column;
+                ranks[k] = rank;
+            } else if (k < N && rank < ranks[k]) {
+                ++pending[k][size_t(ranks[k])]; // the column taken so far is left out
+                columns[k] = column;
+                ranks[k] = rank;
+            } else if (k < N && ranks[k] > 0) {
+                ++pending[k][size_t(rank)];
             } else if (k < N) {
                 noteUnknown(); // the notes in the order of their columns
-                notes.add(file, headerLine,
-                          QStringLiteral("ignored another column named \"%1\": the first one "
-                                         "gives the field")
-                              .arg(QLatin1String(names[k])));
+                notes.add(file, headerLine, leftOut(k, rank));
             } else if (name.isEmpty()) {
                 ++unnamed;
             } else if (repeats > 0 && SameBytes(name, lastUnknown)) {
@@ -311,6 +494,10 @@ public:
         if (qsizetype count = 0; !scanner->row(headerField, count))
             return scannerRefusal();
         noteUnknown();
+        for (size_t k = 0; k < N; ++k)
+            for (int rank = 0; rank < 3; ++rank)
+                if (pending[k][size_t(rank)] > 0)
+                    notes.add(file, headerLine, leftOut(k, rank), pending[k][size_t(rank)]);
         notes.add(file, headerLine,
                   QStringLiteral("ignored a column without a name: a drawing has no field for it"),
                   unnamed);
@@ -322,9 +509,11 @@ public:
         std::sort(wanted.begin(), wanted.end());
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
-                return ImportRefusal(file, headerLine,
-                                     QStringLiteral("the header row has no column \"%1\"")
-                                         .arg(QLatin1String(names[k])));
+                return ImportRefusal(
+                    file, headerLine,
+                    QStringLiteral("the header row (separated by %1) has no "
+                                   "column %2")
+                        .arg(SeparatorName(header.separator), WantedColumn(fields[k])));
         return {};
     }
 
@@ -343,15 +532,15 @@ public:
         const std::pair<qsizetype, int>* want = wanted.data();
         const std::pair<qsizetype, int>* const wantEnd = want + wanted.size();
         qsizetype nextWanted = want < wantEnd ? want->first : -1;
-        const auto keep = [&](qsizetype index, const char* bytes, qsizetype size, bool needsCopy) {
+        const auto keep = [&](qsizetype index, const char* start, qsizetype size, bool needsCopy) {
             if (index != nextWanted)
                 return;
             const auto k = size_t(want->second);
             if (needsCopy) {
-                Unquote(QByteArrayView(bytes, size), copies[k]);
+                Unquote(QByteArrayView(start, size), copies[k]);
                 cells[k] = copies[k];
             } else {
-                cells[k] = QByteArrayView(bytes, size);
+                cells[k] = QByteArrayView(start, size);
             }
             nextWanted = ++want < wantEnd ? want->first : -1;
         };
@@ -373,10 +562,15 @@ public:
         return columns[size_t(field)] < 0 ? QByteArrayView() : cells[size_t(field)];
     }
     bool hasColumn(int field) const { return columns[size_t(field)] >= 0; }
+    // The name of the header that gives the field ("id" for the node ids of such a header).
+    const char* name(int field) const
+    {
+        return known[field].names[columns[size_t(field)] < 0 ? 0 : ranks[size_t(field)]];
+    }
 
     // The cell's whole number into out, when it holds one; an empty cell leaves out as it is.
     // False with the refusal kept when the cell holds anything else.
-    bool integer(int field, const char* name, int64_t lo, int64_t hi, int32_t& out) const
+    bool integer(int field, int64_t lo, int64_t hi, int32_t& out) const
     {
         const QByteArrayView text = cell(field);
         if (text.isEmpty())
@@ -385,46 +579,90 @@ public:
             out = int32_t(whole);
             return true;
         }
-        return otherInteger(text, name, lo, hi, out);
+        return otherInteger(text, field, lo, hi, out);
     }
     // The general way, for the few numbers that are not plain digits, and the refusals.
-    [[gnu::noinline]] bool otherInteger(QByteArrayView text, const char* name, int64_t lo,
-                                        int64_t hi, int32_t& out) const
+    [[gnu::noinline]] bool otherInteger(QByteArrayView text, int field, int64_t lo, int64_t hi,
+                                        int32_t& out) const
     {
         const std::optional<int32_t> value = StrictInteger(text, lo, hi);
         if (!value)
             return refuse(QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
-                              .arg(QLatin1String(name), ShownText(text))
-                              .arg(lo)
-                              .arg(hi));
+                              .arg(QLatin1String(name(field)), ShownText(text), QString::number(lo),
+                                   QString::number(hi)) +
+                          DecimalCommaHint(text));
         out = *value;
         return true;
     }
-    bool integer16(int field, const char* name, int16_t& out) const
+    bool integer16(int field, int16_t& out) const
     {
         int32_t value = out;
-        const bool ok = integer(field, name, kMin16, kMax16, value);
+        const bool ok = integer(field, kMin16, kMax16, value);
         out = int16_t(value);
         return ok;
     }
-    // A node number as the lines table and the nodes table both name it.
-    bool nodeNumber(int field, const char* name, int32_t& number) const
+
+    // A node id as the lines table and the nodes table both name it, never empty: its text,
+    // and whole with its number when it reads as a whole number that fits 32 bits. Spaces
+    // around the text are not part of it; a text that needed a copy is kept in the drawing.
+    bool id(int field, ImportedDrawing& drawing, QByteArrayView& text, int32_t& number,
+            bool& whole) const
     {
-        if (cell(field).isEmpty())
-            return refuse(QStringLiteral("the %1 is empty").arg(QLatin1String(name)));
-        return integer(field, name, kMin32, kMax32, number);
+        text = cell(field);
+        if (int64_t value = 0; QuickWhole(text, value) && value >= kMin32 && value <= kMax32) {
+            number = int32_t(value);
+            whole = true;
+            return true; // digits alone never needed a copy
+        }
+        return otherId(field, drawing, text, number, whole);
     }
+    [[gnu::noinline]] bool otherId(int field, ImportedDrawing& drawing, QByteArrayView& text,
+                                   int32_t& number, bool& whole) const
+    {
+        const bool copied = text.data() == copies[size_t(field)].data();
+        text = TrimmedBytes(text);
+        if (text.isEmpty())
+            return refuse(QStringLiteral("the %1 is empty").arg(QLatin1String(name(field))));
+        const std::optional<double> value = PositionNumber(text);
+        whole = value && *value == std::trunc(*value) && *value >= double(kMin32) &&
+                *value <= double(kMax32);
+        if (whole)
+            number = int32_t(*value);
+        if (copied)
+            text = drawing.resolvedIds.emplace_back(text.data(), size_t(text.size()));
+        return true;
+    }
+
     bool refuse(const QString& reason) const
     {
         refusal = ImportRefusal(file, rowLine, reason);
         return false;
     }
 
+    // After a refusal: whether the table is to be read again from recoded, its text read as
+    // GB18030 (it is not UTF-8 from line recodedLine on, and it is GB18030).
+    bool wantsRecoding() const { return !recoded.isNull(); }
+
     mutable ImportResult refusal;
     const QString& file;
     qsizetype rowLine = 0;
+    QByteArray recoded;
+    qsizetype recodedLine = 0;
 
 private:
+    // The note for a column left out for the column of the field's name taken.
+    QString leftOut(size_t field, int rank) const
+    {
+        const char* const taken = known[field].names[ranks[field]];
+        const char* const left = known[field].names[rank];
+        if (rank == ranks[field])
+            return QStringLiteral("ignored another column named \"%1\": the first one gives the "
+                                  "field")
+                .arg(QLatin1String(left));
+        return QStringLiteral("ignored the column \"%1\": the column \"%2\" gives the field")
+            .arg(QLatin1String(left), QLatin1String(taken));
+    }
+
     ImportResult scannerRefusal() const
     {
         return ImportRefusal(file, scanner->errorLine > 0 ? scanner->errorLine : rowLine,
@@ -433,27 +671,89 @@ private:
 
     // The row just read, from rowStart on, is UTF-8 (checked a row at a time, so that a table
     // refused at a row is not read beyond it).
-    ImportResult checkText(const char* rowStart) const
+    ImportResult checkText(const char* rowStart)
     {
         const QByteArrayView row(rowStart, scanner->position() - rowStart);
         const qsizetype bad = FirstBadUtf8(row);
         if (bad < 0)
             return {};
-        return ImportRefusal(file, rowLine + LineBreaksBefore(row, bad),
-                             QStringLiteral("the text is not UTF-8"));
+        return notUtf8(rowLine + LineBreaksBefore(row, bad));
+    }
+    // A table that is not UTF-8 is read again as GB18030, when it is that; the refusal says
+    // where it is neither.
+    [[gnu::noinline]] ImportResult notUtf8(qsizetype line)
+    {
+        if (!mayRecode)
+            return ImportRefusal(file, line, QStringLiteral("the text is not UTF-8"));
+        std::optional<QByteArray> utf8 = Gb18030AsUtf8(bytes);
+        if (!utf8) {
+            const qsizetype other = FirstLineNotGb18030(bytes);
+            return ImportRefusal(
+                file, line,
+                other == line || other == 0
+                    ? QStringLiteral("the text is neither UTF-8 nor GB18030")
+                    : QStringLiteral("the text is not UTF-8, and line %1 is not GB18030")
+                          .arg(other));
+        }
+        recoded = std::move(*utf8);
+        recodedLine = line;
+        return {false, QString()};
     }
 
     ImportNotes& notes;
+    QByteArrayView bytes;
+    bool mayRecode;
+    const Column* known = nullptr;
     std::optional<CsvScanner> scanner;
     qsizetype width = 0;
     qsizetype rows = 0;
     std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
+    std::array<int, kMostColumns> ranks{};            // which of its names gives it
     std::vector<std::pair<qsizetype, int>> wanted;    // (column, field), by column
     std::array<QByteArrayView, kMostColumns> cells{}; // of the row at hand
     std::array<std::string, kMostColumns> copies;     // cells that needed a copy
 };
 
-ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
+// Whether every node id so far is a whole number, and where the first that is not stands.
+struct IdKinds {
+    bool allWhole = true;
+    QString file;
+    qsizetype line = 0;
+    QString shown;
+
+    void take(bool whole, const Table& t, QByteArrayView text)
+    {
+        if (!whole && allWhole) {
+            allWhole = false;
+            file = t.file;
+            line = t.rowLine;
+            shown = ShownText(text);
+        }
+    }
+    void add(const IdKinds& later)
+    {
+        if (allWhole && !later.allWhole)
+            *this = later;
+    }
+};
+
+// A node as a message names it: its number, or its text.
+QString NodeShown(const ImportedNode& node, bool whole)
+{
+    return whole ? QString::number(node.number) : QStringLiteral("\"%1\"").arg(ShownText(node.id));
+}
+
+QString NotAPosition(const char* name, QByteArrayView text)
+{
+    if (IsBeyondRange(text))
+        return QStringLiteral("the %1 is \"%2\", a number out of range")
+            .arg(QLatin1String(name), ShownText(text));
+    return QStringLiteral("the %1 is \"%2\", not a number")
+               .arg(QLatin1String(name), ShownText(text)) +
+           DecimalCommaHint(text);
+}
+
+ImportResult ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const NodeRecord defaults = DefaultNode();
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
@@ -468,30 +768,27 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
         ImportedNode& node = drawing.nodes.emplace_back();
         node.line = t.rowLine;
         NodeRecord& n = drawing.nodeRecords.emplace_back(defaults);
-        if (!t.nodeNumber(NNum, "num", node.number))
+        bool whole = false;
+        if (!t.id(NNum, drawing, node.id, node.number, whole))
             return t.refusal;
+        kinds.take(whole, t, node.id);
         for (const int axis : {NX, NY}) {
             const QByteArrayView text = t.cell(axis);
             if (text.isEmpty())
-                return ImportRefusal(
-                    t.file, t.rowLine,
-                    QStringLiteral("node %1 has no position (x and y)").arg(node.number));
-            int64_t whole = 0;
-            const std::optional<double> value =
-                QuickWhole(text, whole) ? double(whole) : PositionNumber(text);
-            if (!value)
-                return ImportRefusal(
-                    t.file, t.rowLine,
-                    (IsBeyondRange(text) ? QStringLiteral("the %1 is \"%2\", a number out of range")
-                                         : QStringLiteral("the %1 is \"%2\", not a number"))
-                        .arg(QLatin1String(kNodeColumns[axis]), ShownText(text)));
-            (axis == NX ? node.x : node.y) = *value;
+                return ImportRefusal(t.file, t.rowLine,
+                                     QStringLiteral("node %1 has no position (x and y)")
+                                         .arg(NodeShown(node, whole)));
+            int64_t value = 0;
+            const std::optional<double> position =
+                QuickWhole(text, value) ? double(value) : PositionNumber(text);
+            if (!position)
+                return ImportRefusal(t.file, t.rowLine, NotAPosition(t.name(axis), text));
+            (axis == NX ? node.x : node.y) = *position;
         }
-        if (!t.integer16(NRadius, "radius", n.Radius) ||
-            !t.integer(NColor, "color", kMin32, kMax32, n.Color) ||
-            !t.integer16(NDrawStyle, "drawstyle", n.DrawStyle) ||
-            !t.integer(NFillColor, "fillcolor", kMin32, kMax32, n.FillColor) ||
-            !t.integer16(NFillStyle, "fillstyle", n.FillStyle))
+        if (!t.integer16(NRadius, n.Radius) || !t.integer(NColor, kMin32, kMax32, n.Color) ||
+            !t.integer16(NDrawStyle, n.DrawStyle) ||
+            !t.integer(NFillColor, kMin32, kMax32, n.FillColor) ||
+            !t.integer16(NFillStyle, n.FillStyle))
             return t.refusal;
         const std::pair<int, QString*> texts[] = {{NLabel, &n.Label},
                                                   {NExtra1, &n.Extra1},
@@ -504,7 +801,7 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing)
     }
 }
 
-ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
+ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const LineRecord defaults = DefaultLine();
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
@@ -519,17 +816,135 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing)
         ImportedLine& line = drawing.lines.emplace_back();
         line.line = t.rowLine;
         LineRecord& l = drawing.lineRecords.emplace_back(defaults);
-        if (!t.nodeNumber(LFrom, "from", line.fromNumber) ||
-            !t.nodeNumber(LTo, "to", line.toNumber) || !t.integer16(LNum, "num", l.Num) ||
-            !t.integer(LColor, "color", kMin32, kMax32, l.Color) ||
-            !t.integer16(LDrawStyle, "drawstyle", l.DrawStyle) ||
-            !t.integer16(LSpare1, "spare1", l.Spare1) || !t.integer16(LSpare2, "spare2", l.Spare2))
+        bool fromWhole = false, toWhole = false;
+        if (!t.id(LFrom, drawing, line.from, line.fromNumber, fromWhole) ||
+            !t.id(LTo, drawing, line.to, line.toNumber, toWhole) || !t.integer16(LNum, l.Num) ||
+            !t.integer(LColor, kMin32, kMax32, l.Color) || !t.integer16(LDrawStyle, l.DrawStyle) ||
+            !t.integer16(LSpare1, l.Spare1) || !t.integer16(LSpare2, l.Spare2))
             return t.refusal;
+        kinds.take(fromWhole, t, line.from);
+        kinds.take(toWhole, t, line.to);
         if (const QByteArrayView label = t.cell(LLabel); !label.isEmpty())
             l.Label = TextOf(label);
         else if (!t.hasColumn(LLabel))
             l.Label = TextOf(t.cell(LWeight)).trimmed(); // the check reads lengths from labels
     }
+}
+
+// Reads one table through read(table), as UTF-8; a table that is not UTF-8 but GB18030 is read
+// again whole from its UTF-8 form, with a note and without the notes of the first reading
+// (read starts its part of the drawing afresh). used: the bytes the entries' views point into.
+template <typename Read>
+ImportResult ReadTable(const QByteArray& bytes, const QString& file, ImportNotes& notes,
+                       QByteArray& used, Read&& read)
+{
+    const ImportNotes before = notes;
+    used = bytes;
+    QByteArray recoded;
+    qsizetype line = 0;
+    {
+        Table table(file, notes, used, true);
+        ImportResult r = read(table);
+        if (r || !table.wantsRecoding())
+            return r;
+        recoded = std::move(table.recoded);
+        line = table.recodedLine;
+    }
+    notes = before;
+    notes.add(file, line, QStringLiteral("read as GB18030: the text is not UTF-8"));
+    used = std::move(recoded);
+    Table table(file, notes, used, false);
+    return read(table);
+}
+
+ImportResult ReadNodesTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                            ImportNotes& notes, IdKinds& kinds)
+{
+    return ReadTable(bytes, file, notes, drawing.source, [&](Table& t) {
+        drawing.nodes.clear();
+        drawing.nodeRecords.resize(1);
+        kinds = {};
+        if (ImportResult r = t.open(kNodeColumns, {NNum, NX, NY}); !r)
+            return r;
+        return ReadNodes(t, drawing, kinds);
+    });
+}
+
+ImportResult ReadLinesTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                            ImportNotes& notes, QByteArray& used, IdKinds& kinds)
+{
+    return ReadTable(bytes, file, notes, used, [&](Table& t) {
+        drawing.lines.clear();
+        drawing.lineRecords.resize(1);
+        kinds = {};
+        if (ImportResult r = t.open(kLineColumns, {LFrom, LTo}); !r)
+            return r;
+        return ReadLines(t, drawing, kinds);
+    });
+}
+
+// A view of the drawing's own copy of the text.
+QByteArrayView Kept(ImportedDrawing& drawing, QByteArrayView text)
+{
+    return drawing.resolvedIds.emplace_back(text.data(), size_t(text.size()));
+}
+
+// Once every table is read, while the lines table's bytes are still there: the drawing is
+// numbered by its ids when they are all whole numbers, else its ids are texts, kept in the
+// drawing. Views that a numbered drawing does not use are let go.
+void SettleIds(ImportedDrawing& drawing, const IdKinds& kinds)
+{
+    drawing.numbered = kinds.allWhole;
+    for (ImportedLine& l : drawing.lines) {
+        l.from = drawing.numbered ? QByteArrayView() : Kept(drawing, l.from);
+        l.to = drawing.numbered ? QByteArrayView() : Kept(drawing, l.to);
+    }
+}
+
+// A drawing whose ids are texts labels the nodes without a label by their ids, and says that
+// the ids are not numbers.
+void LabelByIds(ImportedDrawing& drawing, const IdKinds& kinds, ImportNotes& notes)
+{
+    if (drawing.numbered)
+        return;
+    notes.add(kinds.file, kinds.line,
+              QStringLiteral("the node id \"%1\" is not a whole number: the nodes are numbered in "
+                             "file order, and a node without a label takes its id as its label")
+                  .arg(kinds.shown));
+    for (size_t i = 0; i < drawing.nodes.size(); ++i)
+        if (QString& label = drawing.nodeRecords[i + 1].Label; label.isEmpty())
+            label = TextOf(drawing.nodes[i].id);
+}
+
+// The nodes of an edge list: each end the first time it comes, labelled by its id.
+ImportResult EndNodes(ImportedDrawing& drawing)
+{
+    const NodeRecord defaults = DefaultNode();
+    QHash<QByteArrayView, bool> texts;
+    std::unordered_map<int32_t, bool> numbers;
+    for (const ImportedLine& l : drawing.lines)
+        for (const auto& [id, number] :
+             {std::pair(l.from, l.fromNumber), std::pair(l.to, l.toNumber)}) {
+            bool added = false;
+            if (drawing.numbered) {
+                added = numbers.try_emplace(number, true).second;
+            } else if (!texts.contains(id)) {
+                texts.insert(id, true);
+                added = true;
+            }
+            if (!added)
+                continue;
+            if (drawing.nodes.size() == size_t(kMaxEntries))
+                return ImportRefusal(drawing.linesFile, l.line,
+                                     QStringLiteral("a drawing holds at most 32767 nodes"));
+            ImportedNode& node = drawing.nodes.emplace_back();
+            node.id = id;
+            node.number = number;
+            node.line = l.line;
+            node.positioned = false;
+            drawing.nodeRecords.emplace_back(defaults).Label = TextOf(id);
+        }
+    return {};
 }
 
 } // namespace
@@ -539,17 +954,98 @@ ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, con
 {
     drawing.nodesFile = files.nodes;
     drawing.linesFile = files.lines;
-    drawing.numbered = true;
     // Every CR inside quotes becomes a line feed, outside quotes it ends a field, and the text
     // is UTF-8, which holds no half of a surrogate pair.
     drawing.textsFit = true;
-    Table nodeTable(files.nodes, notes);
-    if (ImportResult r = nodeTable.open(nodes, kNodeColumns, {NNum, NX, NY}); !r)
+    IdKinds kinds, lineKinds;
+    if (ImportResult r = ReadNodesTable(nodes, files.nodes, drawing, notes, kinds); !r)
         return r;
-    if (ImportResult r = ReadNodes(nodeTable, drawing); !r)
+    QByteArray used;
+    if (ImportResult r = ReadLinesTable(lines, files.lines, drawing, notes, used, lineKinds); !r)
         return r;
-    Table lineTable(files.lines, notes);
-    if (ImportResult r = lineTable.open(lines, kLineColumns, {LFrom, LTo}); !r)
+    kinds.add(lineKinds);
+    SettleIds(drawing, kinds);
+    LabelByIds(drawing, kinds, notes);
+    return {};
+}
+
+CsvTableKind CsvTableKindOf(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    CsvScanner scanner(bytes, FindHeaderRow(bytes));
+    qsizetype line = 0, count = 0;
+    if (!scanner.startRow(line))
+        return CsvTableKind::Unknown;
+    bool position = false, end = false;
+    std::string copy;
+    scanner.row(
+        [&](qsizetype, const char* start, qsizetype size, bool needsCopy) {
+            QByteArrayView name(start, size);
+            if (needsCopy) {
+                Unquote(name, copy);
+                name = copy;
+            }
+            name = TrimmedBytes(name);
+            position = position || NameRank(kNodeColumns[NX], name) >= 0 ||
+                       NameRank(kNodeColumns[NY], name) >= 0;
+            end = end || NameRank(kLineColumns[LFrom], name) >= 0 ||
+                  NameRank(kLineColumns[LTo], name) >= 0;
+        },
+        count);
+    return position ? CsvTableKind::Nodes : end ? CsvTableKind::Lines : CsvTableKind::Unknown;
+}
+
+ImportResult ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDrawing& drawing,
+                             ImportNotes& notes)
+{
+    drawing.nodesFile = drawing.linesFile = file;
+    drawing.textsFit = true;
+    IdKinds kinds;
+    QByteArray used;
+    if (ImportResult r = ReadLinesTable(lines, file, drawing, notes, used, kinds); !r)
         return r;
-    return ReadLines(lineTable, drawing);
+    drawing.numbered = kinds.allWhole;
+    if (!drawing.numbered)
+        SettleIds(drawing, kinds); // the ends kept, before the nodes take their views
+    if (ImportResult r = EndNodes(drawing); !r)
+        return r;
+    if (drawing.numbered) {
+        SettleIds(drawing, kinds);
+        for (ImportedNode& n : drawing.nodes)
+            n.id = {};
+    }
+    return {};
+}
+
+ImportResult ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                          ImportNotes& notes)
+{
+    switch (CsvTableKindOf(bytes)) {
+    case CsvTableKind::Lines:
+        return ReadCsvEdgeList(bytes, file, drawing, notes);
+    case CsvTableKind::Nodes: {
+        drawing.nodesFile = drawing.linesFile = file;
+        drawing.textsFit = true;
+        IdKinds kinds;
+        if (ImportResult r = ReadNodesTable(bytes, file, drawing, notes, kinds); !r)
+            return r;
+        SettleIds(drawing, kinds);
+        LabelByIds(drawing, kinds, notes);
+        return {};
+    }
+    case CsvTableKind::Unknown:
+        break;
+    }
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    const HeaderRow header = FindHeaderRow(text);
+    if (header.offset == text.size())
+        return ImportRefusal(file, 0, QStringLiteral("the table is empty: it has no header row"));
+    return ImportRefusal(
+        file, header.line,
+        QStringLiteral("the header row (separated by %1) has the columns of neither a nodes table "
+                       "(x and y) nor a lines table (from and to, or source and target)")
+            .arg(SeparatorName(header.separator)));
 }

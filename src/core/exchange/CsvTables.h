@@ -5,6 +5,7 @@
 #include "model/GraphModel.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +22,33 @@ CsvPair CsvPairFor(const QString& path);
 QByteArray CsvNodesTable(const GraphModel& model);
 QByteArray CsvLinesTable(const GraphModel& model);
 
-// Reads the pair, columns found by their header names in any order and case. Needed: num, x
-// and y for nodes, from and to for lines; every other column of ExchangeFields.h is optional
-// (a lines table without a label column takes the label from weight). Other columns are left
-// out with a note. Refused with the file, the line and the reason: text that is not UTF-8, a
-// quote left open, a row with more or fewer fields than the header, a number that is not one
-// or does not fit its field.
+// Reads the pair. The columns are found by their header names in any order and ASCII case, the
+// separator (comma, semicolon or tab) by the header row. Needed: the node ids (num, id or node),
+// x and y for nodes, the two ends (from or source, to or target) for lines; every other column
+// of ExchangeFields.h is optional (label or name gives the node labels; a lines table without a
+// label column takes the label from weight). Where several names of one field are columns, the
+// first of its names gives it. Other columns are left out with a note, and so are rows of bare
+// separators. When every node id and every line end is a whole number that fits 32 bits, the
+// drawing is numbered by them; else every id is a text (a node without a label takes its id
+// as label), with a note. A table that is not UTF-8 is read as GB18030, with a note. Refused
+// with the file, the line and the reason: text that is neither, a quote left open, a row with
+// more or fewer fields than the header, a number that is not one or does not fit its field.
 ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
                            ImportedDrawing& drawing, ImportNotes& notes);
+
+// What a single table is by its header row: a nodes table has a column x or y, a lines table
+// (failing that) a column for either end of a line. Only the header row is looked at.
+enum class CsvTableKind { Nodes, Lines, Unknown };
+CsvTableKind CsvTableKindOf(QByteArrayView bytes);
+
+// A lines table alone, an edge list: its nodes are the ends in order of first appearance,
+// without positions (ImportedNode::positioned false, x and y 0) and labelled with their ids.
+// Otherwise read as ReadCsvTables reads the lines table; messages about nodes name file too.
+ImportResult ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDrawing& drawing,
+                             ImportNotes& notes);
+
+// A single table of either kind, as CsvTableKindOf tells: a nodes table makes a drawing without
+// lines, a lines table an edge list; a table of neither kind is refused, naming the columns that
+// would make it one.
+ImportResult ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                          ImportNotes& notes);

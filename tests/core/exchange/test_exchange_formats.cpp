@@ -84,6 +84,45 @@ ImportedDrawing Described(const std::vector<std::pair<double, double>>& position
     return d;
 }
 
+// The drawing in short: each node as label(x,y) (or its label alone, for nodes that the
+// importer lays out), a bar, each line as from-to:label.
+QString Outline(const GraphModel& m, bool positions = true)
+{
+    QStringList parts;
+    for (int i = 1; i <= m.gNCount; ++i) {
+        const NodeRecord& n = m.gNArray[size_t(i)];
+        parts << (positions ? QStringLiteral("%1(%2,%3)").arg(n.Label).arg(n.X).arg(n.Y) : n.Label);
+    }
+    parts << QStringLiteral("|");
+    for (int i = 1; i <= m.gLCount; ++i) {
+        const LineRecord& l = m.gLArray[size_t(i)];
+        parts << QStringLiteral("%1-%2:%3").arg(l.Fnode).arg(l.Snode).arg(l.Label);
+    }
+    return parts.join(u' ');
+}
+
+QByteArray Gb18030(const QString& text)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+// The outline of what a reader gave and BuildDrawing made of it, or the refusal's message
+// without "Cannot import ".
+template <typename Read> QString Imported(Read&& read, ImportNotes& notes)
+{
+    ImportedDrawing drawing;
+    GraphModel model;
+    ImportResult r = read(drawing, notes);
+    const bool positioned = std::all_of(drawing.nodes.begin(), drawing.nodes.end(),
+                                        [](const ImportedNode& n) { return n.positioned; });
+    if (r)
+        r = BuildDrawing(std::move(drawing), std::nullopt, model);
+    if (!r)
+        return r.message.mid(QStringLiteral("Cannot import ").size());
+    return Outline(model, positioned);
+}
+
 } // namespace
 
 class TestExchangeFormats : public QObject
@@ -540,11 +579,11 @@ private slots:
             << header + "1,0," + QByteArray(1000000, '7') + "x,a\r\n"
             << "line 2: the y is \"" + QString(40, '7') + "...\", not a number";
         QTest::newRow("escapes in a refusal")
-            << header + "\x1b]0;x\x07,0,0,a\r\n"
-            << "line 2: the num is \"\\x1B]0;x\\x07\", not a whole number";
+            << header + "1,\x1b]0;x\x07,0,a\r\n"
+            << "line 2: the x is \"\\x1B]0;x\\x07\", not a number";
         QTest::newRow("lines counted across quoted breaks")
             << header + "1,0,0,\"a\r\nb\rc\"\r\n2,0,0,\xff\r\n"
-            << "line 5: the text is not UTF-8";
+            << "line 5: the text is neither UTF-8 nor GB18030";
     }
     void csvTexts()
     {
@@ -625,6 +664,221 @@ private slots:
         QCOMPARE(r.message, message);
         QVERIFY(drawing.nodes.size() <= size_t(kMaxEntries) &&
                 drawing.lines.size() <= size_t(kMaxEntries));
+    }
+
+    // Tables as spreadsheets and data tools write them: the separator found from the header,
+    // other names for the id, label and end columns, ids that are texts, GB18030, empty rows.
+    void csvDialects_data()
+    {
+        QTest::addColumn<QByteArray>("nodes");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("expected"); // the outline, or the refusal
+        QTest::addColumn<QStringList>("notes");
+        const QString textIds = QStringLiteral(
+            "Note: \"t.nodes.csv\", line 2: the node id \"%1\" is not a whole number: the nodes "
+            "are numbered in file order, and a node without a label takes its id as its label.");
+        // A European sheet saved as CSV: semicolons, a byte order mark, CR LF, quotes where a
+        // text holds a semicolon, and the empty rows below the data.
+        QTest::newRow("spreadsheet: semicolons, mark, CR LF, empty rows")
+            << QByteArray("\xEF\xBB\xBFnum;x;y;label\r\n1;0;0;\"a;b\"\r\n;;;\r\n2;10;-5;c,d\r\n"
+                          ";;;\r\n;;;\r\n")
+            << QByteArray("from;to;label\r\n1;2;7\r\n;;\r\n") << "a;b(0,0) c,d(10,-5) | 1-2:7"
+            << QStringList();
+        QTest::newRow("decimal comma refused with a hint")
+            << QByteArray("num;x;y\r\n1;1,5;0\r\n") << QByteArray("from;to\r\n")
+            << "\"t.nodes.csv\": line 2: the x is \"1,5\", not a number (a decimal comma? numbers "
+               "need a point)."
+            << QStringList();
+        QTest::newRow("decimal comma in a whole-number field")
+            << QByteArray("num;x;y;radius\r\n1;1;0;\"2,0\"\r\n") << QByteArray("from;to\r\n")
+            << "\"t.nodes.csv\": line 2: the radius is \"2,0\", not a whole number from -32768 to "
+               "32767 (a decimal comma? numbers need a point)."
+            << QStringList();
+        QTest::newRow("tabs, LF, other names")
+            << QByteArray("id\tX\tY\tname\n7\t1\t2\t北\n9\t3\t4\t\"南\tb\"\n")
+            << QByteArray("Source\tTarget\n9\t7\n") << "北(1,2) 南\tb(3,4) | 2-1:" << QStringList();
+        QTest::newRow("commas win a tie; a single column is comma-separated")
+            << QByteArray("num,x,y,label\r\n1,0,0,a;b\tc\r\n")
+            << QByteArray("from;to\tlabel,x\r\n") // one tab, one semicolon, one comma
+            << "\"t.lines.csv\": line 1: the header row (separated by ',') has no column for the "
+               "start of each line: from or source."
+            << QStringList();
+        QTest::newRow("no id column, separator named")
+            << QByteArray("name;x;y\r\nA;1;2\r\n") << QByteArray("from;to\r\n")
+            << "\"t.nodes.csv\": line 1: the header row (separated by ';') has no column for the "
+               "node ids: num, id or node."
+            << QStringList();
+        QTest::newRow("no end column, tabs named")
+            << QByteArray("num,x,y\r\n") << QByteArray("source\tto_node\r\n")
+            << "\"t.lines.csv\": line 1: the header row (separated by tabs) has no column for "
+               "the end of each line: to or target."
+            << QStringList();
+        QTest::newRow("string ids numbered in file order, ids as labels")
+            << QByteArray("id,x,y,label\r\nn2,0,0,\r\nn1, 5,0,one\r\n")
+            << QByteArray("source,target\r\n n1 ,n2\r\nn2,n2\r\n")
+            << "n2(0,0) one(5,0) | 2-1: 1-1:" << QStringList{textIds.arg("n2")};
+        QTest::newRow("one id that is a text makes every id a text")
+            << QByteArray("num,x,y\r\n1,0,0\r\n01,5,0\r\n") << QByteArray("from,to\r\n01,c\r\n")
+            << "\"t.lines.csv\": line 2: the line names node \"c\", which is not there."
+            << QStringList();
+        QTest::newRow("whole numbers in any form are numbers")
+            << QByteArray("num,x,y\r\n7,0,0\r\n-3,5,0\r\n") << QByteArray("from,to\r\n7.0,-3e0\r\n")
+            << "(0,0) (5,0) | 1-2:" << QStringList();
+        QTest::newRow("numbers past 32 bits are texts")
+            << QByteArray("num,x,y\r\n4294967296,0,0\r\n") << QByteArray("from,to\r\n")
+            << "4294967296(0,0) |" << QStringList{textIds.arg("4294967296")};
+        QTest::newRow("texts: same digits, other ids")
+            << QByteArray("num,x,y\r\nA,0,0\r\n1,1,0\r\n1.0,2,0\r\n")
+            << QByteArray("from,to\r\n1,1.0\r\n")
+            << "A(0,0) 1(1,0) 1.0(2,0) | 2-3:" << QStringList{textIds.arg("A")};
+        QTest::newRow("texts: duplicate id refused")
+            << QByteArray("num,x,y\r\nA,0,0\r\nA,1,0\r\n") << QByteArray("from,to\r\n")
+            << "\"t.nodes.csv\": line 3: node id \"A\" is already the id of the node at line 2."
+            << QStringList();
+        QTest::newRow("texts: a quoted id with a doubled quote")
+            << QByteArray("num,x,y\r\n\"a\"\"b\",0,0\r\n")
+            << QByteArray("from,to\r\n\"a\"\"b\",a\"b\r\n")
+            << "a\"b(0,0) | 1-1:" << QStringList{textIds.arg("a\"b")};
+        QTest::newRow("texts: end not there")
+            << QByteArray("num,x,y\r\nA,0,0\r\n") << QByteArray("from,to\r\nA,B\r\n")
+            << "\"t.lines.csv\": line 2: the line names node \"B\", which is not there."
+            << QStringList{textIds.arg("A")};
+        QTest::newRow("empty id refused")
+            << QByteArray("id,x,y\r\n  ,0,0\r\n") << QByteArray("from,to\r\n")
+            << "\"t.nodes.csv\": line 2: the id is empty." << QStringList();
+        QTest::newRow("the first listed name wins")
+            << QByteArray("node,ID,x,y,name,Label,num,node\r\n1,2,0,0,n,l,3,4\r\n")
+            << QByteArray("source,from,to,target\r\n3,3,3,3\r\n") << "l(0,0) | 1-1:"
+            << QStringList{"Note: \"t.nodes.csv\", line 1: ignored the column \"node\": the column "
+                           "\"num\" gives the field (and at 1 more place).",
+                           "Note: \"t.nodes.csv\", line 1: ignored the column \"id\": the column "
+                           "\"num\" gives the field.",
+                           "Note: \"t.nodes.csv\", line 1: ignored the column \"name\": the column "
+                           "\"label\" gives the field.",
+                           "Note: \"t.lines.csv\", line 1: ignored the column \"target\": the "
+                           "column \"to\" gives the field.",
+                           "Note: \"t.lines.csv\", line 1: ignored the column \"source\": the "
+                           "column \"from\" gives the field."};
+        const QString gb = QStringLiteral("num,x,y,label\r\n1,0,0,北山\r\n2,5,5,\u20AC 渡口\r\n");
+        QTest::newRow("GB18030, a lone 0x80 the euro sign")
+            << Gb18030(gb).replace("\xA2\xE3", "\x80") << QByteArray("from,to\r\n1,2\r\n")
+            << "北山(0,0) € 渡口(5,5) | 1-2:"
+            << QStringList{"Note: \"t.nodes.csv\", line 2: read as GB18030: the text is not "
+                           "UTF-8."};
+        QTest::newRow("GB18030 with its mark, notes of the first reading not repeated")
+            << QByteArray("num,x,y,pop\r\n1,0,0,1\r\n")
+            << "\x84\x31\x95\x33" + Gb18030(QStringLiteral("from,to,label,pop\r\n1,1,北山,1\r\n"))
+            << "(0,0) | 1-1:北山"
+            << QStringList{"Note: \"t.nodes.csv\", line 1: ignored the column \"pop\": a drawing "
+                           "has no field for it.",
+                           "Note: \"t.lines.csv\", line 1: read as GB18030: the text is not "
+                           "UTF-8.",
+                           "Note: \"t.lines.csv\", line 1: ignored the column \"pop\": a drawing "
+                           "has no field for it."};
+        QTest::newRow("neither UTF-8 nor GB18030, told at both lines")
+            << QByteArray("num,x,y,label\r\n1,0,0,\xE5\x8C\x97\r\n2,0,0,\xB1\xB1\r\n")
+            << QByteArray("from,to\r\n")
+            << "\"t.nodes.csv\": line 3: the text is not UTF-8, and line 2 is not GB18030."
+            << QStringList();
+        QTest::newRow("a UTF-8 mark is not read as GB18030")
+            << QByteArray("\xEF\xBB\xBFnum,x,y,label\r\n1,0,0,\xB1\xB1\r\n")
+            << QByteArray("from,to\r\n") << "\"t.nodes.csv\": line 2: the text is not UTF-8."
+            << QStringList();
+    }
+    void csvDialects()
+    {
+        QFETCH(QByteArray, nodes);
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, notes);
+        ImportNotes got;
+        QCOMPARE(Imported(
+                     [&](ImportedDrawing& d, ImportNotes& n) {
+                         return ReadCsvTables(nodes, lines, CsvPairFor("t.csv"), d, n);
+                     },
+                     got),
+                 expected);
+        if (!expected.startsWith(u'"')) // a refusal's notes are not shown
+            QCOMPARE(got.lines(), notes);
+    }
+
+    // A lines table alone: its nodes are the ends as they first come, labelled by their ids,
+    // without positions (the outline leaves positions out then).
+    void csvEdgeLists_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("notes");
+        // What networkx's to_pandas_edgelist(G).to_csv(index=False) writes for a DiGraph with
+        // weights (pandas is not installed here, so written as pandas writes it: LF rows, the
+        // attribute columns after source and target, floats once one weight is a float, a
+        // missing weight empty, quotes only where a text needs them).
+        QTest::newRow("networkx through pandas")
+            << QByteArray("source,target,weight\n北山,渡口,11.4\n渡口,南桥,13.2\n北山,南桥,7.0\n"
+                          "南桥,\"X, Y\",\n")
+            << "北山 渡口 南桥 X, Y | 1-2:11.4 2-3:13.2 1-3:7.0 3-4:" << QStringList();
+        QTest::newRow("numbers stay numbers, each labelled as written")
+            << QByteArray("from,to\r\n5,9\r\n9,5\r\n07,5\r\n,,\r\n7,7\r\n")
+            << "5 9 07 | 1-2: 2-1: 3-1: 3-3:" << QStringList();
+        QTest::newRow("semicolons in GB18030")
+            << Gb18030(QStringLiteral("Source;Target;label\r\n北山;渡口;桥\r\n"))
+            << "北山 渡口 | 1-2:桥"
+            << QStringList{"Note: \"edges.csv\", line 2: read as GB18030: the text is not UTF-8."};
+        QTest::newRow("an empty end")
+            << QByteArray("source,target\nA,\n") << "\"edges.csv\": line 2: the target is empty."
+            << QStringList();
+        QByteArray many = "source,target\n";
+        for (int i = 0; i < 16384; ++i)
+            many += "a" + QByteArray::number(i) + ",b" + QByteArray::number(i) + "\n";
+        QTest::newRow("32768 ends") << many + "a0,b0\n"
+                                    << "\"edges.csv\": line 16385: a drawing holds at most 32767 "
+                                       "nodes."
+                                    << QStringList();
+    }
+    void csvEdgeLists()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, notes);
+        QCOMPARE(CsvTableKindOf(lines), CsvTableKind::Lines);
+        for (const bool single : {false, true}) {
+            ImportNotes got;
+            QCOMPARE(Imported(
+                         [&](ImportedDrawing& d, ImportNotes& n) {
+                             return single ? ReadCsvTable(lines, "edges.csv", d, n)
+                                           : ReadCsvEdgeList(lines, "edges.csv", d, n);
+                         },
+                         got),
+                     expected);
+            if (!expected.startsWith(u'"'))
+                QCOMPARE(got.lines(), notes);
+        }
+    }
+
+    // A single table is told by its header; one of neither kind is refused, naming both.
+    void csvSingleTables()
+    {
+        QCOMPARE(CsvTableKindOf("\xEF\xBB\xBF\r\n;;\r\nid;X;Y\r\n"), CsvTableKind::Nodes);
+        QCOMPARE(CsvTableKindOf("num,x,y,source,target\r\n"), CsvTableKind::Nodes);
+        QCOMPARE(CsvTableKindOf("\"Source\"\t\"weight\"\n"), CsvTableKind::Lines);
+        QCOMPARE(CsvTableKindOf("a,b\r\n1,2\r\n"), CsvTableKind::Unknown);
+        QCOMPARE(CsvTableKindOf(""), CsvTableKind::Unknown);
+        ImportNotes notes;
+        const auto single = [&](const QByteArray& bytes) {
+            return Imported([&](ImportedDrawing& d,
+                                ImportNotes& n) { return ReadCsvTable(bytes, "one.csv", d, n); },
+                            notes);
+        };
+        QCOMPARE(single("node,x,y\r\nA,1,2\r\nB,3,4\r\n"), QStringLiteral("A(1,2) B(3,4) |"));
+        QCOMPARE(single("a;b\r\n1;2\r\n"),
+                 QStringLiteral("\"one.csv\": line 1: the header row (separated by ';') has the "
+                                "columns of neither a nodes table (x and y) nor a lines table "
+                                "(from and to, or source and target)."));
+        QCOMPARE(single(",,\r\n"), QStringLiteral("\"one.csv\": the table is empty: it has no "
+                                                  "header row."));
+        QCOMPARE(single("num,x\r\n"),
+                 QStringLiteral("\"one.csv\": line 1: the header row (separated by ',') has no "
+                                "column \"y\"."));
     }
 
     // A text that a drawing file cannot hold is the input's fault, told with the input's name,

@@ -198,7 +198,7 @@ private slots:
 
         QTest::newRow("no x column")
             << "in.csv" << QByteArray("num,y\r\n1,2\r\n") << kLinesHeader
-            << "\"in.nodes.csv\": line 1: the header row has no column \"x\"";
+            << "\"in.nodes.csv\": line 1: the header row (separated by ',') has no column \"x\"";
         QTest::newRow("empty nodes table")
             << "in.csv" << QByteArray() << kLinesHeader
             << "\"in.nodes.csv\": the table is empty: it has no header row";
@@ -214,14 +214,15 @@ private slots:
             << "in.csv" << kNodesHeader + "1,2,3,\"a\"b\r\n"
             << kLinesHeader
             << "\"in.nodes.csv\": line 2: a quoted field goes on after its closing quote";
-        QTest::newRow("not utf-8")
-            << "in.csv" << kNodesHeader + "1,2,3,a\r\n2,4,5,\xb1\xb1\r\n"
-            << kLinesHeader << "\"in.nodes.csv\": line 3: the text is not UTF-8";
+        QTest::newRow("neither utf-8 nor gb18030")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n2,4,5,\xff\r\n"
+            << kLinesHeader << "\"in.nodes.csv\": line 3: the text is neither UTF-8 nor GB18030";
         QTest::newRow("no number") << "in.csv" << kNodesHeader + "1,2,3,a\r\n,4,5,b\r\n"
                                    << kLinesHeader << "\"in.nodes.csv\": line 3: the num is empty";
-        QTest::newRow("number not whole")
-            << "in.csv" << kNodesHeader + "1x,2,3,a\r\n"
-            << kLinesHeader << "\"in.nodes.csv\": line 2: the num is \"1x\", not a whole number";
+        QTest::newRow("line number not whole")
+            << "in.csv" << kNodesHeader + "1,2,3,a\r\n"
+            << QByteArray("num,from,to\r\n1x,1,1\r\n")
+            << "\"in.lines.csv\": line 2: the num is \"1x\", not a whole number";
         QTest::newRow("duplicate number")
             << "in.csv" << kNodesHeader + "1,2,3,a\r\n\r\n1,4,5,b\r\n"
             << kLinesHeader
