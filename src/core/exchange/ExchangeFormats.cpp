@@ -33,10 +33,25 @@ bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QS
     return true;
 }
 
+// A table without the other of its pair: an edge list, or a nodes table alone.
+ImportResult ReadCsvAlone(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                          ImportNotes& notes)
+{
+    return ReadCsvTable(bytes, file, drawing, notes);
+}
+
 bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
 {
     bytes = {CsvNodesTable(source.model), CsvLinesTable(source.model)};
     return true;
+}
+
+ExchangeFormat CsvFormat()
+{
+    ExchangeFormat csv{"csv",         "CSV",        {"csv", nullptr}, 0,
+                       &CsvPairFiles, &ReadCsvPair, &WriteCsvPair};
+    csv.readLinesAlone = &ReadCsvAlone;
+    return csv;
 }
 
 const ExchangeFormat kGraphFormats[] = {
@@ -47,7 +62,7 @@ const ExchangeFormat kGraphFormats[] = {
      &OneFile,
      &ReadGraphMLFile,
      &WriteGraphML},
-    {"csv", "CSV", {"csv", nullptr}, 0, &CsvPairFiles, &ReadCsvPair, &WriteCsvPair},
+    CsvFormat(),
 };
 
 } // namespace

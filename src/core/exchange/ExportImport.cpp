@@ -129,18 +129,29 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
     if (!result)
         return outcome;
 
-    // A lines table whose nodes table is not there is an edge list, for a format that reads one.
-    const bool linesAlone =
-        format.readLinesAlone && inputs.size() == 2 && Absent(inputs[0]) && !Absent(inputs[1]);
+    // A lines table whose nodes table is not there is an edge list, for a format that reads one;
+    // so is a table named by itself where neither table of its pair is (edges.csv).
+    const bool pairAbsent =
+        format.readLinesAlone && inputs.size() == 2 && Absent(inputs[0]) && Absent(inputs[1]);
+    if (pairAbsent && !Absent(request.in) && !inputs.contains(request.in)) {
+        result = CheckOutputsApart({request.in}, {request.out}, kWritePhrase);
+        if (!result)
+            return outcome;
+    }
+    const QString alone = !format.readLinesAlone || inputs.size() != 2 ? QString()
+                          : Absent(inputs[0]) && !Absent(inputs[1])    ? inputs[1]
+                          : pairAbsent && !Absent(request.in)          ? request.in
+                                                                       : QString();
+    const bool linesAlone = !alone.isEmpty();
     ImportedDrawing imported;
     ImportNotes notes;
     ImportResult read;
     try {
         std::vector<QByteArray> bytes;
-        result = ReadInputs(linesAlone ? inputs.mid(1) : inputs, bytes);
+        result = ReadInputs(linesAlone ? QStringList{alone} : inputs, bytes);
         if (!result)
             return outcome;
-        read = linesAlone ? format.readLinesAlone(bytes[0], inputs[1], imported, notes)
+        read = linesAlone ? format.readLinesAlone(bytes[0], alone, imported, notes)
                           : format.read(bytes, inputs, imported, notes);
     } catch (const std::bad_alloc&) {
         // Memory runs out only for absurd files; that is a refusal like any other.

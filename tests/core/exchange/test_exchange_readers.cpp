@@ -301,6 +301,35 @@ private slots:
     }
 
     // Positions far outside the 16-bit range, scaled into the window the same on both axes.
+    // A lines table without its nodes table, or a table named by itself, is an edge list whose
+    // nodes are laid out; the routes then follow its lengths.
+    void edgeListsAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("a table by itself") << "edges.csv"
+                                           << "edges.csv";
+        QTest::newRow("the lines table of a pair") << "r.lines.csv"
+                                                   << "r.csv";
+    }
+    void edgeListsAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, input);
+        QVERIFY(WriteBytes(path(file), "source,target,weight\r\n北山,渡口,3\r\n渡口,西湾,4\r\n"));
+        ToolRun r = RunTool({"import", input, "e.xy"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("Imported 3 nodes and 2 lines.\n"));
+        QVERIFY2(r.err.contains("laid out by"), qPrintable(r.err));
+        r = RunTool({"routes", "e.xy", "--from", "北山"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral(
+                            "北山,渡口,3,北山 -> 渡口\r\n北山,西湾,7,北山 -> 渡口 -> 西湾\r\n"));
+        // The table is an input like any other: never the output.
+        r = RunTool({"import", input, file}, dir.path());
+        QCOMPARE(r.exitCode, 2);
+    }
+
     void fitScalesIntoTheWindow()
     {
         QVERIFY(
