@@ -114,6 +114,17 @@ void CheckFit(const ImportedDrawing& drawing, const GraphModel& fitted, const Fi
     }
 }
 
+// Nodes the file left without a position go to the origin: laying them out is the layout
+// library's work, not the reader's, and would only slow the search down.
+void PlaceUnpositioned(ImportedDrawing& drawing)
+{
+    for (ImportedNode& n : drawing.nodes)
+        if (!n.positioned) {
+            n.positioned = true;
+            n.x = n.y = 0;
+        }
+}
+
 // A single table: a drawing of its nodes, or an edge list's; it must survive the same way.
 void SingleTable(const QByteArray& bytes)
 {
@@ -125,6 +136,7 @@ void SingleTable(const QByteArray& bytes)
         return;
     }
     TouchAll(drawing, notes);
+    PlaceUnpositioned(drawing);
     GraphModel model;
     const ImportResult built = BuildDrawing(std::move(drawing), std::nullopt, model);
     if (!built) {
@@ -157,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     TouchAll(drawing, notes);
+    PlaceUnpositioned(drawing);
 
     // A window from the input's first bytes, never empty.
     const auto byte = [&](qsizetype i) { return i < bytes.size() ? int(uchar(bytes[i])) : 0; };

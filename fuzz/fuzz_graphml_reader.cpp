@@ -74,6 +74,17 @@ void Compare(const GraphModel& got, const GraphModel& want, const char* step)
             Fail(step, QStringLiteral("line %1 differs").arg(i));
 }
 
+// Nodes the file left without a position go to the origin: laying them out is the layout
+// library's work, not the reader's, and would only slow the search down.
+void PlaceUnpositioned(ImportedDrawing& drawing)
+{
+    for (ImportedNode& n : drawing.nodes)
+        if (!n.positioned) {
+            n.positioned = true;
+            n.x = n.y = 0;
+        }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Touch(l.from);
         Touch(l.to);
     }
+
+    PlaceUnpositioned(drawing);
 
     // Any window takes every position, scaled and moved into it.
     const FitWindow window{-1000, -7, 3000, 20};
