@@ -549,10 +549,12 @@ public:
         if (ImportResult r = checkText(rowStart); !r)
             return r;
         if (count != width)
-            return ImportRefusal(file, rowLine,
-                                 QStringLiteral("the row has %1 fields where the header has %2")
-                                     .arg(count)
-                                     .arg(width));
+            return ImportRefusal(
+                file, rowLine,
+                QStringLiteral("the row has %1 %2 where the header has %3")
+                    .arg(count)
+                    .arg(count == 1 ? QStringLiteral("field") : QStringLiteral("fields"))
+                    .arg(width));
         return {};
     }
 
@@ -645,6 +647,7 @@ public:
 
     mutable ImportResult refusal;
     const QString& file;
+    void note(qsizetype line, const QString& what) { notes.add(file, line, what); }
     qsizetype rowLine = 0;
     QByteArray recoded;
     qsizetype recodedLine = 0;
@@ -801,15 +804,58 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
     }
 }
 
+// The graph check reads a line's length from the start of its label. A label stays when it begins
+// with the row's weight, or when there is no weight (this program's own tables: the weight is the
+// label's number, 0 for an empty one); an empty one takes the weight; any other gets the weight
+// in front, so the length counts and the name stays (a data tool's weight 13.2 and label "桥").
+// True when the label was so joined.
+bool TakeLineLabel(QByteArrayView label, QByteArrayView weightCell, bool weightColumn,
+                   bool labelColumn, LineRecord& l)
+{
+    const QByteArrayView weight = TrimmedBytes(weightCell);
+    const std::optional<double> parsed = weight.isEmpty() ? std::nullopt : StrictNumber(weight);
+    const double value = parsed.value_or(0.0);
+    if (!labelColumn) {
+        if (weightColumn)
+            l.Label = TextOf(weight);
+        return false;
+    }
+    l.Label = TextOf(label);
+    if (!parsed || std::fabs(value) > double(std::numeric_limits<float>::max()) ||
+        float(LeadingNumber(label).value_or(0.0)) == float(value))
+        return false;
+    if (label.isEmpty()) {
+        l.Label = TextOf(weight);
+        return false;
+    }
+    l.Label = TextOf(weight) + u' ' + l.Label;
+    return true;
+}
+
 ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const LineRecord defaults = DefaultLine();
+    qsizetype joined = 0, firstJoinedLine = 0;
+    QString firstJoined;
+    const auto noteJoined = [&] {
+        if (joined > 0)
+            t.note(firstJoinedLine,
+                   QStringLiteral("%1 a weight and a label that is not that number: the "
+                                  "line's label is the weight, a space and the label (the "
+                                  "first: \"%2\")")
+                       .arg(joined == 1 ? QStringLiteral("1 row has")
+                                        : QStringLiteral("%1 rows have").arg(joined),
+                            ShownText(firstJoined.toUtf8())));
+    };
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
     drawing.lines.reserve(rows);
     drawing.lineRecords.reserve(rows + 1);
     for (bool done = false;;) {
-        if (ImportResult r = t.next(done); !r || done)
+        if (ImportResult r = t.next(done); !r || done) {
+            if (r)
+                noteJoined();
             return r;
+        }
         if (drawing.lines.size() == size_t(kMaxEntries))
             return ImportRefusal(t.file, t.rowLine,
                                  QStringLiteral("a drawing holds at most 32767 lines"));
@@ -824,10 +870,13 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
             return t.refusal;
         kinds.take(fromWhole, t, line.from);
         kinds.take(toWhole, t, line.to);
-        if (const QByteArrayView label = t.cell(LLabel); !label.isEmpty())
-            l.Label = TextOf(label);
-        else if (!t.hasColumn(LLabel))
-            l.Label = TextOf(t.cell(LWeight)).trimmed(); // the check reads lengths from labels
+        line.numberGiven = !TrimmedBytes(t.cell(LNum)).isEmpty();
+        if (TakeLineLabel(t.cell(LLabel), t.cell(LWeight), t.hasColumn(LWeight),
+                          t.hasColumn(LLabel), l) &&
+            joined++ == 0) {
+            firstJoinedLine = t.rowLine;
+            firstJoined = l.Label;
+        }
     }
 }
 

@@ -666,6 +666,37 @@ private slots:
                 drawing.lines.size() <= size_t(kMaxEntries));
     }
 
+    // A line's length is read from its label: a data tool's weight comes in front of a label
+    // that is not that number, an empty label takes the weight, our own rows (the weight is the
+    // label's number, 0 for an empty label) stay as they are; a given number 0 stays 0.
+    void csvWeightsJoinLabels()
+    {
+        const QByteArray nodes = "num,x,y\r\n1,0,0\r\n2,30,0\r\n";
+        const QByteArray lines = "num,from,to,label,weight\r\n"
+                                 "0,1,2,,13.2\r\n"
+                                 "5,2,1,桥,13.2\r\n"
+                                 "6,1,2,11.4,11.4\r\n"
+                                 ",2,1,,0\r\n"
+                                 "-3,1,2,西,0\r\n"
+                                 "7,2,1,12.5km,12.5\r\n";
+        GraphModel model;
+        ImportNotes notes;
+        const ImportResult r = ImportCsv(nodes, lines, model, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        const QStringList labels = {"13.2", "13.2 桥", "11.4", "", "西", "12.5km"};
+        const QList<int> numbers = {0, 5, 6, 4, -3, 7};
+        QCOMPARE(model.gLCount, 6);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(model.gLArray[size_t(i + 1)].Label, labels[i]);
+            QCOMPARE(int(model.gLArray[size_t(i + 1)].Num), numbers[i]);
+        }
+        QCOMPARE(
+            notes.lines(),
+            QStringList{"Note: \"t.lines.csv\", line 3: 1 row has a weight and a label that is "
+                        "not that number: the line's label is the weight, a space and the "
+                        "label (the first: \"13.2 桥\")."});
+    }
+
     // Tables as spreadsheets and data tools write them: the separator found from the header,
     // other names for the id, label and end columns, ids that are texts, GB18030, empty rows.
     void csvDialects_data()
