@@ -813,6 +813,10 @@ bool TakeLineLabel(QByteArrayView label, QByteArrayView weightCell, bool weightC
                    bool labelColumn, LineRecord& l)
 {
     const QByteArrayView weight = TrimmedBytes(weightCell);
+    if (labelColumn && (SameBytes(label, weight) || (label.isEmpty() && SameBytes(weight, "0")))) {
+        l.Label = TextOf(label); // as this program writes them: no number to read twice
+        return false;
+    }
     const std::optional<double> parsed = weight.isEmpty() ? std::nullopt : StrictNumber(weight);
     const double value = parsed.value_or(0.0);
     if (!labelColumn) {
