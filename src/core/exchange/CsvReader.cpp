@@ -804,38 +804,6 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
     }
 }
 
-// The graph check reads a line's length from the start of its label. A label stays when it begins
-// with the row's weight, or when there is no weight (this program's own tables: the weight is the
-// label's number, 0 for an empty one); an empty one takes the weight; any other gets the weight
-// in front, so the length counts and the name stays (a data tool's weight 13.2 and label "桥").
-// True when the label was so joined.
-bool TakeLineLabel(QByteArrayView label, QByteArrayView weightCell, bool weightColumn,
-                   bool labelColumn, LineRecord& l)
-{
-    const QByteArrayView weight = TrimmedBytes(weightCell);
-    if (labelColumn && (SameBytes(label, weight) || (label.isEmpty() && SameBytes(weight, "0")))) {
-        l.Label = TextOf(label); // as this program writes them: no number to read twice
-        return false;
-    }
-    const std::optional<double> parsed = weight.isEmpty() ? std::nullopt : StrictNumber(weight);
-    const double value = parsed.value_or(0.0);
-    if (!labelColumn) {
-        if (weightColumn)
-            l.Label = TextOf(weight);
-        return false;
-    }
-    l.Label = TextOf(label);
-    if (!parsed || std::fabs(value) > double(std::numeric_limits<float>::max()) ||
-        float(LeadingNumber(label).value_or(0.0)) == float(value))
-        return false;
-    if (label.isEmpty()) {
-        l.Label = TextOf(weight);
-        return false;
-    }
-    l.Label = TextOf(weight) + u' ' + l.Label;
-    return true;
-}
-
 ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const LineRecord defaults = DefaultLine();
@@ -875,9 +843,12 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         kinds.take(fromWhole, t, line.from);
         kinds.take(toWhole, t, line.to);
         line.numberGiven = !TrimmedBytes(t.cell(LNum)).isEmpty();
-        if (TakeLineLabel(t.cell(LLabel), t.cell(LWeight), t.hasColumn(LWeight),
-                          t.hasColumn(LLabel), l) &&
-            joined++ == 0) {
+        bool rowJoined = false;
+        l.Label = LineLabelWithWeight(
+            t.hasColumn(LLabel) ? std::optional<QByteArrayView>(t.cell(LLabel)) : std::nullopt,
+            t.hasColumn(LWeight) ? std::optional<QByteArrayView>(t.cell(LWeight)) : std::nullopt,
+            rowJoined);
+        if (rowJoined && joined++ == 0) {
             firstJoinedLine = t.rowLine;
             firstJoined = l.Label;
         }

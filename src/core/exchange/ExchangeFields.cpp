@@ -1,6 +1,11 @@
 #include "exchange/ExchangeFields.h"
 
+#include "exchange/ByteText.h"
+#include "model/NumberText.h"
 #include "model/XmlText.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -47,6 +52,29 @@ QString FirstTextUnfitForXml(const GraphModel& model)
             return QStringLiteral("the label of line %1").arg(l.Num);
     }
     return {};
+}
+
+QString LineLabelWithWeight(std::optional<QByteArrayView> label,
+                            std::optional<QByteArrayView> weight, bool& joined)
+{
+    joined = false;
+    const QByteArrayView weightText = weight ? TrimmedBytes(*weight) : QByteArrayView();
+    // As this program writes them, the weight is the label's own text, or 0 for an empty one.
+    if (label && weight &&
+        (SameBytes(*label, weightText) || (label->isEmpty() && SameBytes(weightText, "0"))))
+        return TextOf(*label);
+    const std::optional<double> value =
+        weight && !weightText.isEmpty() ? StrictNumber(weightText) : std::nullopt;
+    if (!value) // a weight that is no number is still the only text a label-less line has
+        return label ? TextOf(*label) : TextOf(weightText);
+    // The number the graph check reads from the label (LineWeightFromLabel), from its bytes.
+    if (label && std::fabs(*value) <= double(std::numeric_limits<float>::max()) &&
+        float(LeadingNumber(*label).value_or(0.0)) == float(*value))
+        return TextOf(*label);
+    if (!label || label->isEmpty())
+        return TextOf(weightText);
+    joined = true;
+    return TextOf(weightText) + u' ' + TextOf(*label);
 }
 
 NodeRecord DefaultNode()

@@ -2,8 +2,11 @@
 
 #include "model/GraphModel.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What every exchange format carries, under the same names: the node fields
 //   num x y radius color drawstyle fillcolor fillstyle label extra1 extra2 extra3 extra4
@@ -22,6 +25,14 @@ QStringList LeftOutLineNotes(const GraphModel& model);
 // other than tab and line feed, U+FFFE, U+FFFF, a half of a surrogate pair alone: see
 // model/XmlText.h), named like "the label of node 3"; empty when there is none.
 QString FirstTextUnfitForXml(const GraphModel& model);
+
+// The label of a line whose file gives it a label (nullopt: none at all) and a weight (nullopt:
+// none, or not a number). The graph check reads a line's length from the start of its label, so
+// the label stays when it begins with the weight (as this program's own files have it) or when
+// there is no weight; an empty or missing label takes the weight's text; any other gets the
+// weight in front, so the length counts and the name stays ("13.2 桥"), and joined is set.
+QString LineLabelWithWeight(std::optional<QByteArrayView> label,
+                            std::optional<QByteArrayView> weight, bool& joined);
 
 // The node and line a drawing gets from a file that does not say: what the program gives a
 // node or line drawn on a fresh canvas.

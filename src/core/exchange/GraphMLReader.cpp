@@ -302,8 +302,7 @@ private:
     void endData();
     void endNode();
     void endEdge();
-    void endEdgeLabel(LineRecord& r, const std::string* label, const std::string* weight,
-                      double weightValue);
+    void endEdgeLabel(LineRecord& r, const std::string* label, const std::string* weight);
 
     // The field's whole number into out, when the values hold one; owner names the entry.
     template <int N, typename Owner>
@@ -864,7 +863,7 @@ void Reader::endEdge()
                  v[ELabel]            ? v[ELabel]
                  : graphics.labelSeen ? &graphics.label
                                       : nullptr,
-                 v[EWeight], weight.value_or(0));
+                 v[EWeight]);
     if (!edgeDirected) {
         if (!undirectedNoted) {
             note(QStringLiteral("the graph is undirected: each edge became a line each way"),
@@ -883,30 +882,15 @@ void Reader::endEdge()
     drawing.lineRecords.push_back(std::move(r));
 }
 
-// The graph check reads a line's length from the start of its label. An edge's label stays
-// when it begins with the edge's weight (as this program's own files have it); else the
-// weight comes first, so the length counts and the name stays.
-void Reader::endEdgeLabel(LineRecord& r, const std::string* label, const std::string* weight,
-                          double weightValue)
+// The edge's label and weight as the line's label (LineLabelWithWeight), the joins counted.
+void Reader::endEdgeLabel(LineRecord& r, const std::string* label, const std::string* weight)
 {
-    if (!weight) {
-        if (label)
-            r.Label = TextOf(*label);
-        return;
-    }
-    // The number the graph check reads from the label (LineWeightFromLabel), from its bytes.
-    if (label && std::fabs(weightValue) <= double(std::numeric_limits<float>::max()) &&
-        float(LeadingNumber(QByteArrayView(*label)).value_or(0.0)) == float(weightValue)) {
-        r.Label = TextOf(*label);
-        return;
-    }
-    const QString weightText = TextOf(TrimmedBytes(*weight));
-    if (!label || label->empty()) {
-        r.Label = weightText;
-        return;
-    }
-    r.Label = weightText + u' ' + TextOf(*label);
-    if (joinedEdges++ == 0) {
+    const auto view = [](const std::string* text) {
+        return text ? std::optional<QByteArrayView>(QByteArrayView(*text)) : std::nullopt;
+    };
+    bool joined = false;
+    r.Label = LineLabelWithWeight(view(label), view(weight), joined);
+    if (joined && joinedEdges++ == 0) {
         firstJoinedLine = edge.line;
         firstJoined = r.Label;
     }
