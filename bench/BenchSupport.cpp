@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <cstdio>
+
 #include "LargeDrawing.h"
 #include "analysis/GraphCheck.h"
 
@@ -22,4 +24,22 @@ QTemporaryDir& BenchScratchFolder()
 {
     static QTemporaryDir dir;
     return dir;
+}
+
+std::map<std::string, double>& FastestSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void PrintFastestRatio(const std::string& what, const std::string& floor, double target)
+{
+    const auto& s = FastestSeconds();
+    if (!s.count(what) || !s.count(floor))
+        return;
+    const double ratio = s.at(what) / s.at(floor);
+    std::printf(
+        "fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
+        what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
+        ratio <= target ? "ok" : "OVER");
 }

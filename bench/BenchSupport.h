@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 
 // A generated drawing of this many nodes and lines after a passing check, made once per size
 // and kept for the whole run.
@@ -33,3 +35,20 @@ template <typename Body> double FastestIteration(benchmark::State& state, Body b
     }
     return fastest;
 }
+
+// Fastest iteration of each named figure in seconds, over every run of its benchmark, for the
+// ratios printed at the end.
+std::map<std::string, double>& FastestSeconds();
+
+// Runs body as FastestIteration does and keeps its figure under name.
+template <typename Body>
+void TimeFastest(benchmark::State& state, const std::string& name, Body body)
+{
+    const double fastest = FastestIteration(state, body);
+    double& best = FastestSeconds()[name];
+    best = best == 0 ? fastest : std::min(best, fastest);
+}
+
+// One line: what's fastest figure beside its floor's, their ratio and whether it meets target;
+// nothing when either did not run.
+void PrintFastestRatio(const std::string& what, const std::string& floor, double target);

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
-#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,19 +55,9 @@ Fixture& fixture()
     return *f;
 }
 
-// Fastest iteration of each benchmark in seconds, for the ratios printed at the end: the
-// minimum is the figure least disturbed by other work on the machine.
-std::map<std::string, double>& seconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
 template <typename Body> void timed(benchmark::State& state, const char* name, Body body)
 {
-    const double fastest = FastestIteration(state, body);
-    double& best = seconds()[name];
-    best = best == 0 ? fastest : std::min(best, fastest);
+    TimeFastest(state, name, body);
     state.counters["file_MB"] = double(fixture().bytes.size()) / 1e6;
 }
 
@@ -274,18 +263,6 @@ BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileFloor)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileParse)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
-void printRatio(const std::string& what, const std::string& floor, double target)
-{
-    const auto& s = seconds();
-    if (!s.count(what) || !s.count(floor))
-        return;
-    const double ratio = s.at(what) / s.at(floor);
-    std::printf(
-        "fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
-        what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
-        ratio <= target ? "ok" : "OVER");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,10 +276,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\nfile: %lld bytes, %d nodes, %d lines\n", (long long)fixture().bytes.size(),
                 int(fixture().model.gNCount), int(fixture().model.gLCount));
-    printRatio("parse", "read floor", 5);
-    printRatio("write", "write floor", 5);
+    PrintFastestRatio("parse", "read floor", 5);
+    PrintFastestRatio("write", "write floor", 5);
     // Junk is skipped at the pace of the split; a long Chinese label costs its decoding.
     for (int k = 0; k < int(hostiles().size()); ++k)
-        printRatio(hostileName("parse: ", k), hostileName("floor: ", k), 5);
+        PrintFastestRatio(hostileName("parse: ", k), hostileName("floor: ", k), 5);
     return 0;
 }

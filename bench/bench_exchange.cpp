@@ -69,19 +69,11 @@ Fixture& fixture()
     return *f;
 }
 
-std::map<std::string, double>& seconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
 // Fastest iteration in seconds: the figure least disturbed by other work on the machine.
 template <typename Body>
 void timed(benchmark::State& state, const std::string& name, double megabytes, Body body)
 {
-    const double fastest = FastestIteration(state, body);
-    double& best = seconds()[name];
-    best = best == 0 ? fastest : std::min(best, fastest);
+    TimeFastest(state, name, body);
     if (megabytes > 0)
         state.counters["file_MB"] = megabytes;
 }
@@ -282,17 +274,6 @@ BENCHMARK(BM_PngRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExport)->Unit(benchmark::kMillisecond);
 
-void printRatio(const char* what, const char* floor, double target)
-{
-    const auto& s = seconds();
-    if (!s.count(what) || !s.count(floor))
-        return;
-    const double ratio = s.at(what) / s.at(floor);
-    std::printf("fastest %-15s %9.2f ms  %-20s %9.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
-                what, s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target,
-                ratio <= target ? "ok" : "OVER");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -317,15 +298,15 @@ int main(int argc, char** argv)
         int(fixture().model.gNCount), int(fixture().model.gLCount), megabytes({"graphml"}),
         megabytes({"nodes.csv", "lines.csv"}), megabytes({"geojson"}), kPicture.width(),
         kPicture.height());
-    printRatio("graphml export", "graphml write floor", 3);
-    printRatio("csv export", "csv write floor", 3);
-    printRatio("geojson export", "geojson write floor", 3);
-    printRatio("graphml import", "graphml read floor", 3);
-    printRatio("graphml import", "graphml split floor", 3);
-    printRatio("graphml import", "graphml expat floor", 3);
-    printRatio("csv import", "csv read floor", 3);
-    printRatio("csv import", "csv split floor", 3);
-    printRatio("svg export", "png render", 3);
-    printRatio("pdf export", "png render", 3);
+    PrintFastestRatio("graphml export", "graphml write floor", 3);
+    PrintFastestRatio("csv export", "csv write floor", 3);
+    PrintFastestRatio("geojson export", "geojson write floor", 3);
+    PrintFastestRatio("graphml import", "graphml read floor", 3);
+    PrintFastestRatio("graphml import", "graphml split floor", 3);
+    PrintFastestRatio("graphml import", "graphml expat floor", 3);
+    PrintFastestRatio("csv import", "csv read floor", 3);
+    PrintFastestRatio("csv import", "csv split floor", 3);
+    PrintFastestRatio("svg export", "png render", 3);
+    PrintFastestRatio("pdf export", "png render", 3);
     return 0;
 }

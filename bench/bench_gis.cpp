@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace
@@ -83,28 +82,15 @@ Fixture& fixture()
     return *f;
 }
 
-std::map<std::string, double>& seconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
-template <typename Body> void timed(benchmark::State& state, const std::string& name, Body body)
-{
-    const double fastest = FastestIteration(state, body);
-    double& best = seconds()[name];
-    best = best == 0 ? fastest : std::min(best, fastest);
-}
-
 void BM_LayerToGeoJsonFloor(benchmark::State& s)
 {
-    timed(s, "ogr2ogr gpkg->geojson", [] {
+    TimeFastest(s, "ogr2ogr gpkg->geojson", [] {
         Ogr2ogr({"-f", "GeoJSON", "floor.geojson", "roads.gpkg", "roads"});
     });
 }
 void BM_GisImport(benchmark::State& s)
 {
-    timed(s, "gis import", [] {
+    TimeFastest(s, "gis import", [] {
         GisImportOptions options;
         options.onewayField = "oneway";
         GraphModel model;
@@ -116,13 +102,13 @@ void BM_GisImport(benchmark::State& s)
 }
 void BM_GeoJsonToGpkgFloor(benchmark::State& s)
 {
-    timed(s, "ogr2ogr geojson->gpkg", [] {
+    TimeFastest(s, "ogr2ogr geojson->gpkg", [] {
         Ogr2ogr({"-f", "GPKG", "floor.gpkg", "large.geojson"});
     });
 }
 void BM_GpkgExport(benchmark::State& s)
 {
-    timed(s, "gpkg export", [] {
+    TimeFastest(s, "gpkg export", [] {
         QStringList notes;
         if (!ExportGisDrawing(fixture().model, Path("out.gpkg"), GisFormat::GeoPackage, {}, notes))
             std::abort();
@@ -130,7 +116,7 @@ void BM_GpkgExport(benchmark::State& s)
 }
 void BM_OwnGeoJsonExport(benchmark::State& s)
 {
-    timed(s, "own geojson export", [] {
+    TimeFastest(s, "own geojson export", [] {
         if (!AtomicSave::WriteWhole(Path("own.geojson"), GeoJsonDocument(fixture().model),
                                     "Cannot write"))
             std::abort();
@@ -138,7 +124,7 @@ void BM_OwnGeoJsonExport(benchmark::State& s)
 }
 void BM_GdalGeoJsonExport(benchmark::State& s)
 {
-    timed(s, "gdal geojson export", [] {
+    TimeFastest(s, "gdal geojson export", [] {
         QStringList notes;
         // Placed, GeoJSON is GDAL's to write (in WGS 84): the same drawing through it in the
         // CRS that needs no reprojection measures its writer alone.
@@ -155,17 +141,6 @@ BENCHMARK(BM_GpkgExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OwnGeoJsonExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GdalGeoJsonExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void printRatio(const char* what, const char* floor, double target)
-{
-    const auto& s = seconds();
-    if (!s.count(what) || !s.count(floor))
-        return;
-    const double ratio = s.at(what) / s.at(floor);
-    std::printf("fastest %-20s %9.2f ms  %-22s %9.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
-                what, s.at(what) * 1e3, floor, s.at(floor) * 1e3, ratio, target,
-                ratio <= target ? "ok" : "OVER");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,8 +154,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\nroad layer of 30000 segments; largest drawing %d nodes, %d lines\n",
                 int(fixture().model.gNCount), int(fixture().model.gLCount));
-    printRatio("gis import", "ogr2ogr gpkg->geojson", 3);
-    printRatio("gpkg export", "ogr2ogr geojson->gpkg", 3);
-    printRatio("gdal geojson export", "own geojson export", 3);
+    PrintFastestRatio("gis import", "ogr2ogr gpkg->geojson", 3);
+    PrintFastestRatio("gpkg export", "ogr2ogr geojson->gpkg", 3);
+    PrintFastestRatio("gdal geojson export", "own geojson export", 3);
     return 0;
 }
