@@ -4,11 +4,9 @@
 // refusal. What is accepted must also survive the whole way a user takes it: into a drawing file
 // and back, out to the CSV pair and in again, unchanged field for field; and --fit must put
 // every position inside its window, keeping the order of the positions on each axis.
+#include "ImportHarness.h"
 #include "exchange/CsvTables.h"
-#include "exchange/ImportedDrawing.h"
-#include "model/DrawingFile.h"
 
-#include <QBuffer>
 #include <QByteArray>
 
 #include <algorithm>
@@ -21,61 +19,21 @@ namespace
 
 const CsvPair kFiles{QStringLiteral("fuzz.nodes.csv"), QStringLiteral("fuzz.lines.csv")};
 
-// Every character of a text read, so that a text whose data Qt reads from freed or foreign
-// memory shows under the sanitizer.
-volatile unsigned gTouched = 0;
-void Touch(const QString& text)
-{
-    unsigned sum = 0;
-    for (const QChar c : text)
-        sum += c.unicode();
-    gTouched = gTouched + sum;
-}
-
 void TouchAll(const ImportedDrawing& drawing, const ImportNotes& notes)
 {
-    for (size_t i = 1; i < drawing.nodeRecords.size(); ++i) {
-        const NodeRecord& n = drawing.nodeRecords[i];
-        for (const QString* t : {&n.Label, &n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4})
-            Touch(*t);
-    }
-    for (size_t i = 1; i < drawing.lineRecords.size(); ++i)
-        Touch(drawing.lineRecords[i].Label);
+    TouchRecords(drawing.nodeRecords, drawing.lineRecords);
     for (const QString& note : notes.lines())
         Touch(note);
 }
 
-bool SameTables(const GraphModel& a, const GraphModel& b)
-{
-    if (a.gNCount != b.gNCount || a.gLCount != b.gLCount || a.gNMaxNum != b.gNMaxNum ||
-        a.gLMaxNum != b.gLMaxNum)
-        return false;
-    for (int i = 1; i <= a.gNCount; ++i)
-        if (!(a.gNArray[size_t(i)] == b.gNArray[size_t(i)]))
-            return false;
-    for (int i = 1; i <= a.gLCount; ++i)
-        if (!(a.gLArray[size_t(i)] == b.gLArray[size_t(i)]))
-            return false;
-    return true;
-}
-
 // The drawing written as a drawing file and read back.
-GraphModel ThroughDrawingFile(const GraphModel& model)
+GraphModel ThroughDrawingFileWhole(const GraphModel& model)
 {
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
     DrawingRange range{0, 0, 100, 100};
-    if (!WriteDrawingFile(out, model, range))
+    std::optional<GraphModel> back = ThroughDrawingFile(model, range);
+    if (!back)
         std::abort(); // import refuses every text that a drawing cannot hold
-    out.close();
-    QBuffer in;
-    in.setData(out.data());
-    in.open(QIODevice::ReadOnly);
-    GraphModel back;
-    DrawingRange backRange;
-    if (!OpenDrawing(in, QStringLiteral("fuzz.xy"), back, backRange))
-        std::abort();
-    return back;
+    return *back;
 }
 
 // The drawing exported as the CSV pair and imported again.
@@ -114,17 +72,6 @@ void CheckFit(const ImportedDrawing& drawing, const GraphModel& fitted, const Fi
     }
 }
 
-// Nodes the file left without a position go to the origin: laying them out is the layout
-// library's work, not the reader's, and would only slow the search down.
-void PlaceUnpositioned(ImportedDrawing& drawing)
-{
-    for (ImportedNode& n : drawing.nodes)
-        if (!n.positioned) {
-            n.positioned = true;
-            n.x = n.y = 0;
-        }
-}
-
 // A single table: a drawing of its nodes, or an edge list's; it must survive the same way.
 void SingleTable(const QByteArray& bytes)
 {
@@ -145,8 +92,9 @@ void SingleTable(const QByteArray& bytes)
     }
     if (!CheckModelInvariants(model).isEmpty())
         std::abort();
-    const GraphModel reread = ThroughDrawingFile(model);
-    if (!SameTables(reread, model) || !SameTables(ThroughCsvPair(reread), model))
+    const GraphModel reread = ThroughDrawingFileWhole(model);
+    if (!TableDifference(reread, model).isEmpty() ||
+        !TableDifference(ThroughCsvPair(reread), model).isEmpty())
         std::abort();
 }
 
@@ -193,10 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!CheckModelInvariants(model).isEmpty())
         std::abort();
 
-    const GraphModel reread = ThroughDrawingFile(model);
-    if (!SameTables(reread, model))
+    const GraphModel reread = ThroughDrawingFileWhole(model);
+    if (!TableDifference(reread, model).isEmpty())
         std::abort();
-    if (!SameTables(ThroughCsvPair(reread), model))
+    if (!TableDifference(ThroughCsvPair(reread), model).isEmpty())
         std::abort();
     return 0;
 }

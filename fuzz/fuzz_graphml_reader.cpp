@@ -3,13 +3,11 @@
 // of freed memory inside them would otherwise pass), must fit any --fit window, and must come
 // back the same after the whole round trip: tables -> drawing file -> tables -> GraphML -> tables,
 // the drawing range with them.
+#include "ImportHarness.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
-#include "exchange/ImportedDrawing.h"
-#include "model/DrawingFile.h"
 
-#include <QBuffer>
 #include <QByteArray>
 
 #include <cstdint>
@@ -18,24 +16,6 @@
 
 namespace
 {
-
-volatile uint64_t gTouched = 0;
-
-void Touch(QByteArrayView bytes)
-{
-    uint64_t sum = 0;
-    for (const char c : bytes)
-        sum += uchar(c);
-    gTouched = gTouched + sum;
-}
-
-void Touch(const QString& text)
-{
-    uint64_t sum = 0;
-    for (const QChar c : text)
-        sum += c.unicode();
-    gTouched = gTouched + sum;
-}
 
 [[noreturn]] void Fail(const char* what, const QString& detail = {})
 {
@@ -53,36 +33,10 @@ void CheckPrintable(const QString& message)
             Fail("raw control character in", message);
 }
 
-void TouchRecords(const GraphModel& m)
-{
-    for (const NodeRecord& n : m.gNArray)
-        for (const QString* t : {&n.Label, &n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4})
-            Touch(*t);
-    for (const LineRecord& l : m.gLArray)
-        Touch(l.Label);
-}
-
 void Compare(const GraphModel& got, const GraphModel& want, const char* step)
 {
-    if (got.gNCount != want.gNCount || got.gLCount != want.gLCount || got.gLMaxNum != want.gLMaxNum)
-        Fail(step, QStringLiteral("counts differ"));
-    for (int i = 1; i <= want.gNCount; ++i)
-        if (!(got.gNArray[size_t(i)] == want.gNArray[size_t(i)]))
-            Fail(step, QStringLiteral("node %1 differs").arg(i));
-    for (int i = 1; i <= want.gLCount; ++i)
-        if (!(got.gLArray[size_t(i)] == want.gLArray[size_t(i)]))
-            Fail(step, QStringLiteral("line %1 differs").arg(i));
-}
-
-// Nodes the file left without a position go to the origin: laying them out is the layout
-// library's work, not the reader's, and would only slow the search down.
-void PlaceUnpositioned(ImportedDrawing& drawing)
-{
-    for (ImportedNode& n : drawing.nodes)
-        if (!n.positioned) {
-            n.positioned = true;
-            n.x = n.y = 0;
-        }
+    if (const QString difference = TableDifference(got, want); !difference.isEmpty())
+        Fail(step, difference);
 }
 
 } // namespace
@@ -132,20 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!CheckModelInvariants(model).isEmpty())
         Fail("invariants", CheckModelInvariants(model));
-    TouchRecords(model);
+    TouchRecords(model.gNArray, model.gLArray);
 
     // Through the drawing file.
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    DrawingRange range{0, 0, 100, 100};
-    if (!WriteDrawingFile(file, model, range))
+    DrawingRange openedRange{0, 0, 100, 100};
+    const std::optional<GraphModel> reopened = ThroughDrawingFile(model, openedRange);
+    if (!reopened)
         return 0; // a text that cannot sit on one line of the drawing file is refused there
-    file.close();
-    file.open(QIODevice::ReadOnly);
-    GraphModel opened;
-    DrawingRange openedRange;
-    if (const FileResult r = OpenDrawing(file, QStringLiteral("fuzz.xy"), opened, openedRange); !r)
-        Fail("the drawing file written is not read back:", r.message);
+    const GraphModel& opened = *reopened;
     Compare(opened, model, "drawing file round trip:");
 
     // Through GraphML again.
