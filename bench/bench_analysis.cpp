@@ -69,7 +69,7 @@ void BM_MatrixFile(benchmark::State& st)
     const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
     const QString path = BenchScratchFolder().filePath(QStringLiteral("large.mat"));
     for (auto _ : st) {
-        const FileResult r = WriteMatrixFile(path, p.state.gDisMatrix, QLocale::c());
+        const Result r = WriteMatrixFile(path, p.state.gDisMatrix, QLocale::c());
         if (!r)
             st.SkipWithError(qPrintable(r.message));
     }

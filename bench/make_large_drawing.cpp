@@ -16,9 +16,8 @@ int main(int argc, char** argv)
         return 64;
     }
     DrawingRange range;
-    const FileResult written =
-        WriteDrawingFile(QString::fromLocal8Bit(argv[argc - 1]),
-                         ring ? MakeRingDrawing() : MakeLargeDrawing(), range);
+    const Result written = WriteDrawingFile(QString::fromLocal8Bit(argv[argc - 1]),
+                                            ring ? MakeRingDrawing() : MakeLargeDrawing(), range);
     if (!written) {
         std::fprintf(stderr, "%s\n", qPrintable(written.message));
         return 2;

@@ -77,7 +77,7 @@ void SingleTable(const QByteArray& bytes)
 {
     ImportedDrawing drawing;
     ImportNotes notes;
-    const ImportResult read = ReadCsvTable(bytes, QStringLiteral("fuzz.csv"), drawing, notes);
+    const Result read = ReadCsvTable(bytes, QStringLiteral("fuzz.csv"), drawing, notes);
     if (!read) {
         Touch(read.message);
         return;
@@ -85,7 +85,7 @@ void SingleTable(const QByteArray& bytes)
     TouchAll(drawing, notes);
     PlaceUnpositioned(drawing);
     GraphModel model;
-    const ImportResult built = BuildDrawing(std::move(drawing), std::nullopt, model);
+    const Result built = BuildDrawing(std::move(drawing), std::nullopt, model);
     if (!built) {
         Touch(built.message);
         return;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ImportedDrawing drawing;
     ImportNotes notes;
-    const ImportResult read = ReadCsvTables(nodes, lines, kFiles, drawing, notes);
+    const Result read = ReadCsvTables(nodes, lines, kFiles, drawing, notes);
     if (!read) {
         Touch(read.message);
         return 0;
@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     window.ymax = std::min(32767, window.ymin + 1 + byte(5) * 128);
     ImportedDrawing toFit = drawing;
     GraphModel model, fitted;
-    const ImportResult built = BuildDrawing(std::move(drawing), std::nullopt, model);
-    const ImportResult fit = BuildDrawing(ImportedDrawing(toFit), window, fitted);
+    const Result built = BuildDrawing(std::move(drawing), std::nullopt, model);
+    const Result fit = BuildDrawing(ImportedDrawing(toFit), window, fitted);
     if (built && !fit)
         std::abort(); // what fits as it is fits any window too
     if (fit)

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     ImportedDrawing drawing;
     ImportNotes notes;
-    const ImportResult read = ReadGraphML(bytes, QStringLiteral("fuzz.graphml"), drawing, notes);
+    const Result read = ReadGraphML(bytes, QStringLiteral("fuzz.graphml"), drawing, notes);
     for (const QString& note : notes.lines())
         CheckPrintable(note);
     if (!read) {
@@ -102,15 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray exported = GraphMLDocument(opened, openedRange);
     ImportedDrawing again;
     ImportNotes againNotes;
-    if (const ImportResult r =
-            ReadGraphML(exported, QStringLiteral("again.graphml"), again, againNotes);
+    if (const Result r = ReadGraphML(exported, QStringLiteral("again.graphml"), again, againNotes);
         !r)
         Fail("the GraphML written is not read back:", r.message);
     if (!againNotes.isEmpty())
         Fail("the GraphML written gives notes:", againNotes.lines().join(u'\n'));
     const std::optional<DrawingRange> carried = again.range;
     GraphModel back;
-    if (const ImportResult r = BuildDrawing(std::move(again), std::nullopt, back); !r)
+    if (const Result r = BuildDrawing(std::move(again), std::nullopt, back); !r)
         Fail("the GraphML written does not build:", r.message);
     Compare(back, opened, "GraphML round trip:");
     if (!carried || !(*carried == openedRange))

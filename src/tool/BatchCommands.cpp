@@ -194,8 +194,8 @@ int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pa
                     const RouteLayer& layer, ToolOutput& io)
 {
     QStringList notes;
-    const FileResult written = layer.format->saveRoutes(MapRoutes(state, pairs), layer.out,
-                                                        layer.placement.placement, notes);
+    const Result written = layer.format->saveRoutes(MapRoutes(state, pairs), layer.out,
+                                                    layer.placement.placement, notes);
     for (const QString& note : notes)
         io.err << note << Qt::endl;
     if (!written) {
@@ -258,7 +258,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
         QStringList inputs{positional[0]};
         if (pairsFile)
             inputs << *pairsFile;
-        if (const FileResult apart = CheckOutputsApart(inputs, layer.format->routeFiles(layer.out));
+        if (const Result apart = CheckOutputsApart(inputs, layer.format->routeFiles(layer.out));
             !apart) {
             io.err << apart.message << Qt::endl;
             return kExitFileError;
@@ -339,7 +339,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         return usage("the drawing path is empty");
     if (out.isEmpty())
         return usage("the output path is empty");
-    if (const FileResult apart = CheckOutputsApart({drawing}, {shown(out)}); !apart) {
+    if (const Result apart = CheckOutputsApart({drawing}, {shown(out)}); !apart) {
         io.err << apart.message << Qt::endl;
         return kExitFileError;
     }
@@ -376,7 +376,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
 
     // Streamed into the file that replaces the old one only once every row is written.
     AtomicSave save(shown(out), QStringLiteral("Cannot write"));
-    FileResult saved;
+    Result saved;
     if (!save.open()) {
         saved = save.failure();
     } else {

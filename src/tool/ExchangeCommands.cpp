@@ -45,10 +45,7 @@ const ExchangeFormat* FormatOf(const QString& name, const QString& path)
     return name.isEmpty() ? FormatForPath(path) : FindFormat(name);
 }
 
-void PrintFailure(const FileResult& result, ToolOutput& io)
-{
-    io.err << result.message << Qt::endl;
-}
+void PrintFailure(const Result& result, ToolOutput& io) { io.err << result.message << Qt::endl; }
 
 std::optional<QSize> ParseSize(const QString& text)
 {
@@ -194,7 +191,7 @@ int Export(const ExportArgs& a, ToolOutput& io)
 {
     DrawingExport job(*a.format, a.drawing, a.out);
     job.place(a.placement.placement);
-    if (const FileResult opened = job.open(); !opened) {
+    if (const Result opened = job.open(); !opened) {
         PrintFailure(opened, io);
         return kExitFileError;
     }
@@ -210,7 +207,7 @@ int Export(const ExportArgs& a, ToolOutput& io)
     }
     for (const QString& note : job.notes())
         io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
-    if (const FileResult written = job.write(a.size, a.path ? &route : nullptr); !written) {
+    if (const Result written = job.write(a.size, a.path ? &route : nullptr); !written) {
         PrintFailure(written, io);
         return kExitFileError;
     }

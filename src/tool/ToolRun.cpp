@@ -24,7 +24,7 @@ struct Loaded {
 std::optional<Loaded> load(const QString& drawing, ToolOutput& io)
 {
     Loaded loaded;
-    const FileResult result = OpenDrawing(drawing, loaded.model, loaded.range);
+    const Result result = OpenDrawing(drawing, loaded.model, loaded.range);
     if (!result) {
         io.err << result.message << Qt::endl;
         return std::nullopt;
@@ -92,7 +92,7 @@ int RunCheck(const QString& drawing, ToolOutput& io)
     AnalysisState state;
     if (const int code = LoadAndCheck(drawing, state, CheckStatus::Always, io); code != kExitOk)
         return code;
-    FileResult written;
+    Result written;
     {
         ProgressLine line(io.err, QStringLiteral("Writing the matrix file"), state.gDisMatrix.n,
                           StandardErrorIsTerminal());
@@ -153,7 +153,7 @@ int RunRender(const QString& drawing, const QString& png, QSize size,
     } else {
         image = RenderDrawing(loaded->model, loaded->range, size);
     }
-    if (const FileResult written = SavePng(image, png); !written) {
+    if (const Result written = SavePng(image, png); !written) {
         io.err << written.message << Qt::endl;
         return kExitFileError;
     }

@@ -173,7 +173,7 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         const RenderArgs r = parseRender(args);
         if (!r.ok)
             return usage(io.err, command, r.wrong);
-        if (const FileResult apart = CheckOutputsApart({r.drawing}, {r.png}); !apart) {
+        if (const Result apart = CheckOutputsApart({r.drawing}, {r.png}); !apart) {
             io.err << apart.message << Qt::endl;
             return kExitFileError;
         }

@@ -55,7 +55,7 @@ constexpr qsizetype kFlushSize = 1 << 20;
 constexpr qsizetype kDirectRun = 1 << 14;
 
 // A device other than a file says why in its own words.
-FileResult writeFailure(const QIODevice& device)
+Result writeFailure(const QIODevice& device)
 {
     const QString reason = device.errorString();
     return Result::Failure(reason.isEmpty() ? QStringLiteral("the device refused the write")
@@ -77,8 +77,8 @@ qint64 MatrixFileSize(const DisMatrix& matrix, const QLocale& locale)
     return size;
 }
 
-FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLocale& locale,
-                           const MatrixProgress& progress)
+Result WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLocale& locale,
+                       const MatrixProgress& progress)
 {
     const int n = matrix.n;
     if (n == 0)
@@ -153,16 +153,16 @@ FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLo
     return {};
 }
 
-FileResult WriteMatrixFile(const QString& path, const DisMatrix& matrix, const QLocale& locale,
-                           const MatrixProgress& progress)
+Result WriteMatrixFile(const QString& path, const DisMatrix& matrix, const QLocale& locale,
+                       const MatrixProgress& progress)
 {
     const QString phrase = QStringLiteral("Cannot write the matrix file");
-    if (FileResult room = CheckFreeSpace(path, MatrixFileSize(matrix, locale), phrase); !room)
+    if (Result room = CheckFreeSpace(path, MatrixFileSize(matrix, locale), phrase); !room)
         return room;
     AtomicSave save(path, phrase);
     if (!save.open())
         return save.failure();
-    FileResult written = WriteMatrixFile(save.device(), matrix, locale, progress);
+    Result written = WriteMatrixFile(save.device(), matrix, locale, progress);
     if (written.cancelled) {
         save.cancel();
         return written;

@@ -21,12 +21,12 @@ using MatrixProgress = std::function<bool(int rowsWritten)>;
 
 // Streams the matrix row by row: every value in the single-precision print form, CR LF after
 // each row, nothing at all for an empty matrix.
-FileResult WriteMatrixFile(QIODevice& device, const DisMatrix& matrix,
-                           const QLocale& locale = QLocale::system(),
-                           const MatrixProgress& progress = {});
+Result WriteMatrixFile(QIODevice& device, const DisMatrix& matrix,
+                       const QLocale& locale = QLocale::system(),
+                       const MatrixProgress& progress = {});
 // The same into a file that is replaced atomically. A file that would not fit into the free
 // space of its file system is refused before anything is written; a failure or a cancel leaves
 // the old file byte-identical and no new file behind.
-FileResult WriteMatrixFile(const QString& path, const DisMatrix& matrix,
-                           const QLocale& locale = QLocale::system(),
-                           const MatrixProgress& progress = {});
+Result WriteMatrixFile(const QString& path, const DisMatrix& matrix,
+                       const QLocale& locale = QLocale::system(),
+                       const MatrixProgress& progress = {});

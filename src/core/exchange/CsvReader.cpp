@@ -423,8 +423,7 @@ public:
     {
     }
 
-    template <size_t N>
-    ImportResult open(const Column (&fields)[N], std::initializer_list<int> needed)
+    template <size_t N> Result open(const Column (&fields)[N], std::initializer_list<int> needed)
     {
         static_assert(N <= kMostColumns);
         known = fields;
@@ -501,7 +500,7 @@ public:
         notes.add(file, headerLine,
                   QStringLiteral("ignored a column without a name: a drawing has no field for it"),
                   unnamed);
-        if (ImportResult r = checkText(rowStart); !r)
+        if (Result r = checkText(rowStart); !r)
             return r;
         for (size_t k = 0; k < N; ++k)
             if (columns[k] >= 0)
@@ -521,7 +520,7 @@ public:
     qsizetype rowsAtMost() const { return rows; }
 
     // The next row; ok with done set at the end.
-    ImportResult next(bool& done)
+    Result next(bool& done)
     {
         done = !scanner->startRow(rowLine);
         if (done)
@@ -546,7 +545,7 @@ public:
         };
         if (!scanner->row(keep, count))
             return scannerRefusal();
-        if (ImportResult r = checkText(rowStart); !r)
+        if (Result r = checkText(rowStart); !r)
             return r;
         if (count != width)
             return ImportRefusal(
@@ -645,7 +644,7 @@ public:
     // GB18030 (it is not UTF-8 from line recodedLine on, and it is GB18030).
     bool wantsRecoding() const { return !recoded.isNull(); }
 
-    mutable ImportResult refusal;
+    mutable Result refusal;
     const QString& file;
     void note(qsizetype line, const QString& what) { notes.add(file, line, what); }
     qsizetype rowLine = 0;
@@ -666,7 +665,7 @@ private:
             .arg(QLatin1String(left), QLatin1String(taken));
     }
 
-    ImportResult scannerRefusal() const
+    Result scannerRefusal() const
     {
         return ImportRefusal(file, scanner->errorLine > 0 ? scanner->errorLine : rowLine,
                              scanner->error);
@@ -674,7 +673,7 @@ private:
 
     // The row just read, from rowStart on, is UTF-8 (checked a row at a time, so that a table
     // refused at a row is not read beyond it).
-    ImportResult checkText(const char* rowStart)
+    Result checkText(const char* rowStart)
     {
         const QByteArrayView row(rowStart, scanner->position() - rowStart);
         const qsizetype bad = FirstBadUtf8(row);
@@ -684,7 +683,7 @@ private:
     }
     // A table that is not UTF-8 is read again as GB18030, when it is that; the refusal says
     // where it is neither.
-    [[gnu::noinline]] ImportResult notUtf8(qsizetype line)
+    [[gnu::noinline]] Result notUtf8(qsizetype line)
     {
         if (!mayRecode)
             return ImportRefusal(file, line, QStringLiteral("the text is not UTF-8"));
@@ -756,14 +755,14 @@ QString NotAPosition(const char* name, QByteArrayView text)
            DecimalCommaHint(text);
 }
 
-ImportResult ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
+Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const NodeRecord defaults = DefaultNode();
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
     drawing.nodes.reserve(rows);
     drawing.nodeRecords.reserve(rows + 1);
     for (bool done = false;;) {
-        if (ImportResult r = t.next(done); !r || done)
+        if (Result r = t.next(done); !r || done)
             return r;
         if (drawing.nodes.size() == size_t(kMaxEntries))
             return ImportRefusal(t.file, t.rowLine,
@@ -804,7 +803,7 @@ ImportResult ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
     }
 }
 
-ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
+Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const LineRecord defaults = DefaultLine();
     qsizetype joined = 0, firstJoinedLine = 0;
@@ -823,7 +822,7 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
     drawing.lines.reserve(rows);
     drawing.lineRecords.reserve(rows + 1);
     for (bool done = false;;) {
-        if (ImportResult r = t.next(done); !r || done) {
+        if (Result r = t.next(done); !r || done) {
             if (r)
                 noteJoined();
             return r;
@@ -859,8 +858,8 @@ ImportResult ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 // again whole from its UTF-8 form, with a note and without the notes of the first reading
 // (read starts its part of the drawing afresh). used: the bytes the entries' views point into.
 template <typename Read>
-ImportResult ReadTable(const QByteArray& bytes, const QString& file, ImportNotes& notes,
-                       QByteArray& used, Read&& read)
+Result ReadTable(const QByteArray& bytes, const QString& file, ImportNotes& notes, QByteArray& used,
+                 Read&& read)
 {
     const ImportNotes before = notes;
     used = bytes;
@@ -868,7 +867,7 @@ ImportResult ReadTable(const QByteArray& bytes, const QString& file, ImportNotes
     qsizetype line = 0;
     {
         Table table(file, notes, used, true);
-        ImportResult r = read(table);
+        Result r = read(table);
         if (r || !table.wantsRecoding())
             return r;
         recoded = std::move(table.recoded);
@@ -881,27 +880,27 @@ ImportResult ReadTable(const QByteArray& bytes, const QString& file, ImportNotes
     return read(table);
 }
 
-ImportResult ReadNodesTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                            ImportNotes& notes, IdKinds& kinds)
+Result ReadNodesTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                      ImportNotes& notes, IdKinds& kinds)
 {
     return ReadTable(bytes, file, notes, drawing.source, [&](Table& t) {
         drawing.nodes.clear();
         drawing.nodeRecords.resize(1);
         kinds = {};
-        if (ImportResult r = t.open(kNodeColumns, {NNum, NX, NY}); !r)
+        if (Result r = t.open(kNodeColumns, {NNum, NX, NY}); !r)
             return r;
         return ReadNodes(t, drawing, kinds);
     });
 }
 
-ImportResult ReadLinesTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                            ImportNotes& notes, QByteArray& used, IdKinds& kinds)
+Result ReadLinesTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                      ImportNotes& notes, QByteArray& used, IdKinds& kinds)
 {
     return ReadTable(bytes, file, notes, used, [&](Table& t) {
         drawing.lines.clear();
         drawing.lineRecords.resize(1);
         kinds = {};
-        if (ImportResult r = t.open(kLineColumns, {LFrom, LTo}); !r)
+        if (Result r = t.open(kLineColumns, {LFrom, LTo}); !r)
             return r;
         return ReadLines(t, drawing, kinds);
     });
@@ -941,7 +940,7 @@ void LabelByIds(ImportedDrawing& drawing, const IdKinds& kinds, ImportNotes& not
 }
 
 // The nodes of an edge list: each end the first time it comes, labelled by its id.
-ImportResult EndNodes(ImportedDrawing& drawing)
+Result EndNodes(ImportedDrawing& drawing)
 {
     const NodeRecord defaults = DefaultNode();
     QHash<QByteArrayView, bool> texts;
@@ -973,8 +972,8 @@ ImportResult EndNodes(ImportedDrawing& drawing)
 
 } // namespace
 
-ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
-                           ImportedDrawing& drawing, ImportNotes& notes)
+Result ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
+                     ImportedDrawing& drawing, ImportNotes& notes)
 {
     drawing.nodesFile = files.nodes;
     drawing.linesFile = files.lines;
@@ -982,10 +981,10 @@ ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, con
     // is UTF-8, which holds no half of a surrogate pair.
     drawing.textsFit = true;
     IdKinds kinds, lineKinds;
-    if (ImportResult r = ReadNodesTable(nodes, files.nodes, drawing, notes, kinds); !r)
+    if (Result r = ReadNodesTable(nodes, files.nodes, drawing, notes, kinds); !r)
         return r;
     QByteArray used;
-    if (ImportResult r = ReadLinesTable(lines, files.lines, drawing, notes, used, lineKinds); !r)
+    if (Result r = ReadLinesTable(lines, files.lines, drawing, notes, used, lineKinds); !r)
         return r;
     kinds.add(lineKinds);
     SettleIds(drawing, kinds);
@@ -1020,19 +1019,19 @@ CsvTableKind CsvTableKindOf(QByteArrayView bytes)
     return position ? CsvTableKind::Nodes : end ? CsvTableKind::Lines : CsvTableKind::Unknown;
 }
 
-ImportResult ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDrawing& drawing,
-                             ImportNotes& notes)
+Result ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDrawing& drawing,
+                       ImportNotes& notes)
 {
     drawing.nodesFile = drawing.linesFile = file;
     drawing.textsFit = true;
     IdKinds kinds;
     QByteArray used;
-    if (ImportResult r = ReadLinesTable(lines, file, drawing, notes, used, kinds); !r)
+    if (Result r = ReadLinesTable(lines, file, drawing, notes, used, kinds); !r)
         return r;
     drawing.numbered = kinds.allWhole;
     if (!drawing.numbered)
         SettleIds(drawing, kinds); // the ends kept, before the nodes take their views
-    if (ImportResult r = EndNodes(drawing); !r)
+    if (Result r = EndNodes(drawing); !r)
         return r;
     if (drawing.numbered) {
         SettleIds(drawing, kinds);
@@ -1042,8 +1041,8 @@ ImportResult ReadCsvEdgeList(const QByteArray& lines, const QString& file, Impor
     return {};
 }
 
-ImportResult ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                          ImportNotes& notes)
+Result ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                    ImportNotes& notes)
 {
     switch (CsvTableKindOf(bytes)) {
     case CsvTableKind::Lines:
@@ -1052,7 +1051,7 @@ ImportResult ReadCsvTable(const QByteArray& bytes, const QString& file, Imported
         drawing.nodesFile = drawing.linesFile = file;
         drawing.textsFit = true;
         IdKinds kinds;
-        if (ImportResult r = ReadNodesTable(bytes, file, drawing, notes, kinds); !r)
+        if (Result r = ReadNodesTable(bytes, file, drawing, notes, kinds); !r)
             return r;
         SettleIds(drawing, kinds);
         LabelByIds(drawing, kinds, notes);

@@ -33,8 +33,8 @@ QByteArray CsvLinesTable(const GraphModel& model);
 // as label), with a note. A table that is not UTF-8 is read as GB18030, with a note. Refused
 // with the file, the line and the reason: text that is neither, a quote left open, a row with
 // more or fewer fields than the header, a number that is not one or does not fit its field.
-ImportResult ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
-                           ImportedDrawing& drawing, ImportNotes& notes);
+Result ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
+                     ImportedDrawing& drawing, ImportNotes& notes);
 
 // What a single table is by its header row: a nodes table has a column x or y, a lines table
 // (failing that) a column for either end of a line. Only the header row is looked at.
@@ -44,11 +44,11 @@ CsvTableKind CsvTableKindOf(QByteArrayView bytes);
 // A lines table alone, an edge list: its nodes are the ends in order of first appearance,
 // without positions (ImportedNode::positioned false, x and y 0) and labelled with their ids.
 // Otherwise read as ReadCsvTables reads the lines table; messages about nodes name file too.
-ImportResult ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDrawing& drawing,
-                             ImportNotes& notes);
+Result ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDrawing& drawing,
+                       ImportNotes& notes);
 
 // A single table of either kind, as CsvTableKindOf tells: a nodes table makes a drawing without
 // lines, a lines table an edge list; a table of neither kind is refused, naming the columns that
 // would make it one.
-ImportResult ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                          ImportNotes& notes);
+Result ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                    ImportNotes& notes);

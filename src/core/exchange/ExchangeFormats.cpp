@@ -15,14 +15,14 @@ QStringList CsvPairFiles(const QString& path)
     return {pair.nodes, pair.lines};
 }
 
-ImportResult ReadGraphMLFile(std::span<const QByteArray> bytes, const QStringList& files,
-                             ImportedDrawing& drawing, ImportNotes& notes)
+Result ReadGraphMLFile(std::span<const QByteArray> bytes, const QStringList& files,
+                       ImportedDrawing& drawing, ImportNotes& notes)
 {
     return ReadGraphML(bytes[0], files[0], drawing, notes);
 }
 
-ImportResult ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& files,
-                         ImportedDrawing& drawing, ImportNotes& notes)
+Result ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& files,
+                   ImportedDrawing& drawing, ImportNotes& notes)
 {
     return ReadCsvTables(bytes[0], bytes[1], CsvPair{files[0], files[1]}, drawing, notes);
 }
@@ -34,8 +34,8 @@ bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QS
 }
 
 // A table without the other of its pair: an edge list, or a nodes table alone.
-ImportResult ReadCsvAlone(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                          ImportNotes& notes)
+Result ReadCsvAlone(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                    ImportNotes& notes)
 {
     return ReadCsvTable(bytes, file, drawing, notes);
 }

@@ -48,28 +48,27 @@ struct ExchangeFormat {
     };
     using Files = QStringList (*)(const QString& path);
     // Reads the inputs' bytes, in the order of files, into the drawing; notes say what was left.
-    using Reader = ImportResult (*)(std::span<const QByteArray> bytes, const QStringList& files,
-                                    ImportedDrawing& drawing, ImportNotes& notes);
+    using Reader = Result (*)(std::span<const QByteArray> bytes, const QStringList& files,
+                              ImportedDrawing& drawing, ImportNotes& notes);
     // The bytes of every output in the order of files, or false with the reason ("the picture
     // could not be drawn").
     using Writer = bool (*)(const ExportSource& source, std::vector<QByteArray>& bytes,
                             QString& reason);
     // A writer that makes and replaces its files itself (GDAL's datasets), all of files
     // together; notes receive what the user should know of the result.
-    using Saver = FileResult (*)(const ExportSource& source, const QString& out,
-                                 QStringList& notes);
+    using Saver = Result (*)(const ExportSource& source, const QString& out, QStringList& notes);
     // A reader that opens its source itself (GDAL reads a layer and its sidecars).
-    using Loader = ImportResult (*)(const QString& in, const GisImportOptions& options,
-                                    GraphModel& model, ImportNotes& notes);
+    using Loader = Result (*)(const QString& in, const GisImportOptions& options, GraphModel& model,
+                              ImportNotes& notes);
     // The routes as a layer of lines, placed as the drawing is.
-    using RouteSaver = FileResult (*)(const std::vector<GisRoute>& routes, const QString& out,
-                                      const GisPlacement& placement, QStringList& notes);
+    using RouteSaver = Result (*)(const std::vector<GisRoute>& routes, const QString& out,
+                                  const GisPlacement& placement, QStringList& notes);
     using Extensions = QStringList (*)();
 
     // Reads a lines table alone (an edge list, its nodes named by its ends), for a format whose
     // files are a nodes table and a lines table in that order.
-    using LinesReader = ImportResult (*)(const QByteArray& bytes, const QString& file,
-                                         ImportedDrawing& drawing, ImportNotes& notes);
+    using LinesReader = Result (*)(const QByteArray& bytes, const QString& file,
+                                   ImportedDrawing& drawing, ImportNotes& notes);
 
     const char* name;                      // what --format names, in lower case
     const char* title;                     // what messages call it: "GraphML"

@@ -19,22 +19,22 @@ const QString kImportPhrase = QStringLiteral("Cannot import");
 
 // Every input read whole through the one bounded reader, in order; the first that cannot be
 // read ends it.
-FileResult ReadInputs(const QStringList& files, std::vector<QByteArray>& bytes)
+Result ReadInputs(const QStringList& files, std::vector<QByteArray>& bytes)
 {
     bytes.resize(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i)
         if (const InputRead read = ReadInputFile(files[i], bytes[size_t(i)]); !read)
-            return FileResult::Failure(
+            return Result::Failure(
                 QStringLiteral("%1 %2: %3.").arg(kImportPhrase, QuotedPath(files[i]), read.reason));
     return {};
 }
 
 // Inputs meant to be files of their own (the tables of a pair) that are one file.
-FileResult InputsApart(const QStringList& files)
+Result InputsApart(const QStringList& files)
 {
     for (qsizetype i = 0; i < files.size(); ++i)
         for (qsizetype j = i + 1; j < files.size(); ++j)
-            if (FileResult apart = CheckInputsApart(files[i], files[j], kImportPhrase); !apart)
+            if (Result apart = CheckInputsApart(files[i], files[j], kImportPhrase); !apart)
                 return apart;
     return {};
 }
@@ -62,8 +62,8 @@ ImportOutcome LoadDrawing(const ExchangeFormat& format, const ImportRequest& req
     options.fit = request.fit;
     GraphModel model;
     ImportNotes notes;
-    if (const ImportResult read = format.load(request.in, options, model, notes); !read) {
-        outcome.result = FileResult::Failure(read.message);
+    if (const Result read = format.load(request.in, options, model, notes); !read) {
+        outcome.result = Result::Failure(read.message);
         return outcome;
     }
     return WriteImported(request, model, notes);
@@ -77,15 +77,15 @@ DrawingExport::DrawingExport(const ExchangeFormat& format, const QString& drawin
 {
 }
 
-FileResult DrawingExport::open()
+Result DrawingExport::open()
 {
-    if (FileResult apart = CheckOutputsApart({drawing_}, outputs_, kWritePhrase); !apart)
+    if (Result apart = CheckOutputsApart({drawing_}, outputs_, kWritePhrase); !apart)
         return apart;
-    if (FileResult read = OpenDrawing(drawing_, model_, range_); !read)
+    if (Result read = OpenDrawing(drawing_, model_, range_); !read)
         return read;
     if (format_.has(ExchangeFormat::XmlText))
         if (const QString unfit = FirstTextUnfitForXml(model_); !unfit.isEmpty())
-            return FileResult::Failure(
+            return Result::Failure(
                 QStringLiteral("%1 %2: %3 holds a character that %4 cannot hold.")
                     .arg(kWritePhrase, QuotedPath(out_), unfit, QLatin1String(format_.title)));
     return {};
@@ -96,7 +96,7 @@ QStringList DrawingExport::notes() const
     return format_.has(ExchangeFormat::Picture) ? QStringList() : LeftOutLineNotes(model_);
 }
 
-FileResult DrawingExport::write(QSize size, const PictureRoute* route) const
+Result DrawingExport::write(QSize size, const PictureRoute* route) const
 {
     const ExportSource source{model_, range_, QFileInfo(drawing_).fileName(),
                               size,   route,  placement_};
@@ -106,7 +106,7 @@ FileResult DrawingExport::write(QSize size, const PictureRoute* route) const
     std::vector<QByteArray> bytes;
     QString reason;
     if (!format_.write(source, bytes, reason))
-        return FileResult::Failure(
+        return Result::Failure(
             QStringLiteral("%1 %2: %3.").arg(kWritePhrase, QuotedPath(out_), reason));
     std::vector<AtomicSave::FileBytes> files;
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -118,7 +118,7 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
                             const GisImportOptions& source)
 {
     ImportOutcome outcome;
-    FileResult& result = outcome.result;
+    Result& result = outcome.result;
     const QStringList inputs = format.inputs(request.in);
     result = CheckOutputsApart(inputs, {request.out}, kWritePhrase);
     if (!result)
@@ -145,7 +145,7 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
     const bool linesAlone = !alone.isEmpty();
     ImportedDrawing imported;
     ImportNotes notes;
-    ImportResult read;
+    Result read;
     try {
         std::vector<QByteArray> bytes;
         result = ReadInputs(linesAlone ? QStringList{alone} : inputs, bytes);
@@ -155,8 +155,8 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
                           : format.read(bytes, inputs, imported, notes);
     } catch (const std::bad_alloc&) {
         // Memory runs out only for absurd files; that is a refusal like any other.
-        result = FileResult::Failure(QStringLiteral("%1 %2: there is not enough memory to read it.")
-                                         .arg(kImportPhrase, QuotedPath(request.in)));
+        result = Result::Failure(QStringLiteral("%1 %2: there is not enough memory to read it.")
+                                     .arg(kImportPhrase, QuotedPath(request.in)));
         return outcome;
     }
     GraphModel model;
@@ -168,7 +168,7 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
             BuildDrawing(std::move(imported),
                          ImportPlacement{request.fit, request.flipY, request.layout}, model, notes);
     if (!read) {
-        result = FileResult::Failure(read.message);
+        result = Result::Failure(read.message);
         return outcome;
     }
     return WriteImported(request, model, notes, carried);
@@ -181,7 +181,7 @@ ImportOutcome WriteImported(const ImportRequest& request, const GraphModel& mode
                             const ImportNotes& notes, const std::optional<DrawingRange>& carried)
 {
     ImportOutcome outcome;
-    FileResult& result = outcome.result;
+    Result& result = outcome.result;
     // Else a drawing without nodes shows the fit window, or a small square.
     DrawingRange range = carried ? *carried : DrawingRange{0, 0, 100, 100};
     if (const std::optional<FitWindow>& fit = request.fit)
@@ -193,7 +193,7 @@ ImportOutcome WriteImported(const ImportRequest& request, const GraphModel& mode
         QByteArray unused;
         QString problem;
         if (!EncodeDrawing(model, range, unused, problem))
-            result = FileResult::Failure(
+            result = Result::Failure(
                 QStringLiteral("%1 %2: %3.").arg(kImportPhrase, QuotedPath(request.in), problem));
         return outcome;
     }

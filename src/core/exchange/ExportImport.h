@@ -19,9 +19,9 @@
 // Export in two steps, so that a front end can use the drawing in between (to search the
 // route a picture draws) and say what it noted before the files are written:
 //   DrawingExport job(format, "net.xy", "net.svg");
-//   if (FileResult opened = job.open(); !opened) ... opened.message
+//   if (Result opened = job.open(); !opened) ... opened.message
 //   for (const QString& note : job.notes()) ...
-//   if (FileResult written = job.write(size, route); !written) ... written.message
+//   if (Result written = job.write(size, route); !written) ... written.message
 class DrawingExport
 {
 public:
@@ -31,7 +31,7 @@ public:
     QStringList outputs() const { return outputs_; }
     // Refuses an output that is the drawing or another output, reads the drawing, and refuses
     // a drawing with a text the format cannot hold; nothing is written.
-    FileResult open();
+    Result open();
     // Where a format that is Placed puts the drawing's coordinates (none: the local plane).
     void place(const GisPlacement& placement) { placement_ = placement; }
     // The drawing read by open.
@@ -41,7 +41,7 @@ public:
     QStringList notes() const;
     // Writes every output whole, together; the old files stay as they were on failure. size
     // and route are a picture's.
-    FileResult write(QSize size = QSize(800, 600), const PictureRoute* route = nullptr) const;
+    Result write(QSize size = QSize(800, 600), const PictureRoute* route = nullptr) const;
     // What the writing noted (a GeoJSON in drawing coordinates, texts a Shapefile shortens).
     QStringList writeNotes() const { return writeNotes_; }
 
@@ -65,7 +65,7 @@ struct ImportRequest {
 };
 
 struct ImportOutcome {
-    FileResult result;
+    Result result;
     QStringList notes; // what the input held that the drawing has no place for
     int nodes = 0;     // what the drawing written holds
     int lines = 0;

@@ -91,7 +91,7 @@ public:
     QByteArray file(const QString& name) const { return path_ + '/' + name.toUtf8(); }
 
     // Every file made here, replacing its namesake in folder together.
-    FileResult commit(const QString& folder) const
+    Result commit(const QString& folder) const
     {
         std::vector<AtomicSave::FileBytes> files;
         char** names = VSIReadDir(path_.constData());
@@ -345,14 +345,14 @@ struct LayerPlan {
     LayerFill fill;
 };
 
-FileResult WritePlans(const QString& path, const Target& t, const std::vector<LayerPlan>& plans)
+Result WritePlans(const QString& path, const Target& t, const std::vector<LayerPlan>& plans)
 {
     MemoryFolder memory;
     const auto refusal = [&](const QString& file, const QString& reason) {
-        return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                       .arg(kWritePhrase, QuotedPath(file), reason));
+        return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                   .arg(kWritePhrase, QuotedPath(file), reason));
     };
-    const auto close = [&](DatasetPtr ds, const QString& file, FileResult& failure) {
+    const auto close = [&](DatasetPtr ds, const QString& file, Result& failure) {
         // Closing writes what the driver kept back; it tells of a failure only by raising it.
         GdalErrors errors;
         GDALClose(GDALDataset::ToHandle(ds.release()));
@@ -380,13 +380,13 @@ FileResult WritePlans(const QString& path, const Target& t, const std::vector<La
         LayerWriter writer(layer);
         if (!plan.fill(writer) || (transaction && ds.CommitTransaction() != OGRERR_NONE))
             return refusal(target, errors.message(QStringLiteral("GDAL could not write it")));
-        FileResult failure;
+        Result failure;
         if (t.traits.paired && !close(std::move(own), target, failure))
             return failure;
         if (own)
             shared = std::move(own);
     }
-    FileResult failure;
+    Result failure;
     if (shared && !close(std::move(shared), path, failure))
         return failure;
     return memory.commit(QFileInfo(path).path());
@@ -440,21 +440,21 @@ QStringList GisRouteFiles(const QString& path, GisFormat format)
     return FilesOfLayer(path, format);
 }
 
-FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
-                            const GisPlacement& placement, QStringList& notes)
+Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
+                        const GisPlacement& placement, QStringList& notes)
 {
     Target t;
     QString error;
     if (!MakeTarget(format, placement, t, error))
-        return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                       .arg(kWritePhrase, QuotedPath(path), error));
+        return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                   .arg(kWritePhrase, QuotedPath(path), error));
     std::vector<qsizetype> nodeWidths(size_t(kGisNodeFieldCount), 0);
     qsizetype lineWidth = 0;
     if (format == GisFormat::Shapefile) {
         if (const QString problem = ShapefileTextProblem(model, notes, nodeWidths, lineWidth);
             !problem.isEmpty())
-            return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                           .arg(kWritePhrase, QuotedPath(path), problem));
+            return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                       .arg(kWritePhrase, QuotedPath(path), problem));
     }
     if (format == GisFormat::GeoJson && !placement.placed())
         notes << kLocalGeoJsonNote;
@@ -486,19 +486,19 @@ FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFor
     return WritePlans(path, t, plans);
 }
 
-FileResult ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
-                           GisFormat format, const GisPlacement& placement, QStringList& notes)
+Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path, GisFormat format,
+                       const GisPlacement& placement, QStringList& notes)
 {
     Target t;
     QString error;
     if (!MakeTarget(format, placement, t, error))
-        return FileResult::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                       .arg(kWritePhrase, QuotedPath(path), error));
+        return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                   .arg(kWritePhrase, QuotedPath(path), error));
     qsizetype width = 1;
     for (const GisRoute& r : routes)
         width = std::max({width, r.start.toUtf8().size(), r.end.toUtf8().size()});
     if (format == GisFormat::Shapefile && width > kShapefileTextBytes)
-        return FileResult::Failure(
+        return Result::Failure(
             QStringLiteral("%1 %2: a label is %3 bytes long, and a Shapefile text holds at most "
                            "%4; nothing was written.")
                 .arg(kWritePhrase, QuotedPath(path))

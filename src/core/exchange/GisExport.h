@@ -51,8 +51,8 @@ QStringList GisRouteFiles(const QString& path, GisFormat format);
 // through AtomicSave, so a failure leaves every old file as it was. notes receives what the
 // user should know (GeoJSON on the local plane, texts a Shapefile shortens). GeoJSON on the
 // local plane is GeoJsonDocument's, which GDAL's writer is over ten times slower than.
-FileResult ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
-                            const GisPlacement& placement, QStringList& notes);
+Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
+                        const GisPlacement& placement, QStringList& notes);
 
 // One route: the labels of its ends, its length, and the drawing positions of its nodes from
 // start to end (a route of one node has one; a pair without a route none, and a length that is
@@ -67,5 +67,5 @@ struct GisRoute {
 // The routes as a layer "routes" of LineStrings with the fields start, end and length, placed
 // as the drawing is (the same rules as ExportGisDrawing); a route of fewer than two nodes gets
 // no geometry.
-FileResult ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
-                           GisFormat format, const GisPlacement& placement, QStringList& notes);
+Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path, GisFormat format,
+                       const GisPlacement& placement, QStringList& notes);

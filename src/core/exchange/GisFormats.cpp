@@ -17,14 +17,14 @@ template <GisFormat format> QStringList RouteFiles(const QString& path)
 }
 
 template <GisFormat format>
-FileResult SaveDrawing(const ExportSource& source, const QString& out, QStringList& notes)
+Result SaveDrawing(const ExportSource& source, const QString& out, QStringList& notes)
 {
     return ExportGisDrawing(source.model, out, format, source.placement, notes);
 }
 
 template <GisFormat format>
-FileResult SaveRoutes(const std::vector<GisRoute>& routes, const QString& out,
-                      const GisPlacement& placement, QStringList& notes)
+Result SaveRoutes(const std::vector<GisRoute>& routes, const QString& out,
+                  const GisPlacement& placement, QStringList& notes)
 {
     return ExportGisRoutes(routes, out, format, placement, notes);
 }

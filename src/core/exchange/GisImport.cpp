@@ -37,7 +37,7 @@ QString InputProblem(const QString& path)
     return {};
 }
 
-DatasetPtr OpenSource(const QString& path, ImportResult& result)
+DatasetPtr OpenSource(const QString& path, Result& result)
 {
     EnsureGdalDrivers();
     if (const QString problem = InputProblem(path); !problem.isEmpty()) {
@@ -117,7 +117,7 @@ OGRwkbGeometryType FlatType(const OGRGeometry* g)
     return g ? wkbFlatten(g->getGeometryType()) : wkbNone;
 }
 
-ImportResult ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
+Result ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
 {
     const FieldReader fields(*own.nodes, kGisNodeFields, kGisNodeFieldCount);
     own.nodes->ResetReading();
@@ -166,7 +166,7 @@ ImportResult ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
     return {};
 }
 
-ImportResult ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
+Result ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
 {
     const FieldReader fields(*own.lines, kGisLineFields, kGisLineFieldCount);
     own.lines->ResetReading();
@@ -216,15 +216,15 @@ ImportResult ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
     return {};
 }
 
-ImportResult ReadOwnExport(const OwnLayers& own, GraphModel& model)
+Result ReadOwnExport(const OwnLayers& own, GraphModel& model)
 {
     ImportedDrawing drawing;
     drawing.numbered = true;
     drawing.nodesFile = own.nodesFile;
     drawing.linesFile = own.linesFile;
-    if (ImportResult r = ReadOwnNodes(own, drawing); !r)
+    if (Result r = ReadOwnNodes(own, drawing); !r)
         return r;
-    if (ImportResult r = ReadOwnLines(own, drawing); !r)
+    if (Result r = ReadOwnLines(own, drawing); !r)
         return r;
     return BuildDrawing(std::move(drawing), std::nullopt, model);
 }
@@ -377,8 +377,8 @@ QStringList FieldNames(OGRLayer& layer)
     return names;
 }
 
-ImportResult ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions& options,
-                         GraphModel& model, ImportNotes& notes)
+Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions& options,
+                   GraphModel& model, ImportNotes& notes)
 {
     const int lengthField = FieldIndex(layer, options.lengthField);
     const int onewayField = FieldIndex(layer, options.onewayField);
@@ -507,7 +507,7 @@ ImportResult ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOp
         if (s.direction != GisDirection::Forward)
             add(s.to, s.from);
     }
-    if (ImportResult r = BuildDrawing(std::move(drawing), std::nullopt, model); !r)
+    if (Result r = BuildDrawing(std::move(drawing), std::nullopt, model); !r)
         return r;
     const QString name = CrsName(crs);
     notes.add(path, 0,
@@ -544,10 +544,10 @@ QStringList GisSourceFiles(const QString& path)
     return OwnPair(path) ? GisDrawingFiles(path, *format) : GisRouteFiles(path, *format);
 }
 
-ImportResult ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
-                       ImportNotes& notes)
+Result ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
+                 ImportNotes& notes)
 {
-    ImportResult result;
+    Result result;
     if (options.layer.isEmpty()) {
         if (const auto pair = OwnPair(path)) {
             DatasetPtr nodes = OpenSource(pair->first, result);

@@ -44,5 +44,5 @@ QStringList GisSourceFiles(const QString& path);
 // BuildDrawing for our own export. notes receive what was left out (points, polygons, empty
 // geometries, rings with no other node) and, for a network, the transform of the fit:
 // origin and scale, so that an export with --crs --origin --scale puts results back.
-ImportResult ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
-                       ImportNotes& notes);
+Result ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
+                 ImportNotes& notes);

@@ -248,7 +248,7 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    ImportResult read();
+    Result read();
 
 private:
     qsizetype lineNow() const { return qsizetype(XML_GetCurrentLineNumber(parser)); }
@@ -260,7 +260,7 @@ private:
         refusal = ImportRefusal(file, line < 0 ? lineNow() : line, reason);
         XML_StopParser(parser, XML_FALSE);
     }
-    ImportResult expatError() const;
+    Result expatError() const;
     // Each kind of thing left out is told once, at its first place, with a count.
     void note(const QString& what, qsizetype line = -1)
     {
@@ -281,8 +281,8 @@ private:
     }
 
     XML_Status parse(const char* encoding);
-    ImportResult readConverted();
-    ImportResult takeRange();
+    Result readConverted();
+    Result takeRange();
 
     void startElement(const char* name, const char** atts);
     void endElement();
@@ -362,7 +362,7 @@ private:
     ImportedDrawing& drawing;
     ImportNotes& notes;
     XML_Parser parser = nullptr;
-    ImportResult refusal{true, {}};
+    Result refusal{true, {}};
     QByteArray declaredEncoding;
     QByteArray unknownEncoding;
 
@@ -896,7 +896,7 @@ void Reader::endEdgeLabel(LineRecord& r, const std::string* label, const std::st
     }
 }
 
-ImportResult Reader::expatError() const
+Result Reader::expatError() const
 {
     const XML_Error code = XML_GetErrorCode(parser);
     auto line = qsizetype(XML_GetCurrentLineNumber(parser));
@@ -1007,7 +1007,7 @@ XML_Status Reader::parse(const char* encoding)
 
 // A document in GB18030 (or its subsets GBK and GB2312) is converted to UTF-8 and parsed again
 // as such: the conversion keeps every line break, so the lines that messages name stay.
-ImportResult Reader::readConverted()
+Result Reader::readConverted()
 {
     FileTextCodec codec;
     const QString decoded = codec.decode(*document);
@@ -1040,7 +1040,7 @@ ImportResult Reader::readConverted()
 }
 
 // The drawing range, when the graph gives all of it.
-ImportResult Reader::takeRange()
+Result Reader::takeRange()
 {
     const auto given = std::count(graphValues.set.begin(), graphValues.set.end(), true);
     if (given == 0)
@@ -1067,7 +1067,7 @@ ImportResult Reader::takeRange()
     return {};
 }
 
-ImportResult Reader::read()
+Result Reader::read()
 {
     // Room for every node and edge at once (each takes a dozen bytes at least); reserved room is
     // only touched as entries come.
@@ -1086,13 +1086,13 @@ ImportResult Reader::read()
         if (XML_GetErrorCode(parser) != XML_ERROR_UNKNOWN_ENCODING ||
             !IsChineseEncoding(unknownEncoding))
             return expatError();
-        if (ImportResult r = readConverted(); !r)
+        if (Result r = readConverted(); !r)
             return r;
     }
     if (!graphSeen)
         return ImportRefusal(file, lineNow(),
                              QStringLiteral("this GraphML document holds no graph"));
-    if (ImportResult r = takeRange(); !r)
+    if (Result r = takeRange(); !r)
         return r;
     if (joinedEdges > 0)
         note(QStringLiteral("%1 a weight and a label that is not that number: the line's label "
@@ -1106,8 +1106,8 @@ ImportResult Reader::read()
 
 } // namespace
 
-ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                         ImportNotes& notes)
+Result ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                   ImportNotes& notes)
 {
     drawing.nodesFile = drawing.linesFile = file;
     Reader reader(bytes, file, drawing, notes);

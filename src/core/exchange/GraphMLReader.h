@@ -18,5 +18,5 @@
 // position, an edge without both ends, a value that is not a number where the field holds one, or
 // that does not fit it; the node or line past the 32767 a drawing holds, as soon as it comes. The
 // drawing's ids are its own copies (resolvedIds).
-ImportResult ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                         ImportNotes& notes);
+Result ReadGraphML(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                   ImportNotes& notes);

@@ -199,8 +199,8 @@ QString EndOf(const ImportedDrawing& drawing, QByteArrayView id, int32_t number)
 // The refusal for the first text of an entry that a drawing cannot hold; ok when all fit. The
 // owner is named only then.
 template <typename Owner>
-ImportResult CheckTexts(const QString& file, qsizetype line, const Owner& owner,
-                        std::initializer_list<std::pair<const char*, const QString*>> texts)
+Result CheckTexts(const QString& file, qsizetype line, const Owner& owner,
+                  std::initializer_list<std::pair<const char*, const QString*>> texts)
 {
     for (const auto& [name, text] : texts)
         if (const QString unfit = MayBeUnfit(*text) ? UnfitText(*text) : QString();
@@ -310,8 +310,8 @@ QString LayoutNote(size_t count, size_t positioned, const ImportPlacement& place
 }
 
 // Positions for every node of the tables built, from the layout of their lines.
-ImportResult LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement,
-                         size_t positioned, ImportNotes& notes)
+Result LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement, size_t positioned,
+                   ImportNotes& notes)
 {
     const FitWindow window = placement.fit.value_or(kImportWindow);
     GraphLayoutInput input;
@@ -347,7 +347,7 @@ ImportResult LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placem
 
 } // namespace
 
-ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason)
+Result ImportRefusal(const QString& file, qsizetype line, const QString& reason)
 {
     if (line <= 0)
         return {false, QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(file), reason)};
@@ -364,15 +364,15 @@ QString ImportNote(const QString& file, qsizetype line, const QString& what)
     return QStringLiteral("Note: %1, line %2: %3.").arg(QuotedPath(file)).arg(line).arg(what);
 }
 
-ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
-                          GraphModel& model)
+Result BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
+                    GraphModel& model)
 {
     ImportNotes unsaid;
     return BuildDrawing(std::move(drawing), ImportPlacement{fit, false, {}}, model, unsaid);
 }
 
-ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
-                          GraphModel& model, ImportNotes& notes)
+Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement, GraphModel& model,
+                    ImportNotes& notes)
 {
     Q_ASSERT(drawing.nodeRecords.size() == drawing.nodes.size() + 1);
     Q_ASSERT(drawing.lineRecords.size() == drawing.lines.size() + 1);
@@ -423,7 +423,7 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& plac
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
         const NodeRecord& texts = drawing.nodeRecords[size_t(pos)];
-        if (ImportResult r =
+        if (Result r =
                 CheckTexts(drawing.nodesFile, n.line,
                            [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); },
                            {{"label", &texts.Label},
@@ -476,7 +476,7 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& plac
                 QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
         LineRecord& record = drawing.lineRecords[i + 1];
-        if (ImportResult r =
+        if (Result r =
                 CheckTexts(drawing.linesFile, l.line,
                            [&] {
                                return QStringLiteral("the line from node \"%1\" to node \"%2\"")
@@ -493,7 +493,7 @@ ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& plac
         record.Deleted = kFalse16;
     }
     if (layOut)
-        if (ImportResult r = LayOutNodes(drawing, placement, positioned, notes); !r)
+        if (Result r = LayOutNodes(drawing, placement, positioned, notes); !r)
             return r;
     GraphModel built;
     built.gNArray = std::move(drawing.nodeRecords);

@@ -3,6 +3,7 @@
 #include "exchange/ImportNotes.h"
 #include "model/DrawingFile.h"
 #include "model/GraphModel.h"
+#include "model/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -58,15 +59,9 @@ struct ImportedDrawing {
     std::vector<LineRecord> lineRecords = std::vector<LineRecord>(1);
 };
 
-// Outcome of an import: ok, or the message naming the file, the line and the reason. Notes say
-// what the file held that a drawing has no place for; they never stop an import.
-struct ImportResult {
-    bool ok = true;
-    QString message;
-    explicit operator bool() const { return ok; }
-};
-
-ImportResult ImportRefusal(const QString& file, qsizetype line, const QString& reason);
+// An import is refused with the message naming the file, the line and the reason. Notes say what
+// the file held that a drawing has no place for; they never stop an import.
+Result ImportRefusal(const QString& file, qsizetype line, const QString& reason);
 QString ImportNote(const QString& file, qsizetype line, const QString& what);
 
 // The window that --fit names: positions are scaled (the same factor on both axes) and moved
@@ -97,8 +92,8 @@ inline constexpr FitWindow kImportWindow{0, 0, 1000, 700};
 // side of their extent, or put two nodes at one point that were apart) are fitted into
 // kImportWindow, with a note. Nodes without positions, or every node when placement names a layout,
 // are laid out by LayOutGraph, with a note.
-ImportResult BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
-                          GraphModel& model, ImportNotes& notes);
+Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement, GraphModel& model,
+                    ImportNotes& notes);
 // The same with fit alone, and the notes left unsaid.
-ImportResult BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
-                          GraphModel& model);
+Result BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,
+                    GraphModel& model);

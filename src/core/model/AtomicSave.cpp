@@ -131,7 +131,7 @@ QString ByteCountText(qint64 bytes)
         .arg(QString::number(value, 'f', 2), QLatin1String(units[unit]), exact);
 }
 
-FileResult CheckFreeSpace(const QString& path, qint64 bytes, const QString& failurePhrase)
+Result CheckFreeSpace(const QString& path, qint64 bytes, const QString& failurePhrase)
 {
     if (bytes <= 0)
         return {};
@@ -210,7 +210,7 @@ void AtomicSave::cancel()
     done_ = true;
 }
 
-FileResult AtomicSave::prepare()
+Result AtomicSave::prepare()
 {
     if (failed())
         return failure();
@@ -236,7 +236,7 @@ FileResult AtomicSave::prepare()
 }
 
 // The rename that puts the new file in place; the file and its bytes are on disk already.
-FileResult AtomicSave::rename()
+Result AtomicSave::rename()
 {
     errno = 0;
     const bool committed = file_->commit();
@@ -253,7 +253,7 @@ FileResult AtomicSave::rename()
 
 // The rename itself is on disk only once the folder is: the link's target's when path is a
 // symbolic link, since that is where the new entry went.
-FileResult AtomicSave::syncFolder() const
+Result AtomicSave::syncFolder() const
 {
     const QFileInfo info(path_);
     const QString folder = folderOf(info.isSymLink() ? info.symLinkTarget() : path_);
@@ -274,19 +274,19 @@ FileResult AtomicSave::syncFolder() const
 
 // Another program may write the same name at the same time: whichever renames last wins. The
 // file now at path is looked at, so that a writer that lost says so instead of success.
-FileResult AtomicSave::checkInPlace() const
+Result AtomicSave::checkInPlace() const
 {
     const QString reason = ReplacedFileReason(path_, device_, inode_, size_);
-    return reason.isEmpty() ? FileResult{} : message(reason, false);
+    return reason.isEmpty() ? Result{} : message(reason, false);
 }
 
-FileResult AtomicSave::commit()
+Result AtomicSave::commit()
 {
-    if (FileResult ready = prepare(); !ready)
+    if (Result ready = prepare(); !ready)
         return ready;
-    if (FileResult renamed = rename(); !renamed)
+    if (Result renamed = rename(); !renamed)
         return renamed;
-    if (FileResult synced = syncFolder(); !synced)
+    if (Result synced = syncFolder(); !synced)
         return synced;
     return checkInPlace();
 }
@@ -301,7 +301,7 @@ void AtomicSave::markGroup(const std::vector<AtomicSave*>& saves)
         save->group_ = saves.size() > 1 && anyExisted;
 }
 
-FileResult AtomicSave::CommitTogether(const std::vector<AtomicSave*>& saves)
+Result AtomicSave::CommitTogether(const std::vector<AtomicSave*>& saves)
 {
     const auto cancelAll = [&] {
         for (AtomicSave* save : saves)
@@ -312,13 +312,13 @@ FileResult AtomicSave::CommitTogether(const std::vector<AtomicSave*>& saves)
     // Every file whole and on disk before the first rename, so that a failure up to here leaves
     // every old file as it was.
     for (AtomicSave* save : saves)
-        if (FileResult ready = save->prepare(); !ready) {
+        if (Result ready = save->prepare(); !ready) {
             cancelAll();
             return ready;
         }
     // The renames back to back: nothing but a crash in between can part them.
     for (size_t k = 0; k < saves.size(); ++k) {
-        if (FileResult renamed = saves[k]->rename(); !renamed) {
+        if (Result renamed = saves[k]->rename(); !renamed) {
             cancelAll();
             if (k == 0)
                 return renamed;
@@ -332,10 +332,10 @@ FileResult AtomicSave::CommitTogether(const std::vector<AtomicSave*>& saves)
         }
     }
     for (AtomicSave* save : saves)
-        if (FileResult synced = save->syncFolder(); !synced)
+        if (Result synced = save->syncFolder(); !synced)
             return synced;
     for (AtomicSave* save : saves)
-        if (FileResult placed = save->checkInPlace(); !placed)
+        if (Result placed = save->checkInPlace(); !placed)
             return placed;
     return {};
 }
@@ -357,7 +357,7 @@ QString ReplacedFileReason(const QString& path, dev_t device, ino_t inode, qint6
     return {};
 }
 
-FileResult AtomicSave::failure()
+Result AtomicSave::failure()
 {
     if (!refusal_.isEmpty())
         return failure(refusal_);
@@ -365,20 +365,20 @@ FileResult AtomicSave::failure()
     return failureWithCode(errorCode_ != 0 || !file_ ? errorCode_ : file_->lastErrorCode);
 }
 
-FileResult AtomicSave::failure(const QString& reason)
+Result AtomicSave::failure(const QString& reason)
 {
     cancel();
     return message(reason, true);
 }
 
-FileResult AtomicSave::failureWithCode(int errorCode)
+Result AtomicSave::failureWithCode(int errorCode)
 {
     cancel();
     errorCode_ = isTelling(errorCode) ? errorCode : diagnose();
     return message(FileErrorReason(errorCode_), true);
 }
 
-FileResult AtomicSave::message(const QString& reason, bool fileUnchanged) const
+Result AtomicSave::message(const QString& reason, bool fileUnchanged) const
 {
     QString text = QStringLiteral("%1 %2: %3.").arg(phrase_, QuotedPath(path_), reason);
     if (fileUnchanged && group_)
@@ -413,8 +413,8 @@ int AtomicSave::diagnose() const
     return 0;
 }
 
-FileResult AtomicSave::WriteWhole(const QString& path, QByteArrayView bytes,
-                                  const QString& failurePhrase)
+Result AtomicSave::WriteWhole(const QString& path, QByteArrayView bytes,
+                              const QString& failurePhrase)
 {
     AtomicSave save(path, failurePhrase);
     if (!save.open() || !save.write(bytes))
@@ -422,8 +422,8 @@ FileResult AtomicSave::WriteWhole(const QString& path, QByteArrayView bytes,
     return save.commit();
 }
 
-FileResult AtomicSave::WriteWholeTogether(const std::vector<FileBytes>& files,
-                                          const QString& failurePhrase)
+Result AtomicSave::WriteWholeTogether(const std::vector<FileBytes>& files,
+                                      const QString& failurePhrase)
 {
     std::vector<std::unique_ptr<AtomicSave>> owned;
     std::vector<AtomicSave*> saves;

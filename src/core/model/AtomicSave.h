@@ -27,7 +27,7 @@ QString ByteCountText(qint64 bytes);
 // Refuses before anything is written when bytes do not fit into the free space of the file
 // system that would hold path. A path whose folder cannot be examined passes: the write then
 // reports what is wrong with it.
-FileResult CheckFreeSpace(const QString& path, qint64 bytes, const QString& failurePhrase);
+Result CheckFreeSpace(const QString& path, qint64 bytes, const QString& failurePhrase);
 
 // Replaces the file at path atomically. The bytes go to a new file beside it, which replaces it
 // only once everything is written, flushed and synced to disk; after the rename the folder is
@@ -60,42 +60,42 @@ public:
 
     // Flushes and syncs the new file, then renames it over the old one and syncs the folder;
     // the result names the file on failure.
-    FileResult commit();
+    Result commit();
     // Commits several saves as one: every new file is written, flushed and synced before the
     // first rename, the renames follow back to back, the folders are synced after. A failure
     // before the renames leaves every old file byte-identical and no new file behind. Only a
     // crash or a failed rename between two renames can part them: the files renamed before it
     // are new, the others old (a failed rename says which were replaced).
-    static FileResult CommitTogether(const std::vector<AtomicSave*>& saves);
+    static Result CommitTogether(const std::vector<AtomicSave*>& saves);
     // Drops the new file; the old one stays as it was.
     void cancel();
 
     // The message for the failure so far, the save cancelled.
-    FileResult failure();
+    Result failure();
     // A refusal for a reason of the writer's own ("the label of node 3 holds ..."), the save
     // cancelled.
-    FileResult failure(const QString& reason);
+    Result failure(const QString& reason);
 
     // The whole sequence for bytes ready in memory.
-    static FileResult WriteWhole(const QString& path, QByteArrayView bytes,
-                                 const QString& failurePhrase);
+    static Result WriteWhole(const QString& path, QByteArrayView bytes,
+                             const QString& failurePhrase);
     // The same for several files that are only whole together (the two tables of a pair),
     // committed as CommitTogether does.
     struct FileBytes {
         QString path;
         QByteArrayView bytes;
     };
-    static FileResult WriteWholeTogether(const std::vector<FileBytes>& files,
-                                         const QString& failurePhrase);
+    static Result WriteWholeTogether(const std::vector<FileBytes>& files,
+                                     const QString& failurePhrase);
 
 private:
     static void markGroup(const std::vector<AtomicSave*>& saves);
-    FileResult prepare();
-    FileResult rename();
-    FileResult syncFolder() const;
-    FileResult checkInPlace() const;
-    FileResult failureWithCode(int errorCode);
-    FileResult message(const QString& reason, bool fileUnchanged) const;
+    Result prepare();
+    Result rename();
+    Result syncFolder() const;
+    Result checkInPlace() const;
+    Result failureWithCode(int errorCode);
+    Result message(const QString& reason, bool fileUnchanged) const;
     int diagnose() const;
 
     QString path_;

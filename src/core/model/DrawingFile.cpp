@@ -10,12 +10,12 @@ namespace
 
 QString quoted(const QString& name) { return QuotedPath(name); }
 
-FileResult openFailure(const QString& name, const QString& reason)
+Result openFailure(const QString& name, const QString& reason)
 {
     return {false, QStringLiteral("Cannot open %1: %2.").arg(quoted(name), reason)};
 }
 
-FileResult openFailure(const QString& name, const ParseFailure& failure)
+Result openFailure(const QString& name, const ParseFailure& failure)
 {
     if (failure.line == 0)
         return openFailure(name, failure.reason);
@@ -23,7 +23,7 @@ FileResult openFailure(const QString& name, const ParseFailure& failure)
 }
 
 // The shared reader's refusal in the drawing's words.
-FileResult readFailure(const QString& name, const InputRead& read, qsizetype maxBytes)
+Result readFailure(const QString& name, const InputRead& read, qsizetype maxBytes)
 {
     switch (read.failure) {
     case InputRead::Failure::Folder:
@@ -37,20 +37,20 @@ FileResult readFailure(const QString& name, const InputRead& read, qsizetype max
     }
 }
 
-FileResult readFileBytes(const QString& path, QByteArray& bytes, qsizetype maxBytes)
+Result readFileBytes(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
     const InputRead read = ReadInputFile(path, bytes, maxBytes);
-    return read ? FileResult{} : readFailure(path, read, maxBytes);
+    return read ? Result{} : readFailure(path, read, maxBytes);
 }
 
-FileResult readDeviceBytes(QIODevice& device, const QString& name, QByteArray& bytes,
-                           qsizetype maxBytes)
+Result readDeviceBytes(QIODevice& device, const QString& name, QByteArray& bytes,
+                       qsizetype maxBytes)
 {
     const InputRead read = ReadInputDevice(device, bytes, maxBytes);
-    return read ? FileResult{} : readFailure(name, read, maxBytes);
+    return read ? Result{} : readFailure(name, read, maxBytes);
 }
 
-FileResult outOfMemory(const QString& name)
+Result outOfMemory(const QString& name)
 {
     return openFailure(name, QStringLiteral("there is not enough memory to read it"));
 }
@@ -75,8 +75,7 @@ void renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines)
     }
 }
 
-FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model,
-                        DrawingRange& range)
+Result parseDrawing(QByteArray bytes, const QString& name, GraphModel& model, DrawingRange& range)
 {
     const FileLines lines = ReadFileLines(std::move(bytes));
     ParseFailure failure;
@@ -103,13 +102,12 @@ FileResult parseDrawing(QByteArray bytes, const QString& name, GraphModel& model
 
 } // namespace
 
-FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range,
-                       qsizetype maxBytes)
+Result OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range, qsizetype maxBytes)
 {
     // Memory runs out only for absurd files; that is a refusal like any other, never an end.
     try {
         QByteArray bytes;
-        if (FileResult read = readFileBytes(path, bytes, maxBytes); !read)
+        if (Result read = readFileBytes(path, bytes, maxBytes); !read)
             return read;
         return parseDrawing(std::move(bytes), path, model, range);
     } catch (const std::bad_alloc&) {
@@ -117,12 +115,12 @@ FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& ran
     }
 }
 
-FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model,
-                       DrawingRange& range, qsizetype maxBytes)
+Result OpenDrawing(QIODevice& device, const QString& name, GraphModel& model, DrawingRange& range,
+                   qsizetype maxBytes)
 {
     try {
         QByteArray bytes;
-        if (FileResult read = readDeviceBytes(device, name, bytes, maxBytes); !read)
+        if (Result read = readDeviceBytes(device, name, bytes, maxBytes); !read)
             return read;
         return parseDrawing(std::move(bytes), name, model, range);
     } catch (const std::bad_alloc&) {
@@ -130,11 +128,11 @@ FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model
     }
 }
 
-FileResult ReadDrawingRange(const QString& path, DrawingRange& range, qsizetype maxBytes)
+Result ReadDrawingRange(const QString& path, DrawingRange& range, qsizetype maxBytes)
 {
     try {
         QByteArray bytes;
-        if (FileResult read = readFileBytes(path, bytes, maxBytes); !read)
+        if (Result read = readFileBytes(path, bytes, maxBytes); !read)
             return read;
         const FileLines lines = ReadFileLines(std::move(bytes));
         ParseFailure failure;

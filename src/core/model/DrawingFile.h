@@ -22,24 +22,24 @@ struct DrawingRange {
 // positions and line ends name the node that bore that number in the file: the first such node
 // in file order when several did, 0 when none did. Input of any kind (a pipe, a device) is read
 // only up to maxBytes and refused past it; running out of memory is a refusal too.
-FileResult OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range,
-                       qsizetype maxBytes = kMaxFileBytes);
-FileResult OpenDrawing(QIODevice& device, const QString& name, GraphModel& model,
-                       DrawingRange& range, qsizetype maxBytes = kMaxFileBytes);
+Result OpenDrawing(const QString& path, GraphModel& model, DrawingRange& range,
+                   qsizetype maxBytes = kMaxFileBytes);
+Result OpenDrawing(QIODevice& device, const QString& name, GraphModel& model, DrawingRange& range,
+                   qsizetype maxBytes = kMaxFileBytes);
 
 // New: only the range line of a template (or its copy) is read.
-FileResult ReadDrawingRange(const QString& path, DrawingRange& range,
-                            qsizetype maxBytes = kMaxFileBytes);
+Result ReadDrawingRange(const QString& path, DrawingRange& range,
+                        qsizetype maxBytes = kMaxFileBytes);
 
 // Save (defined with the writer): the range becomes the node extent (kept as it is for a drawing
 // with no node entries), then the file is replaced atomically. On failure the old file stays
 // byte-identical and the range as it was.
-FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range);
-FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range);
+Result WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range);
+Result WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range);
 // The same with the range as given, not the node extent: a drawing that comes back from another
 // format with its range.
-FileResult WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
-                                     const DrawingRange& range);
+Result WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
+                                 const DrawingRange& range);
 
 // The extent of all node entries, deleted ones included, widened by 10 on every side.
 void GetNodeExtent(const GraphModel& model, float& xmin, float& ymin, float& xmax, float& ymax);

@@ -188,17 +188,17 @@ DrawingRange rangeToStore(const GraphModel& model, const DrawingRange& current)
 
 } // namespace
 
-FileResult WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range)
+Result WriteDrawingFile(const QString& path, const GraphModel& model, DrawingRange& range)
 {
     const DrawingRange stored = rangeToStore(model, range);
-    if (FileResult written = WriteDrawingFileWithRange(path, model, stored); !written)
+    if (Result written = WriteDrawingFileWithRange(path, model, stored); !written)
         return written;
     range = stored;
     return {};
 }
 
-FileResult WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
-                                     const DrawingRange& stored)
+Result WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
+                                 const DrawingRange& stored)
 {
     QByteArray bytes;
     QString problem;
@@ -210,7 +210,7 @@ FileResult WriteDrawingFileWithRange(const QString& path, const GraphModel& mode
     return save.commit();
 }
 
-FileResult WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range)
+Result WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange& range)
 {
     auto* file = qobject_cast<QFileDevice*>(&device);
     const QString name = file ? QuotedPath(file->fileName()) : QStringLiteral("the drawing");

@@ -9,8 +9,8 @@ void GraphModel::reset()
     gNCount = gNMaxNum = gLCount = gLMaxNum = 0;
 }
 
-AppendResult AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
-                                     const CanvasAttributes& canvas)
+Result AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
+                               const CanvasAttributes& canvas)
 {
     if (model.gNCount >= kMaxEntries || model.gNMaxNum >= kMaxEntries)
         return {false, QStringLiteral("The drawing cannot hold more than 32767 nodes.")};
@@ -29,8 +29,8 @@ AppendResult AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
     return {};
 }
 
-AppendResult AddLineIntogLArrayInModel(GraphModel& model, int16_t Fnode, int16_t Snode,
-                                       const CanvasAttributes& canvas)
+Result AddLineIntogLArrayInModel(GraphModel& model, int16_t Fnode, int16_t Snode,
+                                 const CanvasAttributes& canvas)
 {
     if (model.gLCount >= kMaxEntries || model.gLMaxNum >= kMaxEntries)
         return {false, QStringLiteral("The drawing cannot hold more than 32767 lines.")};

@@ -37,10 +37,10 @@ struct GraphModel {
 };
 
 // A refused append shows its message and changes nothing.
-AppendResult AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
-                                     const CanvasAttributes& canvas);
-AppendResult AddLineIntogLArrayInModel(GraphModel& model, int16_t Fnode, int16_t Snode,
-                                       const CanvasAttributes& canvas);
+Result AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
+                               const CanvasAttributes& canvas);
+Result AddLineIntogLArrayInModel(GraphModel& model, int16_t Fnode, int16_t Snode,
+                                 const CanvasAttributes& canvas);
 void mDelLinegFromgLArrayInModel(GraphModel& model, int16_t pos);
 // Marks the node deleted; the caller has checked IsNodeLinked first.
 void DeleteNodeAt(GraphModel& model, int16_t pos);

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Outcome of an operation that can be refused (an append to the tables, a read, a write): ok, or
-// the message the user is shown. A write the user cancelled is not ok and has no message.
+// Outcome of an operation that can be refused (an append to the tables, a read, a write, an
+// import): ok, or the message the user is shown. A write the user cancelled is not ok and has no
+// message.
 struct Result {
     bool ok = true;
     QString message;
@@ -13,7 +14,3 @@ struct Result {
     static Result Failure(const QString& text) { return {false, text, false}; }
     static Result Cancelled() { return {false, QString(), true}; }
 };
-
-// The names the file and table operations use for it.
-using FileResult = Result;
-using AppendResult = Result;

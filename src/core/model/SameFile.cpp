@@ -68,8 +68,8 @@ bool NamesOneFile(const QString& a, const QString& b)
     return placeOf(a) == placeOf(b);
 }
 
-FileResult CheckOutputsApart(const QStringList& inputs, const QStringList& outputs,
-                             const QString& failurePhrase)
+Result CheckOutputsApart(const QStringList& inputs, const QStringList& outputs,
+                         const QString& failurePhrase)
 {
     std::vector<Place> inputPlaces;
     for (const QString& input : inputs)
@@ -95,8 +95,7 @@ FileResult CheckOutputsApart(const QStringList& inputs, const QStringList& outpu
     return {};
 }
 
-FileResult CheckInputsApart(const QString& first, const QString& second,
-                            const QString& failurePhrase)
+Result CheckInputsApart(const QString& first, const QString& second, const QString& failurePhrase)
 {
     const Place a = placeOf(first);
     if (!a.exists || !(a == placeOf(second)))

@@ -17,11 +17,10 @@ bool NamesOneFile(const QString& a, const QString& b);
 //   Cannot write "p.lines.csv": it is the same file as the other output "p.nodes.csv";
 //   nothing was written.
 // ok when every output is a file of its own.
-FileResult CheckOutputsApart(const QStringList& inputs, const QStringList& outputs,
-                             const QString& failurePhrase = QStringLiteral("Cannot write"));
+Result CheckOutputsApart(const QStringList& inputs, const QStringList& outputs,
+                         const QString& failurePhrase = QStringLiteral("Cannot write"));
 
 // Refuses two inputs that are meant to be two files (the tables of a pair) but are one:
 //   Cannot import "p.lines.csv": it is the same file as "p.nodes.csv", and the two tables
 //   of a pair must be two files.
-FileResult CheckInputsApart(const QString& first, const QString& second,
-                            const QString& failurePhrase);
+Result CheckInputsApart(const QString& first, const QString& second, const QString& failurePhrase);

@@ -18,7 +18,7 @@ QImage RenderDrawing(const GraphModel& model, const DrawingRange& range, QSize s
     return canvas.image();
 }
 
-FileResult SavePng(const QImage& image, const QString& path)
+Result SavePng(const QImage& image, const QString& path)
 {
     AtomicSave save(path, QStringLiteral("Cannot write the picture"));
     if (!save.open())

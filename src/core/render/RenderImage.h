@@ -18,4 +18,4 @@ QImage RenderDrawing(const GraphModel& model, const DrawingRange& range, QSize s
 
 // Writes the picture as a PNG file that replaces path atomically. A failure says why the file
 // could not be written, and blames the encoding only when the file system took every byte.
-FileResult SavePng(const QImage& image, const QString& path);
+Result SavePng(const QImage& image, const QString& path);

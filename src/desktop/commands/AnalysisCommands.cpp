@@ -32,7 +32,7 @@ void mnuCal(Workspace& ws)
     ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
     const QString path = QDir(ws.programFolder).filePath(MatrixFileName(ws.document.gCurFile));
     const QLocale locale = QLocale::system();
-    FileResult written;
+    Result written;
     ws.prompts.RunLongWork(QStringLiteral("Writing the matrix file %1").arg(QuotedPath(path)),
                            QStringLiteral("%1 of %2 rows written"), a.gDisMatrix.n,
                            [&](const Prompts::Progress& progress) {

@@ -15,9 +15,9 @@ namespace
 
 const QString kCaptionPrefix = QStringLiteral("Vectrana ----");
 
-FileResult Failure(const QString& message) { return Result::Failure(message); }
+Result Failure(const QString& message) { return Result::Failure(message); }
 
-void ShowFailure(Workspace& ws, const FileResult& result)
+void ShowFailure(Workspace& ws, const Result& result)
 {
     ws.prompts.ShowMessage(result.message, MessageIcon::Critical);
 }
@@ -35,10 +35,10 @@ void ShowNewDrawing(Workspace& ws)
 }
 
 // Writes the model to path; the range takes the node extent only when the write succeeds.
-FileResult SaveTo(Workspace& ws, const QString& path)
+Result SaveTo(Workspace& ws, const QString& path)
 {
     DrawingRange range = ws.range;
-    FileResult result =
+    Result result =
         WriteDrawingFile(ResolveInProgramFolder(ws.programFolder, path), ws.model, range);
     if (result)
         ws.range = range;
@@ -64,8 +64,8 @@ QStringList ListTemplates(const QString& programFolder)
         .entryList({QStringLiteral("*.xym")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
-                               const QString& curFile)
+Result mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
+                           const QString& curFile)
 {
     const QString from = ResolveInProgramFolder(programFolder, templateFile);
     const QString to = ResolveInProgramFolder(programFolder, curFile);
@@ -121,13 +121,13 @@ void mnuNew(Workspace& ws)
     // The range comes from the template before anything is written: a template whose range
     // cannot be read creates no file at all. The copy holds the same bytes.
     DrawingRange range;
-    const FileResult read =
+    const Result read =
         ReadDrawingRange(ResolveInProgramFolder(ws.programFolder, choice->templateFile), range);
     if (!read) {
         ShowFailure(ws, read);
         return;
     }
-    const FileResult copied =
+    const Result copied =
         mFileCopy_MobanToXY(ws.programFolder, choice->templateFile, choice->curFile);
     if (!copied) {
         ShowFailure(ws, copied);
@@ -156,8 +156,7 @@ void OpenDrawingPath(Workspace& ws, const QString& path)
     // file leaves the drawing in memory exactly as it was.
     GraphModel model = ws.model;
     DrawingRange range = ws.range;
-    const FileResult read =
-        OpenDrawing(ResolveInProgramFolder(ws.programFolder, path), model, range);
+    const Result read = OpenDrawing(ResolveInProgramFolder(ws.programFolder, path), model, range);
     if (!read) {
         ShowFailure(ws, read);
         return;
@@ -173,7 +172,7 @@ void mnuSave(Workspace& ws)
 {
     if (ws.document.gCurFile.isEmpty())
         return;
-    const FileResult written = SaveTo(ws, ws.document.gCurFile);
+    const Result written = SaveTo(ws, ws.document.gCurFile);
     if (!written)
         ShowFailure(ws, written);
 }
@@ -183,7 +182,7 @@ void mnuSaveAs(Workspace& ws)
     const QString path = ws.prompts.AskSaveFile(kDrawingFilter, ws.programFolder);
     if (path.isEmpty())
         return;
-    const FileResult written = SaveTo(ws, path);
+    const Result written = SaveTo(ws, path);
     if (!written) {
         ShowFailure(ws, written);
         return;

@@ -22,8 +22,8 @@ void mnuSaveAs(Workspace& ws);
 
 // Copies the template templateFile (a file name in the program's folder) to curFile, replacing
 // a file already there. Atomic: on failure the target is untouched and no partial file stays.
-FileResult mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
-                               const QString& curFile);
+Result mFileCopy_MobanToXY(const QString& programFolder, const QString& templateFile,
+                           const QString& curFile);
 
 // The templates New offers: every file of the folder whose name matches "*.xym" in any case
 // ("A.XYM" too), sorted by name regardless of case.

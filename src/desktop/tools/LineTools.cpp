@@ -7,16 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 
-const char kLineRepeatText[] = "This Line is repeat!";
-const char kLineRepeatTitle[] = "Be Careful";
-
 namespace
 {
 
 void RefuseRepeat(Workspace& ws)
 {
-    ws.prompts.ShowMessage(QString::fromLatin1(kLineRepeatText), MessageIcon::Critical,
-                           QString::fromLatin1(kLineRepeatTitle));
+    ws.prompts.ShowMessage(kLineRepeatText, MessageIcon::Critical, kLineRepeatTitle);
 }
 
 bool IsLiveLine(const Workspace& ws, int n)
@@ -51,8 +47,8 @@ void DrawLineClick(Workspace& ws, float x, float y)
     // The line records the canvas state with a solid dash style, as the drawing below leaves
     // it; appending first means a full table changes neither the tables nor the picture.
     ws.canvas.SetDrawStyle(0);
-    const AppendResult added = AddLineIntogLArrayInModel(ws.model, t.mFromNode, t.mToNode,
-                                                         CurrentCanvasAttributes(ws.canvas));
+    const Result added = AddLineIntogLArrayInModel(ws.model, t.mFromNode, t.mToNode,
+                                                   CurrentCanvasAttributes(ws.canvas));
     if (!added) {
         t.mToNode = 0;
         ws.prompts.ShowMessage(added.message, MessageIcon::None);

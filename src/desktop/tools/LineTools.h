@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct Workspace;
 
 // The line tools, one click each; x, y are the event's canvas pixels.
@@ -8,5 +10,5 @@ void MoveLineEndClick(Workspace& ws, float x, float y);
 void DeleteLineClick(Workspace& ws, float x, float y);
 void LabelLineClick(Workspace& ws, float x, float y);
 
-extern const char kLineRepeatText[];
-extern const char kLineRepeatTitle[];
+inline const QString kLineRepeatText = QStringLiteral("This Line is repeat!");
+inline const QString kLineRepeatTitle = QStringLiteral("Be Careful");

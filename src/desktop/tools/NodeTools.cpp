@@ -4,9 +4,6 @@
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 
-const char kNodesOverlapText[] = "Nodes can not overlap";
-const char kNodeLinkedText[] = "This Node is Linked with Some Line and Can't be Deleted";
-
 void PlaceNodeClick(Workspace& ws, float x, float y)
 {
     float wx, wy;
@@ -17,13 +14,13 @@ void PlaceNodeClick(Workspace& ws, float x, float y)
         return;
     }
     if (IsNodeOverlap(ws.model, p->x, p->y)) {
-        ws.prompts.ShowMessage(QString::fromLatin1(kNodesOverlapText), MessageIcon::None);
+        ws.prompts.ShowMessage(kNodesOverlapText, MessageIcon::None);
         return;
     }
     // The new node records the canvas state, solid outline included; it is appended before the
     // preview is drawn so that a full table leaves the picture untouched too.
     ws.canvas.SetDrawStyle(0);
-    const AppendResult added =
+    const Result added =
         AddNodeIntoArrayOfModel(ws.model, p->x, p->y, CurrentCanvasAttributes(ws.canvas));
     if (!added) {
         ws.prompts.ShowMessage(added.message, MessageIcon::None);
@@ -63,7 +60,7 @@ void DeleteNodeClick(Workspace& ws, float x, float y)
     if (n == 0)
         return;
     if (IsNodeLinked(ws.model, n)) {
-        ws.prompts.ShowMessage(QString::fromLatin1(kNodeLinkedText), MessageIcon::None);
+        ws.prompts.ShowMessage(kNodeLinkedText, MessageIcon::None);
         return;
     }
     DeleteNodeAt(ws.model, n);

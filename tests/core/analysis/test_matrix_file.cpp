@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(all.count("\r\n"), qsizetype(nodes));
         FailingDevice device(qint64(double(all.size()) * cut));
         QVERIFY(device.open(QIODevice::WriteOnly));
-        const FileResult result = WriteMatrixFile(device, m, QLocale::c());
+        const Result result = WriteMatrixFile(device, m, QLocale::c());
         QVERIFY(!result);
         QVERIFY(device.refused());
         QVERIFY2(result.message.contains(QStringLiteral("No space left on device")),

@@ -61,11 +61,11 @@ void CompareTables(const GraphModel& got, const GraphModel& want)
 }
 
 // The pair read and built: the drawing, or the refusal's message.
-ImportResult ImportCsv(const QByteArray& nodes, const QByteArray& lines, GraphModel& model,
-                       ImportNotes& notes, const std::optional<FitWindow>& fit = std::nullopt)
+Result ImportCsv(const QByteArray& nodes, const QByteArray& lines, GraphModel& model,
+                 ImportNotes& notes, const std::optional<FitWindow>& fit = std::nullopt)
 {
     ImportedDrawing drawing;
-    const ImportResult read = ReadCsvTables(nodes, lines, CsvPairFor("t.csv"), drawing, notes);
+    const Result read = ReadCsvTables(nodes, lines, CsvPairFor("t.csv"), drawing, notes);
     return read ? BuildDrawing(std::move(drawing), fit, model) : read;
 }
 
@@ -113,7 +113,7 @@ template <typename Read> QString Imported(Read&& read, ImportNotes& notes)
 {
     ImportedDrawing drawing;
     GraphModel model;
-    ImportResult r = read(drawing, notes);
+    Result r = read(drawing, notes);
     const bool positioned = std::all_of(drawing.nodes.begin(), drawing.nodes.end(),
                                         [](const ImportedNode& n) { return n.positioned; });
     if (r)
@@ -142,7 +142,7 @@ private slots:
         const GraphModel original = MixedDrawing();
         ImportedDrawing imported;
         ImportNotes notes;
-        ImportResult read;
+        Result read;
         if (format == QLatin1String("graphml"))
             read = ReadGraphML(GraphMLDocument(original), "d.graphml", imported, notes);
         else
@@ -151,7 +151,7 @@ private slots:
         QVERIFY2(read.ok, qPrintable(read.message));
         QCOMPARE(notes.lines(), QStringList()); // everything written has its place
         GraphModel back;
-        const ImportResult built = BuildDrawing(std::move(imported), std::nullopt, back);
+        const Result built = BuildDrawing(std::move(imported), std::nullopt, back);
         QVERIFY2(built.ok, qPrintable(built.message));
         CompareTables(back, original);
         QCOMPARE(CheckModelInvariants(back), QString());
@@ -332,7 +332,7 @@ private slots:
                                body + "</graph>\n</graphml>\n";
         ImportedDrawing drawing;
         ImportNotes notes;
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        const Result r = ReadGraphML(doc, "g.graphml", drawing, notes);
         if (expected.startsWith("line ")) {
             QVERIFY(!r);
             QVERIFY2(r.message.startsWith("Cannot import \"g.graphml\": " + expected),
@@ -450,7 +450,7 @@ private slots:
         QFETCH(QString, reason);
         ImportedDrawing drawing;
         ImportNotes notes;
-        ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        Result r = ReadGraphML(doc, "g.graphml", drawing, notes);
         GraphModel model;
         if (r) // what the reader takes and the tables cannot (yet) hold
             r = BuildDrawing(std::move(drawing), std::nullopt, model);
@@ -591,7 +591,7 @@ private slots:
         QFETCH(QString, expected);
         GraphModel model;
         ImportNotes notes;
-        const ImportResult r = ImportCsv(nodes, "from,to\r\n", model, notes);
+        const Result r = ImportCsv(nodes, "from,to\r\n", model, notes);
         if (expected.startsWith("line ")) {
             QVERIFY(!r);
             QVERIFY2(r.message.startsWith("Cannot import \"t.nodes.csv\": " + expected),
@@ -610,7 +610,7 @@ private slots:
         const QByteArray commas(4 << 20, ',');
         GraphModel model;
         ImportNotes notes;
-        ImportResult r = ImportCsv("\r\nnum,x,y" + commas + "\r\n", "from,to\r\n", model, notes);
+        Result r = ImportCsv("\r\nnum,x,y" + commas + "\r\n", "from,to\r\n", model, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(notes.lines(), QStringList({"Note: \"t.nodes.csv\", line 2: ignored a column "
                                              "without a name: a drawing has no field for it (and "
@@ -659,7 +659,7 @@ private slots:
         QFETCH(QString, message);
         ImportedDrawing drawing;
         ImportNotes notes;
-        const ImportResult r = ReadCsvTables(nodes, lines, CsvPairFor("t.csv"), drawing, notes);
+        const Result r = ReadCsvTables(nodes, lines, CsvPairFor("t.csv"), drawing, notes);
         QVERIFY(!r);
         QCOMPARE(r.message, message);
         QVERIFY(drawing.nodes.size() <= size_t(kMaxEntries) &&
@@ -681,7 +681,7 @@ private slots:
                                  "7,2,1,12.5km,12.5\r\n";
         GraphModel model;
         ImportNotes notes;
-        const ImportResult r = ImportCsv(nodes, lines, model, notes);
+        const Result r = ImportCsv(nodes, lines, model, notes);
         QVERIFY2(r, qPrintable(r.message));
         const QStringList labels = {"13.2", "13.2 桥", "11.4", "", "西", "12.5km"};
         const QList<int> numbers = {0, 5, 6, 4, -3, 7};
@@ -947,7 +947,7 @@ private slots:
          : field == 1 ? d.nodeRecords[1].Extra3
                       : d.lineRecords[1].Label) = text;
         GraphModel model;
-        const ImportResult r = BuildDrawing(std::move(d), std::nullopt, model);
+        const Result r = BuildDrawing(std::move(d), std::nullopt, model);
         if (message.isEmpty()) {
             QVERIFY2(r, qPrintable(r.message));
             return;
@@ -988,8 +988,7 @@ private slots:
         for (qsizetype i = 0; i + 1 < xy.size(); i += 2)
             positions.push_back({xy[i], xy[i + 1]});
         GraphModel model;
-        const ImportResult r =
-            BuildDrawing(Described(positions), FitWindow{0, 0, 1000, 500}, model);
+        const Result r = BuildDrawing(Described(positions), FitWindow{0, 0, 1000, 500}, model);
         QVERIFY2(r, qPrintable(r.message));
         QList<int> got;
         for (int i = 1; i <= model.gNCount; ++i) {
@@ -1046,7 +1045,7 @@ private slots:
         QFETCH(QString, label);
         ImportedDrawing drawing;
         ImportNotes notes;
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        const Result r = ReadGraphML(doc, "g.graphml", drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(drawing.nodes.size(), size_t(1));
         QCOMPARE(drawing.nodeRecords[1].Label, label);
@@ -1070,7 +1069,7 @@ private slots:
             "\"/></data></node>\n</graph></graphml>\n";
         ImportedDrawing drawing;
         ImportNotes notes;
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        const Result r = ReadGraphML(doc, "g.graphml", drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(notes.lines(), QStringList{"Note: \"g.graphml\", line 3: ignored the node "
                                             "attribute \"k&1\": a drawing has no field for it."});
@@ -1100,7 +1099,7 @@ private slots:
         ImportNotes notes;
         QElapsedTimer clock;
         clock.start();
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        const Result r = ReadGraphML(doc, "g.graphml", drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(drawing.nodeRecords[1].Label, QStringLiteral("L"));
@@ -1130,7 +1129,7 @@ private slots:
         ImportNotes notes;
         QElapsedTimer clock;
         clock.start();
-        const ImportResult r = ReadGraphML(doc, "g.graphml", drawing, notes);
+        const Result r = ReadGraphML(doc, "g.graphml", drawing, notes);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(bool(r), !duplicate);
         if (duplicate)
@@ -1149,8 +1148,7 @@ private slots:
         for (const QString& name : files) {
             ImportedDrawing drawing;
             ImportNotes notes;
-            const ImportResult r =
-                ReadGraphML(ReadBytes(folder.filePath(name)), name, drawing, notes);
+            const Result r = ReadGraphML(ReadBytes(folder.filePath(name)), name, drawing, notes);
             QStringList said = notes.lines();
             said << r.message;
             for (const QString& line : said)

@@ -108,7 +108,7 @@ private slots:
         if (format == GisFormat::Shapefile) // a Shapefile's table pads its texts with spaces
             want.gNArray[2].Label = QStringLiteral("北山");
         QStringList notes;
-        const FileResult written =
+        const Result written =
             ExportGisDrawing(drawing, path, format, {crs, 500000, 5000000, 10}, notes);
         QVERIFY2(written, qPrintable(written.message));
         QCOMPARE(notes.size(),
@@ -119,7 +119,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         GraphModel back;
         ImportNotes importNotes;
-        const ImportResult read = ImportGis(path, {}, back, importNotes);
+        const Result read = ImportGis(path, {}, back, importNotes);
         QVERIFY2(read, qPrintable(read.message));
         QVERIFY(importNotes.isEmpty());
         CompareDrawings(back, want);
@@ -205,13 +205,13 @@ private slots:
         GraphModel drawing = MixedDrawing();
         drawing.gNArray[1].Extra2 = QString(300, QLatin1Char('x'));
         const QString shp = dir.filePath("r.shp");
-        const FileResult tooLong = ExportGisDrawing(drawing, shp, GisFormat::Shapefile, {}, notes);
+        const Result tooLong = ExportGisDrawing(drawing, shp, GisFormat::Shapefile, {}, notes);
         QVERIFY(!tooLong);
         QVERIFY2(tooLong.message.contains("the extra2 of node 1 is 300 bytes long"),
                  qPrintable(tooLong.message));
         QVERIFY(QDir(dir.path()).isEmpty());
-        const FileResult unknown = ExportGisDrawing(MixedDrawing(), dir.filePath("r.gpkg"),
-                                                    GisFormat::GeoPackage, {"EPSG:99999"}, notes);
+        const Result unknown = ExportGisDrawing(MixedDrawing(), dir.filePath("r.gpkg"),
+                                                GisFormat::GeoPackage, {"EPSG:99999"}, notes);
         QVERIFY(!unknown);
         QVERIFY2(unknown.message.contains("EPSG:99999 is not a coordinate system GDAL knows"),
                  qPrintable(unknown.message));
@@ -224,8 +224,8 @@ private slots:
             {"甲", "甲", 0, {QPoint(0, 0)}}};
         for (const char* name : {"routes.geojson", "routes.gpkg", "routes.shp"}) {
             const QString path = dir.filePath(name);
-            const FileResult written = ExportGisRoutes(routes, path, *GisFormatOfName(path),
-                                                       {"EPSG:32633", 500000, 5000000, 10}, notes);
+            const Result written = ExportGisRoutes(routes, path, *GisFormatOfName(path),
+                                                   {"EPSG:32633", 500000, 5000000, 10}, notes);
             QVERIFY2(written, qPrintable(written.message));
             for (const QString& file : GisRouteFiles(path, *GisFormatOfName(path)))
                 QVERIFY2(QFileInfo::exists(file), qPrintable(file));

@@ -260,7 +260,7 @@ private slots:
         options.onewayField = "oneway";
         GraphModel model;
         ImportNotes notes;
-        const ImportResult read = ImportGis(dir.filePath(layer), options, model, notes);
+        const Result read = ImportGis(dir.filePath(layer), options, model, notes);
         QVERIFY2(read, qPrintable(read.message));
         QCOMPARE(int(model.gNCount), want.nodes);
         QCOMPARE(int(model.gLCount), want.lines);
@@ -311,7 +311,7 @@ private slots:
         QVERIFY2(copy.exitCode == 0, qPrintable(copy.err));
         GraphModel model;
         ImportNotes notes;
-        ImportResult r = ImportGis(dir.filePath("roads.gpkg"), {}, model, notes);
+        Result r = ImportGis(dir.filePath("roads.gpkg"), {}, model, notes);
         QVERIFY(!r);
         QVERIFY2(r.message.contains("several layers that may hold lines (roads, other): name one "
                                     "with --layer"),

@@ -21,11 +21,11 @@ QByteArray Fixture(const QString& name)
 }
 
 // The document read, its notes as the tool prints them.
-ImportResult Read(const QByteArray& doc, ImportedDrawing& drawing, QStringList& notes,
-                  const QString& file = QStringLiteral("g.graphml"))
+Result Read(const QByteArray& doc, ImportedDrawing& drawing, QStringList& notes,
+            const QString& file = QStringLiteral("g.graphml"))
 {
     ImportNotes said;
-    const ImportResult r = ReadGraphML(doc, file, drawing, said);
+    const Result r = ReadGraphML(doc, file, drawing, said);
     notes = said.lines();
     return r;
 }
@@ -34,7 +34,7 @@ ImportResult Read(const QByteArray& doc, ImportedDrawing& drawing, QStringList& 
 GraphModel Built(ImportedDrawing&& drawing)
 {
     GraphModel model;
-    const ImportResult r = BuildDrawing(std::move(drawing), std::nullopt, model);
+    const Result r = BuildDrawing(std::move(drawing), std::nullopt, model);
     if (!r)
         qWarning("%s", qPrintable(r.message));
     return model;
@@ -78,7 +78,7 @@ private slots:
     {
         ImportedDrawing drawing;
         QStringList notes;
-        const ImportResult r = Read(Fixture("yed.graphml"), drawing, notes, "yed.graphml");
+        const Result r = Read(Fixture("yed.graphml"), drawing, notes, "yed.graphml");
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(notes, QStringList({
                             "Note: \"yed.graphml\", line 16: ignored the graph attribute "
@@ -119,7 +119,7 @@ private slots:
     {
         ImportedDrawing drawing;
         QStringList notes;
-        const ImportResult r = Read(Fixture("gephi.graphml"), drawing, notes);
+        const Result r = Read(Fixture("gephi.graphml"), drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(notes.size(), 2);
         QVERIFY2(notes[0].contains("ignored the node attribute \"Modularity Class\""),
@@ -140,7 +140,7 @@ private slots:
     {
         ImportedDrawing drawing;
         QStringList notes;
-        const ImportResult r = Read(Fixture("cytoscape.graphml"), drawing, notes);
+        const Result r = Read(Fixture("cytoscape.graphml"), drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(drawing.nodes.size(), size_t(2));
         for (const ImportedNode& n : drawing.nodes)
@@ -230,7 +230,7 @@ private slots:
             "</edge>\n</graph></graphml>";
         ImportedDrawing drawing;
         QStringList notes;
-        const ImportResult r = Read(doc, drawing, notes);
+        const Result r = Read(doc, drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(drawing.nodeRecords[1].Label, nodeLabel);
         QCOMPARE(drawing.lineRecords[1].Label, lineLabel);
@@ -271,7 +271,7 @@ private slots:
 
         ImportedDrawing drawing;
         QStringList notes;
-        ImportResult r = Read(ReadBytes(dir.filePath("weights.graphml")), drawing, notes);
+        Result r = Read(ReadBytes(dir.filePath("weights.graphml")), drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(notes.size(), 1);
         QVERIFY2(notes[0].contains("1 edge has a weight and a label that is not that number"),
@@ -346,7 +346,7 @@ private slots:
         QStringEncoder encoder("GB18030");
         ImportedDrawing drawing;
         QStringList notes;
-        ImportResult r = Read(encoder.encode(text.arg("7")), drawing, notes);
+        Result r = Read(encoder.encode(text.arg("7")), drawing, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(drawing.nodeRecords[1].Label, label); // the id stands in
         QCOMPARE(drawing.nodeRecords[1].Radius, int16_t(7));

@@ -83,14 +83,14 @@ qsizetype Distinct(const QList<QPoint>& points)
 // of numbered nodes without positions, one "from,to" pair per line.
 QStringList FakePairFiles(const QString& path) { return {path + ".nodes", path + ".lines"}; }
 
-ImportResult ReadFakePair(std::span<const QByteArray>, const QStringList& files, ImportedDrawing&,
-                          ImportNotes&)
+Result ReadFakePair(std::span<const QByteArray>, const QStringList& files, ImportedDrawing&,
+                    ImportNotes&)
 {
     return ImportRefusal(files[0], 0, QStringLiteral("the pair reader ran"));
 }
 
-ImportResult ReadFakeLines(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                           ImportNotes&)
+Result ReadFakeLines(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                     ImportNotes&)
 {
     QList<QPoint> lines;
     int highest = 0;
@@ -168,7 +168,7 @@ private slots:
         ImportNotes notes;
         ImportPlacement placement;
         placement.flipY = flipY;
-        const ImportResult r = BuildDrawing(Drawing(positions), placement, model, notes);
+        const Result r = BuildDrawing(Drawing(positions), placement, model, notes);
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(Grid(model), placed);
         if (!fitted) {
@@ -205,8 +205,7 @@ private slots:
         ImportNotes notes;
         ImportPlacement placement;
         placement.flipY = true;
-        const ImportResult r =
-            BuildDrawing(Drawing({{0, -40000}, {0, 0}}), placement, model, notes);
+        const Result r = BuildDrawing(Drawing({{0, -40000}, {0, 0}}), placement, model, notes);
         QVERIFY(!r);
         QCOMPARE(
             r.message,
@@ -240,8 +239,7 @@ private slots:
         const FitWindow window = placement.fit.value_or(kImportWindow);
         GraphModel first, second;
         ImportNotes notes, again;
-        const ImportResult r =
-            BuildDrawing(Drawing(Unpositioned(nodes), lines), placement, first, notes);
+        const Result r = BuildDrawing(Drawing(Unpositioned(nodes), lines), placement, first, notes);
         QVERIFY2(r, qPrintable(r.message));
         QVERIFY(BuildDrawing(Drawing(Unpositioned(nodes), lines), placement, second, again));
         const QList<QPoint> placed = Grid(first);
@@ -311,7 +309,7 @@ private slots:
                  qPrintable(notes.lines().value(0)));
 
         placement.layout = QStringLiteral("spring");
-        const ImportResult r = BuildDrawing(Drawing(positions), placement, model, notes);
+        const Result r = BuildDrawing(Drawing(positions), placement, model, notes);
         QVERIFY(!r);
         QCOMPARE(r.message, QStringLiteral("Cannot import \"g.graphml\": there is no layout named "
                                            "\"spring\" (there is sfdp)."));

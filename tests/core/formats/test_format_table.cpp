@@ -167,7 +167,7 @@ private slots:
         for (const char* name : {"graphml", "svg"}) {
             DrawingExport job(*FindFormat(QString::fromLatin1(name)), drawing,
                               dir.path() + QStringLiteral("/./net.xy"));
-            const FileResult opened = job.open();
+            const Result opened = job.open();
             QVERIFY(!opened);
             QVERIFY2(opened.message.contains(QLatin1String("it is the same file as the input")),
                      qPrintable(opened.message));

@@ -47,19 +47,18 @@ inline QList<QByteArray> lineRecord(int num, int from, int to, const QByteArray&
             label};
 }
 
-inline FileResult openBytes(const QByteArray& bytes, GraphModel& model, DrawingRange& range)
+inline Result openBytes(const QByteArray& bytes, GraphModel& model, DrawingRange& range)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     return OpenDrawing(buffer, QStringLiteral("test.xy"), model, range);
 }
 
-inline QByteArray writeBytes(const GraphModel& model, DrawingRange& range,
-                             FileResult* result = nullptr)
+inline QByteArray writeBytes(const GraphModel& model, DrawingRange& range, Result* result = nullptr)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const FileResult r = WriteDrawingFile(buffer, model, range);
+    const Result r = WriteDrawingFile(buffer, model, range);
     if (result)
         *result = r;
     return buffer.data();

@@ -17,7 +17,7 @@ private slots:
         AddLineIntogLArrayInModel(m, 1, 2, {255, 0, 0, 1});
         m.gLArray[1].Label = QStringLiteral("5");
         DrawingRange range{1, 2, 3, 4};
-        FileResult result;
+        Result result;
         const QByteArray bytes = writeBytes(m, range, &result);
         QVERIFY2(result, qPrintable(result.message));
 
@@ -62,7 +62,7 @@ private slots:
         const QByteArray bytes = writeBytes(original, range);
         GraphModel read;
         DrawingRange readRange;
-        const FileResult result = openBytes(bytes, read, readRange);
+        const Result result = openBytes(bytes, read, readRange);
         QVERIFY2(result, qPrintable(result.message));
         QCOMPARE(readRange, range);
         QCOMPARE(read.gNCount, int16_t(3));
@@ -132,7 +132,7 @@ private slots:
         lines += node;
         GraphModel m;
         DrawingRange range;
-        const FileResult result = openBytes(crlfFile(lines), m, range);
+        const Result result = openBytes(crlfFile(lines), m, range);
         QVERIFY2(result, qPrintable(result.message));
         QCOMPARE(m.gNCount, int16_t(1));
         QCOMPARE(int(m.gNArray[1].X), x);
@@ -322,7 +322,7 @@ private slots:
         m.gNArray[1].Label = QStringLiteral("two\nrows\n");
         m.gLArray[1].Label = QStringLiteral("\n");
         DrawingRange range;
-        FileResult result;
+        Result result;
         const QByteArray bytes = writeBytes(m, range, &result);
         QVERIFY(result);
         GraphModel read;

@@ -104,7 +104,7 @@ private slots:
         model.gLMaxNum = 99;
         const GraphModel before = model;
         DrawingRange range{1, 2, 3, 4};
-        const FileResult result = openBytes(bytes, model, range);
+        const Result result = openBytes(bytes, model, range);
         QVERIFY(!result);
         // Line 0: the fault is the whole file's, and no line is named.
         const QString start = line == 0
@@ -144,7 +144,7 @@ private slots:
                                          "*nod\xB0\xA1"};
         GraphModel m;
         DrawingRange range;
-        const FileResult result = openBytes(crlfFile(header() + stray + node + stray), m, range);
+        const Result result = openBytes(crlfFile(header() + stray + node + stray), m, range);
         QVERIFY2(result, qPrintable(result.message));
         QCOMPARE(m.gNCount, int16_t(1));
         QCOMPARE(m.gLCount, int16_t(0));
@@ -187,7 +187,7 @@ private slots:
         }
         GraphModel m;
         DrawingRange range;
-        const FileResult result = openBytes("*range\r\n" + junk, m, range);
+        const Result result = openBytes("*range\r\n" + junk, m, range);
         QVERIFY(!result);
         QVERIFY2(result.message.size() < 300, qPrintable(result.message));
         for (QChar c : result.message)
@@ -200,7 +200,7 @@ private slots:
         GraphModel model = sampleDrawing();
         DrawingRange range{1, 2, 3, 4};
         const QString missing = dir.filePath(QStringLiteral("missing.xy"));
-        FileResult result = OpenDrawing(missing, model, range);
+        Result result = OpenDrawing(missing, model, range);
         QVERIFY(!result);
         QVERIFY2(result.message.startsWith(QStringLiteral("Cannot open \"%1\": ").arg(missing)),
                  qPrintable(result.message));
@@ -251,7 +251,7 @@ private slots:
             bytes += crlfFile(nodeRecord(i, i % 1000, i / 1000));
         GraphModel m;
         DrawingRange range;
-        const FileResult result = openBytes(bytes, m, range);
+        const Result result = openBytes(bytes, m, range);
         if (refusal.isEmpty()) {
             QVERIFY2(result, qPrintable(result.message));
             QCOMPARE(m.gNCount, int16_t(32767));

@@ -64,7 +64,7 @@ private slots:
         const QByteArray bytes = drawingOfSize(size);
         GraphModel model = sampleDrawing();
         DrawingRange range{1, 2, 3, 4};
-        FileResult result;
+        Result result;
         QString name = QStringLiteral("test.xy");
         if (fifo) {
             name = dir_.filePath(QStringLiteral("pipe-%1.xy").arg(size));
@@ -99,7 +99,7 @@ private slots:
     {
         GraphModel model;
         DrawingRange range{1, 2, 3, 4};
-        FileResult result = OpenDrawing(QStringLiteral("/dev/zero"), model, range, kCap);
+        Result result = OpenDrawing(QStringLiteral("/dev/zero"), model, range, kCap);
         QVERIFY(!result);
         QVERIFY2(
             result.message.startsWith(QLatin1String("Cannot open \"/dev/zero\": it is too large")),

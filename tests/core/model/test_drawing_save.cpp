@@ -41,7 +41,7 @@ void checkRefusedSave(const QString& path, const QByteArray& old, const GraphMod
     const QDir folder(QFileInfo(path).path());
     const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
     DrawingRange range{1, 2, 3, 4};
-    const FileResult result = WriteDrawingFile(path, model, range);
+    const Result result = WriteDrawingFile(path, model, range);
     QVERIFY(!result);
     QVERIFY2(result.message.startsWith(QStringLiteral("Cannot save \"%1\": ").arg(path)),
              qPrintable(result.message));
@@ -68,7 +68,7 @@ private slots:
         putFile(path, "old content");
         const GraphModel m = sampleDrawing();
         DrawingRange range;
-        const FileResult result = WriteDrawingFile(path, m, range);
+        const Result result = WriteDrawingFile(path, m, range);
         QVERIFY2(result, qPrintable(result.message));
         DrawingRange again;
         QCOMPARE(fileBytes(path), writeBytes(m, again));
@@ -96,7 +96,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("folder.xy"));
         QVERIFY(QDir().mkdir(path));
         DrawingRange range;
-        const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
+        const Result result = WriteDrawingFile(path, sampleDrawing(), range);
         QVERIFY(!result);
         QVERIFY2(result.message.contains(QLatin1String(": It is a folder.")),
                  qPrintable(result.message));
@@ -111,7 +111,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("pipe.xy"));
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         DrawingRange range;
-        const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
+        const Result result = WriteDrawingFile(path, sampleDrawing(), range);
         QCOMPARE(
             result.message,
             QStringLiteral("Cannot save \"%1\": it is a device, a pipe or a socket, not a file.")
@@ -128,7 +128,7 @@ private slots:
         QTemporaryDir dir;
         DrawingRange range;
         const QString path = dir.filePath(QStringLiteral("no/such/d.xy"));
-        const FileResult result = WriteDrawingFile(path, sampleDrawing(), range);
+        const Result result = WriteDrawingFile(path, sampleDrawing(), range);
         // No file stood there, so none can be said to be unchanged.
         QCOMPARE(result.message, QStringLiteral("Cannot save \"%1\": No such folder.").arg(path));
     }
@@ -199,7 +199,7 @@ private slots:
         FailingDevice device(failAfter < 0 ? bytes.size() - 1 : failAfter);
         QVERIFY(device.open(QIODevice::WriteOnly));
         DrawingRange range{1, 2, 3, 4};
-        const FileResult result = WriteDrawingFile(device, model, range);
+        const Result result = WriteDrawingFile(device, model, range);
         QVERIFY(!result);
         QVERIFY(device.refused());
         QCOMPARE(result.message,
@@ -238,7 +238,7 @@ private slots:
         GraphModel model;
         AddTestNode(model, 7, 8, QStringLiteral("kept"));
         DrawingRange range{1, 2, 3, 4};
-        const FileResult result = OpenDrawing(device, QStringLiteral("test.xy"), model, range);
+        const Result result = OpenDrawing(device, QStringLiteral("test.xy"), model, range);
         QVERIFY(!result);
         QVERIFY2(result.message.contains(QStringLiteral("test.xy")), qPrintable(result.message));
         QVERIFY2(result.message.contains(QStringLiteral("Input/output error")),

@@ -31,7 +31,7 @@ struct Opened {
 Opened open(const QByteArray& bytes)
 {
     Opened o;
-    const FileResult result = openBytes(bytes, o.model, o.range);
+    const Result result = openBytes(bytes, o.model, o.range);
     if (!result)
         qWarning().noquote() << result.message;
     return o;
@@ -56,7 +56,7 @@ private slots:
         QFETCH(bool, lines);
         GraphModel m;
         DrawingRange range;
-        const FileResult result = openBytes(nodesFile(3, lines), m, range);
+        const Result result = openBytes(nodesFile(3, lines), m, range);
         QVERIFY2(result, qPrintable(result.message));
         QCOMPARE(m.gNCount, int16_t(3));
         const QStringList labels = {m.gNArray[1].Label, m.gNArray[2].Label, m.gNArray[3].Label};

@@ -87,14 +87,14 @@ private slots:
         GraphModel m;
         m.gNArray.resize(kMaxEntries + 1);
         m.gNCount = m.gNMaxNum = kMaxEntries;
-        const AppendResult r = AddNodeIntoArrayOfModel(m, 0, 0, {});
+        const Result r = AddNodeIntoArrayOfModel(m, 0, 0, {});
         QVERIFY(!r);
         QCOMPARE(r.message, QStringLiteral("The drawing cannot hold more than 32767 nodes."));
         QCOMPARE(m.gNCount, int16_t(kMaxEntries));
         QCOMPARE(m.gNArray.size(), size_t(kMaxEntries + 1));
 
         m.gLMaxNum = kMaxEntries;
-        const AppendResult l = AddLineIntogLArrayInModel(m, 1, 2, {});
+        const Result l = AddLineIntogLArrayInModel(m, 1, 2, {});
         QVERIFY(!l);
         QCOMPARE(l.message, QStringLiteral("The drawing cannot hold more than 32767 lines."));
         QCOMPARE(m.gLCount, int16_t(0));

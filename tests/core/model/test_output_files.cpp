@@ -102,7 +102,7 @@ private slots:
         const QString in = dir.filePath("net.xy");
         putFile(in, "drawing");
         QVERIFY(QFile::link("net.xy", dir.filePath("out.svg")));
-        FileResult r = CheckOutputsApart({in}, {dir.filePath("out.svg")});
+        Result r = CheckOutputsApart({in}, {dir.filePath("out.svg")});
         QCOMPARE(r.message, QStringLiteral("Cannot write \"%1\": it is the same file as the input "
                                            "\"%2\"; nothing was written.")
                                 .arg(dir.filePath("out.svg"), in));
@@ -145,8 +145,8 @@ private slots:
         putFile(nodes, "old nodes");
         putFile(lines, "old lines");
         const QByteArray newNodes(1000, 'n'), newLines(secondSize, 'l');
-        const FileResult r = AtomicSave::WriteWholeTogether({{nodes, newNodes}, {lines, newLines}},
-                                                            QStringLiteral("Cannot write"));
+        const Result r = AtomicSave::WriteWholeTogether({{nodes, newNodes}, {lines, newLines}},
+                                                        QStringLiteral("Cannot write"));
         QVERIFY(!r);
         QCOMPARE(r.message, QStringLiteral("Cannot write \"%1\": No space left on device. No file "
                                            "on disk was changed.")

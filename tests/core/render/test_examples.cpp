@@ -39,7 +39,7 @@ private slots:
 
         GraphModel model;
         DrawingRange range;
-        const FileResult read = OpenDrawing(path, model, range);
+        const Result read = OpenDrawing(path, model, range);
         QVERIFY2(read.ok, qPrintable(read.message));
         QVERIFY(model.gNCount >= 3 && model.gLCount >= 3);
         QCOMPARE(CheckModelInvariants(model), QString());
