@@ -1,5 +1,6 @@
 #include "tool/ToolRun.h"
 
+#include "analysis/FindRoute.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/ShortPath.h"
@@ -58,23 +59,12 @@ std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& s
     // The path prints its own status on a pass.
     if (!check(std::move(model), state, io, CheckStatus::OnRefusal))
         return std::nullopt;
-    state.gStartIndex = FindNodeByLabel(state, labels.start);
-    state.gEndIndex = FindNodeByLabel(state, labels.end);
-    if (state.gStartIndex == 0) {
-        io.err << kNoStartMessage << Qt::endl;
+    FoundRoute found = FindRoute(state, labels.start, labels.end);
+    if (!found) {
+        io.err << RouteRefusalMessage(found.refusal) << Qt::endl;
         return std::nullopt;
     }
-    if (state.gEndIndex == 0) {
-        io.err << kNoEndMessage << Qt::endl;
-        return std::nullopt;
-    }
-    CalShortPath(state, state.gStartIndex);
-    std::vector<int16_t> route = ShortRoute(state);
-    if (route.empty()) {
-        io.err << kNoRouteMessage << Qt::endl;
-        return std::nullopt;
-    }
-    return route;
+    return std::move(found.nodes);
 }
 
 } // namespace

@@ -144,6 +144,10 @@ private slots:
                                 << "乙"
                                 << "C.UTF-8"
                                 << "Short Path:0.\n乙\n";
+        QTest::newRow("route of length 0") << "丙"
+                                           << "甲"
+                                           << "C.UTF-8"
+                                           << "Short Path:0.\n丙 -> 甲\n";
         QTest::newRow("zero length line") << "丙"
                                           << "乙"
                                           << "C.UTF-8"

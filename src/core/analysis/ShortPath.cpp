@@ -243,9 +243,12 @@ void CalShortPath(AnalysisState& state, int16_t s)
     ws.pre.swap(state.gPreArray);
     ws.visit.swap(state.gVisitArray);
     if (m.n != n) {
+        // A matrix of another snapshot reaches nothing: every node is out of reach, encoded as
+        // such, so the one test for "no route" holds here too.
         ws.visit.assign(size_t(n) + 1, 0);
         ws.dis.assign(size_t(n) + 1, double(kNoConnection));
-        ws.pre.assign(size_t(n) + 1, 0);
+        ws.pre.resize(size_t(n) + 1);
+        fillBlocks(ws.pre.data(), n + 1, [](int j) { return int16_t(-j); });
     } else {
         const bool negativeInReach =
             s >= 1 && s <= n && m.hasNegative && NodesReachingNegativeLine(m)[s];

@@ -1,5 +1,6 @@
 #include "commands/AnalysisCommands.h"
 
+#include "analysis/FindRoute.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/ShortPath.h"
@@ -59,28 +60,22 @@ void mnuCalDis(Workspace& ws)
     a.gDisArray.assign(n + 1, 0);
     a.gPathAccepted = false;
     const auto onOk = [&](const QString& start, const QString& end) {
-        a.gStartIndex = FindNodeByLabel(a, start);
-        a.gEndIndex = FindNodeByLabel(a, end);
-        a.gPathAccepted = false;
-        if (a.gStartIndex == 0) {
-            ws.prompts.ShowMessage(kNoStartMessage, MessageIcon::Critical, kLabelMessageTitle);
-            return false;
-        }
-        if (a.gEndIndex == 0) {
-            ws.prompts.ShowMessage(kNoEndMessage, MessageIcon::Critical, kLabelMessageTitle);
-            return false;
-        }
-        a.gPathAccepted = true;
-        return true;
+        const RouteRefusal refusal = FindRouteEnds(a, start, end);
+        a.gPathAccepted = refusal == RouteRefusal::None;
+        if (!a.gPathAccepted)
+            ws.prompts.ShowMessage(RouteRefusalMessage(refusal), MessageIcon::Critical,
+                                   kLabelMessageTitle);
+        return a.gPathAccepted;
     };
     const bool closedByOk = ws.prompts.RunShortPathDialog(onOk);
     if (!closedByOk || !a.gPathAccepted)
         return;
-    CalShortPath(a, a.gStartIndex);
-    if (a.gPreArray[a.gEndIndex] == -a.gEndIndex) {
-        ws.prompts.ShowMessage(kNoRouteMessage, MessageIcon::Critical, kNoRouteTitle);
+    const FoundRoute found = SearchRoute(a);
+    if (!found) {
+        ws.prompts.ShowMessage(RouteRefusalMessage(found.refusal), MessageIcon::Critical,
+                               kNoRouteTitle);
         return;
     }
     ws.shell.SetStatusText(kResultsPanel, ShortPathStatusText(a.gDisArray[a.gEndIndex]));
-    DrawShortRoute(ws.canvas, ws.view, a.gNLiveArray, ShortRoute(a));
+    DrawShortRoute(ws.canvas, ws.view, a.gNLiveArray, found.nodes);
 }
