@@ -152,18 +152,15 @@ void mnuOpen(Workspace& ws)
 
 void OpenDrawingPath(Workspace& ws, const QString& path)
 {
-    // Read into copies (the reader keeps the highest line number issued before), so a refused
-    // file leaves the drawing in memory exactly as it was.
-    GraphModel model = ws.model;
-    DrawingRange range = ws.range;
-    const Result read = OpenDrawing(ResolveInProgramFolder(ws.programFolder, path), model, range);
+    // The reader swaps the new tables and range in only when the whole file was read, so a
+    // refused file leaves the drawing in memory exactly as it was.
+    const Result read =
+        OpenDrawing(ResolveInProgramFolder(ws.programFolder, path), ws.model, ws.range);
     if (!read) {
         ShowFailure(ws, read);
         return;
     }
     CancelPendingTool(ws);
-    ws.model = std::move(model);
-    ws.range = range;
     ws.document.gCurFile = path;
     ShowNewDrawing(ws);
 }

@@ -346,6 +346,15 @@ private slots:
         QTest::newRow("record cut short")
             << "cut.xy" << QByteArray("*range\r\n0,0,9,9\r\n*node\r\n 1 \r\n");
         QTest::newRow("missing file") << "absent.xy" << QByteArray();
+        // Good records first, line number 40 among them: nothing of them may stay, not even the
+        // raised highest line number.
+        QTest::newRow("cut after good records")
+            << "late.xy"
+            << QByteArray("*range\r\n-5,-5,50,50\r\n"
+                          "*line\r\n 40 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n7\r\n"
+                          "*node\r\n 1 \r\n 0 \r\n 0 \r\n 5 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n"
+                          "a\r\n\r\n\r\n\r\n\r\n"
+                          "*node\r\n 2 \r\n 9 \r\n");
     }
     void badDrawingOnOpenChangesNothing()
     {
@@ -356,9 +365,14 @@ private slots:
         openDrawingWithOneNode();
         ws().tool.mStep = 1;
         const Snapshot before = snapshot();
+        const GraphModel modelBefore = ws().model;
         prompts_->openFiles = {at(name)};
         mnuOpen(ws());
         QVERIFY(snapshot() == before);
+        QVERIFY(ws().model.gNArray == modelBefore.gNArray);
+        QVERIFY(ws().model.gLArray == modelBefore.gLArray);
+        QCOMPARE(ws().model.gNMaxNum, modelBefore.gNMaxNum);
+        QCOMPARE(ws().model.gLMaxNum, modelBefore.gLMaxNum);
         QCOMPARE(ws().model.gNArray[1].X, int16_t(10));
         QCOMPARE(ws().tool.mStep, int16_t(1));
         QCOMPARE(prompts_->messages.size(), 1);
