@@ -39,7 +39,7 @@ Frmpic::Frmpic(Prompts& prompts, const QString& programFolder, QWidget* parent)
     ws_->scene.mPenColor = kBlack;
     ws_->scene.mXorColor = canvas_->BackColor() ^ ws_->scene.mPenColor;
 
-    BuildMenuTree(*menuBar());
+    menus_ = BuildMenuTree(*menuBar());
 
     PicCanvas_ = new PicCanvas(*canvas_, *ws_, this);
     setCentralWidget(PicCanvas_);
@@ -65,10 +65,8 @@ Frmpic::~Frmpic() = default;
 
 QAction* Frmpic::menuAction(const QString& name) const { return findChild<QAction*>(name); }
 
-void Frmpic::onMenu(const char* name, std::function<void()> command)
+void Frmpic::onMenu(QAction* action, std::function<void()> command)
 {
-    QAction* action = menuAction(QString::fromLatin1(name));
-    Q_ASSERT(action);
     connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
         command();
         PicCanvas_->update();
@@ -78,39 +76,46 @@ void Frmpic::onMenu(const char* name, std::function<void()> command)
 void Frmpic::wireMenus()
 {
     Workspace& ws = *ws_;
-    onMenu("mnuNew", [&ws] { mnuNew(ws); });
-    onMenu("mnuOpen", [&ws] { mnuOpen(ws); });
-    onMenu("mnuSave", [&ws] { mnuSave(ws); });
-    onMenu("mnuSaveAs", [&ws] { mnuSaveAs(ws); });
+    const MenuActions& m = menus_;
+    const struct {
+        QAction* MenuActions::*item;
+        void (*command)(Workspace&);
+    } commands[] = {
+        {&MenuActions::mnuNew, mnuNew},
+        {&MenuActions::mnuOpen, mnuOpen},
+        {&MenuActions::mnuSave, mnuSave},
+        {&MenuActions::mnuSaveAs, mnuSaveAs},
+        {&MenuActions::mnuNodeAutoLabel, mnuNodeAutoLabel},
+        {&MenuActions::mnuCal, mnuCal},
+        {&MenuActions::mnuCalDis, mnuCalDis},
+    };
+    for (const auto& c : commands)
+        onMenu(m.*c.item, [&ws, command = c.command] { command(ws); });
     // Nothing asks about unsaved changes: Quit ends the program at once.
-    onMenu("mnuQuit", [] { QCoreApplication::quit(); });
+    onMenu(m.mnuQuit, [] { QCoreApplication::quit(); });
 
     const struct {
-        const char* name;
+        QAction* MenuActions::*item;
         ToolMode code;
     } tools[] = {
-        {"mnuNode", kToolNode},
-        {"mnuLine", kToolLine},
-        {"mnuMoveNode", kToolMoveNode},
-        {"mnuMoveLine", kToolMoveLine},
-        {"mnuDelNode", kToolDelNode},
-        {"mnuDelLine", kToolDelLine},
-        {"mnuNodeLabel", kToolNodeLabel},
-        {"mnuLineLabel", kToolLineLabel},
-        {"mnuZoomIn", kToolZoomIn},
-        {"mnuZoomOut", kToolZoomOut},
-        {"mnuZoomWin", kToolZoomWin},
-        {"mnuZoomAll", kToolZoomAll},
-        {"mnupan", kToolPan},
+        {&MenuActions::mnuNode, kToolNode},
+        {&MenuActions::mnuLine, kToolLine},
+        {&MenuActions::mnuMoveNode, kToolMoveNode},
+        {&MenuActions::mnuMoveLine, kToolMoveLine},
+        {&MenuActions::mnuDelNode, kToolDelNode},
+        {&MenuActions::mnuDelLine, kToolDelLine},
+        {&MenuActions::mnuNodeLabel, kToolNodeLabel},
+        {&MenuActions::mnuLineLabel, kToolLineLabel},
+        {&MenuActions::mnuZoomIn, kToolZoomIn},
+        {&MenuActions::mnuZoomOut, kToolZoomOut},
+        {&MenuActions::mnuZoomWin, kToolZoomWin},
+        {&MenuActions::mnuZoomAll, kToolZoomAll},
+        {&MenuActions::mnupan, kToolPan},
     };
     for (const auto& tool : tools)
-        onMenu(tool.name, [&ws, code = tool.code] { ChooseTool(ws, code); });
-    onMenu("mnuNodeAutoLabel", [&ws] { mnuNodeAutoLabel(ws); });
+        onMenu(m.*tool.item, [&ws, code = tool.code] { ChooseTool(ws, code); });
 
-    onMenu("mnuCal", [&ws] { mnuCal(ws); });
-    onMenu("mnuCalDis", [&ws] { mnuCalDis(ws); });
-
-    onMenu("mnuAbout", [this] {
+    onMenu(m.mnuAbout, [this] {
         Frmabout about(this);
         about.exec();
     });
@@ -126,23 +131,23 @@ void Frmpic::SetStatusText(StatusPanel panel, const QString& text)
 
 void Frmpic::SetMenuEnabled(MenuItem item, bool enabled)
 {
-    const char* name = "";
+    QAction* MenuActions::*action = nullptr;
     switch (item) {
     case MenuItem::Draw:
-        name = "mnudraw";
+        action = &MenuActions::mnudraw;
         break;
     case MenuItem::Zoom:
-        name = "mnuZoom";
+        action = &MenuActions::mnuZoom;
         break;
     case MenuItem::Operation:
-        name = "mnuOperation";
+        action = &MenuActions::mnuOperation;
         break;
     case MenuItem::CalDis:
-        name = "mnuCalDis";
+        action = &MenuActions::mnuCalDis;
         break;
     }
-    if (QAction* action = menuAction(QString::fromLatin1(name)))
-        action->setEnabled(enabled);
+    if (action)
+        (menus_.*action)->setEnabled(enabled);
 }
 
 void Frmpic::closeEvent(QCloseEvent* event)

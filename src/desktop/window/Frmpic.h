@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/MenuTree.h"
 #include "workspace/Shell.h"
 
 #include <QMainWindow>
@@ -25,7 +26,8 @@ public:
     Workspace& workspace() { return *ws_; }
     QImageCanvas& imageCanvas() { return *canvas_; }
     PicCanvas* picCanvas() const { return PicCanvas_; }
-    // A menu item, separator or top-level menu's action by its name ("mnuNew", "mnudraw").
+    // A menu item, separator or top-level menu's action by its object name ("mnuNew",
+    // "mnudraw"), for tests that find the items as a user sees them.
     QAction* menuAction(const QString& name) const;
 
     void SetCaption(const QString& caption) override;
@@ -37,10 +39,11 @@ protected:
 
 private:
     void wireMenus();
-    void onMenu(const char* name, std::function<void()> command);
+    void onMenu(QAction* action, std::function<void()> command);
 
     std::unique_ptr<QImageCanvas> canvas_;
     std::unique_ptr<Workspace> ws_;
     PicCanvas* PicCanvas_ = nullptr;
     QLabel* panels_[3] = {};
+    MenuActions menus_;
 };
