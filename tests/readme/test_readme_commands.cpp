@@ -3,7 +3,7 @@
 // every other line is run as written in a scratch copy of the checkout's examples, and where
 // the README shows what it prints ("$ command" and the lines below it), that is compared.
 
-#include "core/exchange/ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,7 @@
 // vectrana-tool as a user runs it: the built program next to this test, through QProcess.
 
+#include "tool/ToolProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -193,6 +195,41 @@ private slots:
         r = runTool({"render", "analysis_net.xy", "missing/out.png"}, dir.path());
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("out.png"), qPrintable(r.err));
+    }
+
+    // The real cap, through the tool as a user runs it: input that never ends, under a memory
+    // limit far below the cap, so memory runs out first. That is a refusal, exit 2, not an abort.
+    void toolRefusesEndlessInputWithinItsMemory_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("process substitution")
+            << QStringLiteral("<(yes '*range')") << QStringLiteral("/dev/fd/");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero");
+    }
+
+    void toolRefusesEndlessInputWithinItsMemory()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, named);
+        if (Sanitized())
+            QSKIP("a sanitizer's allocator does not run under an address-space limit");
+        QProcess tool;
+        tool.setProgram(QStringLiteral("bash"));
+        tool.setArguments(
+            {QStringLiteral("-c"),
+             QStringLiteral("ulimit -v 800000 && exec \"$0\" check %1").arg(input),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool")});
+        tool.start();
+        QVERIFY(tool.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(tool.exitCode() == 2,
+                 qPrintable(QString::number(tool.exitCode()) + QLatin1Char(' ') + err));
+        QVERIFY2(err.startsWith(QStringLiteral("Cannot open \"") + named), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("not enough memory")) ||
+                     err.contains(QLatin1String("too large")),
+                 qPrintable(err));
     }
 
     void usage_data()

@@ -1,6 +1,6 @@
 // The exchange formats in memory: what each writer puts out, and that a drawing written and
 // read back gives the same tables field for field.
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include "exchange/ByteText.h"
 #include "exchange/CsvTables.h"

@@ -1,7 +1,7 @@
 // The GIS formats through GDAL: a drawing exported and imported again is the same drawing
 // field for field, the local plane is written as an engineering coordinate system, and a
 // placed drawing reprojects and lands where a hand computation puts it.
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include "exchange/GisExport.h"
 #include "exchange/GisImport.h"

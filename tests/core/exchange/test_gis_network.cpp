@@ -1,7 +1,7 @@
 // Road layers as a GIS keeps them, made by GDAL's own tools, become networks: node and line
 // counts and every route length agree with the same network built independently (networkx
 // over the split segments), on a projected and a geographic copy.
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include "analysis/GraphCheck.h"
 #include "analysis/ShortPath.h"

@@ -1,7 +1,7 @@
 // GraphML as other programs write it: a graph editor's markup, graph libraries' attributes, files
 // without positions, labels and weights under their names in any case, the drawing range, and
 // documents in Chinese encodings.
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"

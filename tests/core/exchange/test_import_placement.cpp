@@ -1,7 +1,7 @@
 // Where imported nodes go: positions kept exactly when whole, fitted when rounding would spoil
 // them, turned upwards on request, and laid out when the file gives none or a layout is asked for.
 // The drawings are built as a reader leaves them, so that no reader is needed.
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include "exchange/ExchangeFields.h"
 #include "exchange/ExportImport.h"

@@ -1,6 +1,6 @@
 // SVG and PDF pictures: the PNG's picture as vector figures and real text.
-#include "ExchangeFixture.h"
 #include "LargeDrawing.h"
+#include "support/ExchangeFixture.h"
 
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"

@@ -1,7 +1,7 @@
 // The table of formats: lookups by name and extension, what each entry can do and which files
 // it stands for, and the export and import run through it refusing outputs that are inputs
 // whichever front end calls them.
-#include "../exchange/ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include "exchange/ExportImport.h"
 #include "formats/Formats.h"

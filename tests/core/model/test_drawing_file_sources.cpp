@@ -1,11 +1,9 @@
 // Input that is not a regular file: a FIFO, a device that never ends, a process substitution.
 // Each is read only up to the size cap and refused past it with the file named, and running out
-// of memory on the way is a refusal too, never the end of the program.
+// of memory on the way is a refusal too (the tool under a memory limit is tested with the tool).
 #include "DrawingFileFixtures.h"
 #include "FifoFeeder.h"
-#include "tool/ToolProcess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,41 +106,6 @@ private slots:
         QVERIFY(!result);
         QVERIFY(result.message.contains(QLatin1String("too large")));
         QCOMPARE(range, (DrawingRange{1, 2, 3, 4}));
-    }
-
-    // The real cap, through the tool as a user runs it: input that never ends, under a memory
-    // limit far below the cap, so memory runs out first. That is a refusal, exit 2, not an abort.
-    void toolRefusesEndlessInputWithinItsMemory_data()
-    {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("named");
-        QTest::newRow("process substitution")
-            << QStringLiteral("<(yes '*range')") << QStringLiteral("/dev/fd/");
-        QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero");
-    }
-
-    void toolRefusesEndlessInputWithinItsMemory()
-    {
-        QFETCH(QString, input);
-        QFETCH(QString, named);
-        if (Sanitized())
-            QSKIP("a sanitizer's allocator does not run under an address-space limit");
-        QProcess tool;
-        tool.setProgram(QStringLiteral("bash"));
-        tool.setArguments(
-            {QStringLiteral("-c"),
-             QStringLiteral("ulimit -v 800000 && exec \"$0\" check %1").arg(input),
-             QCoreApplication::applicationDirPath() + QStringLiteral("/vectrana-tool")});
-        tool.start();
-        QVERIFY(tool.waitForFinished(120000));
-        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
-        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(tool.exitCode() == 2,
-                 qPrintable(QString::number(tool.exitCode()) + QLatin1Char(' ') + err));
-        QVERIFY2(err.startsWith(QStringLiteral("Cannot open \"") + named), qPrintable(err));
-        QVERIFY2(err.contains(QLatin1String("not enough memory")) ||
-                     err.contains(QLatin1String("too large")),
-                 qPrintable(err));
     }
 };
 

@@ -1,6 +1,6 @@
 // vectrana-tool import as a user runs it: round trips through the files, what it refuses (with
 // the file, the line and the reason, and nothing written), --fit, and GraphML written by others.
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 #include "support/ModelBuilder.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // vectrana-tool export as a user runs it, and its files opened with the programs people read
 // them with (each check skips when its program is not installed).
-#include "ExchangeFixture.h"
+#include "support/ExchangeFixture.h"
 
 #include <QDir>
 #include <QImage>
