@@ -143,15 +143,15 @@ class SilentPrompts : public Prompts
 {
 public:
     int messages = 0;
-    void ShowMessage(const QString&, MessageIcon, const QString&) override { ++messages; }
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> AskNodeLabel(const QString&) override { return std::nullopt; }
-    std::optional<QString> AskLineLabel(const QString&) override { return std::nullopt; }
-    QString AskOpenFile(const QString&, const QString&) override { return {}; }
-    QString AskSaveFile(const QString&, const QString&) override { return {}; }
-    bool RunNewDialog(const QStringList&, const NewDialogOk&) override { return false; }
-    bool RunShortPathDialog(const ShortPathOk&) override { return false; }
-    void RunLongWork(const QString&, const QString&, qint64, const LongWork& work) override
+    void showMessage(const QString&, MessageIcon, const QString&) override { ++messages; }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> askNodeLabel(const QString&) override { return std::nullopt; }
+    std::optional<QString> askLineLabel(const QString&) override { return std::nullopt; }
+    QString askOpenFile(const QString&, const QString&) override { return {}; }
+    QString askSaveFile(const QString&, const QString&) override { return {}; }
+    bool runNewDialog(const QStringList&, const NewDialogOk&) override { return false; }
+    bool runShortPathDialog(const ShortPathOk&) override { return false; }
+    void runLongWork(const QString&, const QString&, qint64, const LongWork& work) override
     {
         work([](qint64) { return true; });
     }
@@ -160,9 +160,9 @@ public:
 class SilentShell : public Shell
 {
 public:
-    void SetCaption(const QString&) override {}
-    void SetStatusText(StatusPanel, const QString&) override {}
-    void SetMenuEnabled(MenuItem, bool) override {}
+    void setCaption(const QString&) override {}
+    void setStatusText(StatusPanel, const QString&) override {}
+    void setMenuEnabled(MenuItem, bool) override {}
 };
 
 // A press in the draw-node mode at a free point: conversion, overlap test over all 32766

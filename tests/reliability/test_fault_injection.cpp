@@ -272,7 +272,7 @@ private slots:
             QCOMPARE(prompts_->questions,
                      QStringList{QStringLiteral("File: sub.xy is existent,OverWrite?")});
         } else {
-            ws().shell.SetMenuEnabled(MenuItem::CalDis, true);
+            ws().shell.setMenuEnabled(MenuItem::CalDis, true);
             before.menus[3] = false; // a check whose export failed has not passed
             mnuCal(ws());
             QVERIFY(!ws().analysis.snapshotComplete);

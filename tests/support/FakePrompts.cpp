@@ -27,24 +27,24 @@ void FakePrompts::checkScripted()
                      __LINE__);
 }
 
-void FakePrompts::ShowMessage(const QString& text, MessageIcon icon, const QString& title)
+void FakePrompts::showMessage(const QString& text, MessageIcon icon, const QString& title)
 {
     messages.append({text, icon, title});
 }
 
-bool FakePrompts::AskYesNo(const QString& text, const QString&)
+bool FakePrompts::askYesNo(const QString& text, const QString&)
 {
     questions << text;
     return take(yesNoAnswers, QStringLiteral("yes or no: ") + text, false);
 }
 
-std::optional<QString> FakePrompts::AskNodeLabel(const QString& current)
+std::optional<QString> FakePrompts::askNodeLabel(const QString& current)
 {
     labelCurrents << current;
     return takeLabel(QStringLiteral("node label"));
 }
 
-std::optional<QString> FakePrompts::AskLineLabel(const QString& current)
+std::optional<QString> FakePrompts::askLineLabel(const QString& current)
 {
     labelCurrents << current;
     return takeLabel(QStringLiteral("line label"));
@@ -65,19 +65,19 @@ std::optional<QString> FakePrompts::takeLabel(const QString& prompt)
     return text;
 }
 
-QString FakePrompts::AskOpenFile(const QString& filter, const QString& folder)
+QString FakePrompts::askOpenFile(const QString& filter, const QString& folder)
 {
     fileDialogs << QStringLiteral("open|") + filter + QLatin1Char('|') + folder;
     return take(openFiles, QStringLiteral("open file"), QString());
 }
 
-QString FakePrompts::AskSaveFile(const QString& filter, const QString& folder)
+QString FakePrompts::askSaveFile(const QString& filter, const QString& folder)
 {
     fileDialogs << QStringLiteral("save|") + filter + QLatin1Char('|') + folder;
     return take(saveFiles, QStringLiteral("save file"), QString());
 }
 
-bool FakePrompts::RunNewDialog(const QStringList& templates, const NewDialogOk& onOk)
+bool FakePrompts::runNewDialog(const QStringList& templates, const NewDialogOk& onOk)
 {
     ++newDialogShowings;
     offeredTemplates << templates;
@@ -93,7 +93,7 @@ bool FakePrompts::RunNewDialog(const QStringList& templates, const NewDialogOk& 
     return false;
 }
 
-bool FakePrompts::RunShortPathDialog(const ShortPathOk& onOk)
+bool FakePrompts::runShortPathDialog(const ShortPathOk& onOk)
 {
     ++shortPathShowings;
     for (const auto& [start, end] :

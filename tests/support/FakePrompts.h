@@ -68,16 +68,16 @@ public:
     // Fails the running test for every unscripted prompt so far, and forgets them.
     void checkScripted();
 
-    void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override;
-    bool AskYesNo(const QString& text, const QString& title) override;
-    std::optional<QString> AskNodeLabel(const QString& current) override;
-    std::optional<QString> AskLineLabel(const QString& current) override;
-    QString AskOpenFile(const QString& filter, const QString& folder) override;
-    QString AskSaveFile(const QString& filter, const QString& folder) override;
-    bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) override;
-    bool RunShortPathDialog(const ShortPathOk& onOk) override;
+    void showMessage(const QString& text, MessageIcon icon, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    std::optional<QString> askNodeLabel(const QString& current) override;
+    std::optional<QString> askLineLabel(const QString& current) override;
+    QString askOpenFile(const QString& filter, const QString& folder) override;
+    QString askSaveFile(const QString& filter, const QString& folder) override;
+    bool runNewDialog(const QStringList& templates, const NewDialogOk& onOk) override;
+    bool runShortPathDialog(const ShortPathOk& onOk) override;
 
-    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+    void runLongWork(const QString& label, const QString& steps, qint64 total,
                      const LongWork& work) override
     {
         longWorkLabels << label + QLatin1Char('\n') + steps.arg(0).arg(total);
@@ -118,11 +118,11 @@ public:
     QMap<MenuItem, bool> menus;
     int statusWrites = 0;
 
-    void SetCaption(const QString& text) override { caption = text; }
-    void SetStatusText(StatusPanel panel, const QString& text) override
+    void setCaption(const QString& text) override { caption = text; }
+    void setStatusText(StatusPanel panel, const QString& text) override
     {
         status[panel] = text;
         ++statusWrites;
     }
-    void SetMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
+    void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
 };

@@ -17,24 +17,24 @@ void mnuCal(Workspace& ws)
     // matrix: the shortest path stays off until the check has gone all the way through.
     const CheckFinding finding = RunGraphCheck(ws.model, a);
     if (finding == CheckFinding::IsolatedNode) {
-        ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
-        ws.prompts.ShowMessage(kIsolatedNodeMessage, MessageIcon::Critical);
+        ws.shell.setMenuEnabled(MenuItem::CalDis, false);
+        ws.prompts.showMessage(kIsolatedNodeMessage, MessageIcon::Critical);
         return;
     }
-    ws.shell.SetStatusText(kResultsPanel, CheckStatusText(a));
+    ws.shell.setStatusText(kResultsPanel, CheckStatusText(a));
     if (finding == CheckFinding::RepeatedLabel) {
-        ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
-        ws.prompts.ShowMessage(kRepeatedLabelMessage, MessageIcon::None);
+        ws.shell.setMenuEnabled(MenuItem::CalDis, false);
+        ws.prompts.showMessage(kRepeatedLabelMessage, MessageIcon::None);
         return;
     }
     // The shortest path waits for the file: a check whose export failed or was cancelled has not
     // passed.
     a.snapshotComplete = false;
-    ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
+    ws.shell.setMenuEnabled(MenuItem::CalDis, false);
     const QString path = QDir(ws.programFolder).filePath(MatrixFileName(ws.document.gCurFile));
     const QLocale locale = QLocale::system();
     Result written;
-    ws.prompts.RunLongWork(QStringLiteral("Writing the matrix file %1").arg(QuotedPath(path)),
+    ws.prompts.runLongWork(QStringLiteral("Writing the matrix file %1").arg(QuotedPath(path)),
                            QStringLiteral("%1 of %2 rows written"), a.gDisMatrix.n,
                            [&](const Prompts::Progress& progress) {
                                written = WriteMatrixFile(path, a.gDisMatrix, locale,
@@ -43,11 +43,11 @@ void mnuCal(Workspace& ws)
     if (written.cancelled)
         return;
     if (!written) {
-        ws.prompts.ShowMessage(written.message, MessageIcon::Critical);
+        ws.prompts.showMessage(written.message, MessageIcon::Critical);
         return;
     }
     a.snapshotComplete = true;
-    ws.shell.SetMenuEnabled(MenuItem::CalDis, true);
+    ws.shell.setMenuEnabled(MenuItem::CalDis, true);
 }
 
 void mnuCalDis(Workspace& ws)
@@ -63,19 +63,19 @@ void mnuCalDis(Workspace& ws)
         const RouteRefusal refusal = FindRouteEnds(a, start, end);
         a.gPathAccepted = refusal == RouteRefusal::None;
         if (!a.gPathAccepted)
-            ws.prompts.ShowMessage(RouteRefusalMessage(refusal), MessageIcon::Critical,
+            ws.prompts.showMessage(RouteRefusalMessage(refusal), MessageIcon::Critical,
                                    kLabelMessageTitle);
         return a.gPathAccepted;
     };
-    const bool closedByOk = ws.prompts.RunShortPathDialog(onOk);
+    const bool closedByOk = ws.prompts.runShortPathDialog(onOk);
     if (!closedByOk || !a.gPathAccepted)
         return;
     const FoundRoute found = SearchRoute(a);
     if (!found) {
-        ws.prompts.ShowMessage(RouteRefusalMessage(found.refusal), MessageIcon::Critical,
+        ws.prompts.showMessage(RouteRefusalMessage(found.refusal), MessageIcon::Critical,
                                kNoRouteTitle);
         return;
     }
-    ws.shell.SetStatusText(kResultsPanel, ShortPathStatusText(a.gDisArray[a.gEndIndex]));
+    ws.shell.setStatusText(kResultsPanel, ShortPathStatusText(a.gDisArray[a.gEndIndex]));
     DrawShortRoute(ws.canvas, ws.view, a.gNLiveArray, found.nodes);
 }

@@ -19,19 +19,19 @@ Result Failure(const QString& message) { return Result::Failure(message); }
 
 void ShowFailure(Workspace& ws, const Result& result)
 {
-    ws.prompts.ShowMessage(result.message, MessageIcon::Critical);
+    ws.prompts.showMessage(result.message, MessageIcon::Critical);
 }
 
 // A new drawing is on screen: the state every New and Open ends with.
 void ShowNewDrawing(Workspace& ws)
 {
-    ws.shell.SetCaption(kCaptionPrefix + ws.document.gCurFile);
+    ws.shell.setCaption(kCaptionPrefix + ws.document.gCurFile);
     Scene scene = ws.sceneRefs();
     setPara(scene, ws.range);
-    ws.shell.SetMenuEnabled(MenuItem::Draw, true);
-    ws.shell.SetMenuEnabled(MenuItem::Zoom, true);
-    ws.shell.SetMenuEnabled(MenuItem::Operation, true);
-    ws.shell.SetMenuEnabled(MenuItem::CalDis, false);
+    ws.shell.setMenuEnabled(MenuItem::Draw, true);
+    ws.shell.setMenuEnabled(MenuItem::Zoom, true);
+    ws.shell.setMenuEnabled(MenuItem::Operation, true);
+    ws.shell.setMenuEnabled(MenuItem::CalDis, false);
 }
 
 // Writes the model to path; the range takes the node extent only when the write succeeds.
@@ -90,7 +90,7 @@ void mnuNew(Workspace& ws)
 
     const auto onOk = [&](const QString& name, const QString& templateFile) {
         if (templates.isEmpty()) {
-            ws.prompts.ShowMessage(
+            ws.prompts.showMessage(
                 QStringLiteral("There is no template (*.xym) in the program's folder %1 "
                                "to make a new drawing from.")
                     .arg(QDir::toNativeSeparators(ws.programFolder)),
@@ -107,7 +107,7 @@ void mnuNew(Workspace& ws)
             trimmed.isEmpty() ? ws.document.gCurFile : trimmed + QStringLiteral(".xy");
         if (!curFile.isEmpty() &&
             QFileInfo::exists(ResolveInProgramFolder(ws.programFolder, curFile))) {
-            if (!ws.prompts.AskYesNo(QStringLiteral("File: ") + curFile +
+            if (!ws.prompts.askYesNo(QStringLiteral("File: ") + curFile +
                                      QStringLiteral(" is existent,OverWrite?")))
                 return false;
         }
@@ -115,7 +115,7 @@ void mnuNew(Workspace& ws)
         return true;
     };
 
-    if (!ws.prompts.RunNewDialog(templates, onOk) || !choice || choice->curFile.isEmpty())
+    if (!ws.prompts.runNewDialog(templates, onOk) || !choice || choice->curFile.isEmpty())
         return;
 
     // The range comes from the template before anything is written: a template whose range
@@ -144,7 +144,7 @@ void mnuNew(Workspace& ws)
 
 void mnuOpen(Workspace& ws)
 {
-    const QString path = ws.prompts.AskOpenFile(kDrawingFilter, ws.programFolder);
+    const QString path = ws.prompts.askOpenFile(kDrawingFilter, ws.programFolder);
     if (path.isEmpty())
         return;
     OpenDrawingPath(ws, path);
@@ -176,7 +176,7 @@ void mnuSave(Workspace& ws)
 
 void mnuSaveAs(Workspace& ws)
 {
-    const QString path = ws.prompts.AskSaveFile(kDrawingFilter, ws.programFolder);
+    const QString path = ws.prompts.askSaveFile(kDrawingFilter, ws.programFolder);
     if (path.isEmpty())
         return;
     const Result written = SaveTo(ws, path);
@@ -185,5 +185,5 @@ void mnuSaveAs(Workspace& ws)
         return;
     }
     ws.document.gCurFile = path;
-    ws.shell.SetCaption(kCaptionPrefix + path);
+    ws.shell.setCaption(kCaptionPrefix + path);
 }

@@ -12,7 +12,7 @@ namespace
 
 void RefuseRepeat(Workspace& ws)
 {
-    ws.prompts.ShowMessage(kLineRepeatText, MessageIcon::Critical, kLineRepeatTitle);
+    ws.prompts.showMessage(kLineRepeatText, MessageIcon::Critical, kLineRepeatTitle);
 }
 
 bool IsLiveLine(const Workspace& ws, int n)
@@ -51,7 +51,7 @@ void DrawLineClick(Workspace& ws, float x, float y)
                                                    CurrentCanvasAttributes(ws.canvas));
     if (!added) {
         t.mToNode = 0;
-        ws.prompts.ShowMessage(added.message, MessageIcon::None);
+        ws.prompts.showMessage(added.message, MessageIcon::None);
         return;
     }
     t.mRubberX = RoundToLong(x);
@@ -118,7 +118,7 @@ void LabelLineClick(Workspace& ws, float x, float y)
     if (!mPickALine(PickContextOf(ws), RoundToLong(x), RoundToLong(y), picked))
         return;
     // Closing the dialog by its frame keeps the old label; the picture is then unchanged.
-    const auto text = ws.prompts.AskLineLabel(ws.model.gLArray[picked].Label);
+    const auto text = ws.prompts.askLineLabel(ws.model.gLArray[picked].Label);
     if (!text || !ws.model.isLinePosition(picked))
         return;
     ws.model.gLArray[picked].Label = *text;

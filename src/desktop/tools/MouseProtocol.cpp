@@ -42,7 +42,7 @@ std::optional<NodePoint> NodePointOf(float wx, float wy)
     return NodePoint{int16_t(rx), int16_t(ry)};
 }
 
-void ReportOutOfRange(Workspace& ws) { ws.shell.SetStatusText(kResultsPanel, kOutOfRangeText); }
+void ReportOutOfRange(Workspace& ws) { ws.shell.setStatusText(kResultsPanel, kOutOfRangeText); }
 
 PickContext PickContextOf(const Workspace& ws)
 {

@@ -14,7 +14,7 @@ void PlaceNodeClick(Workspace& ws, float x, float y)
         return;
     }
     if (IsNodeOverlap(ws.model, p->x, p->y)) {
-        ws.prompts.ShowMessage(kNodesOverlapText, MessageIcon::None);
+        ws.prompts.showMessage(kNodesOverlapText, MessageIcon::None);
         return;
     }
     // The new node records the canvas state, solid outline included; it is appended before the
@@ -23,7 +23,7 @@ void PlaceNodeClick(Workspace& ws, float x, float y)
     const Result added =
         AddNodeIntoArrayOfModel(ws.model, p->x, p->y, CurrentCanvasAttributes(ws.canvas));
     if (!added) {
-        ws.prompts.ShowMessage(added.message, MessageIcon::None);
+        ws.prompts.showMessage(added.message, MessageIcon::None);
         return;
     }
     ws.canvas.Circle(x, y, ws.view.mScale * 5.0, ws.scene.mPenColor);
@@ -60,7 +60,7 @@ void DeleteNodeClick(Workspace& ws, float x, float y)
     if (n == 0)
         return;
     if (IsNodeLinked(ws.model, n)) {
-        ws.prompts.ShowMessage(kNodeLinkedText, MessageIcon::None);
+        ws.prompts.showMessage(kNodeLinkedText, MessageIcon::None);
         return;
     }
     DeleteNodeAt(ws.model, n);
@@ -73,7 +73,7 @@ void LabelNodeClick(Workspace& ws, float x, float y)
     if (n == 0)
         return;
     // Closing the dialog by its frame keeps the old label; the picture is then unchanged.
-    const auto text = ws.prompts.AskNodeLabel(ws.model.gNArray[n].Label);
+    const auto text = ws.prompts.askNodeLabel(ws.model.gNArray[n].Label);
     if (!text || !ws.model.isNodePosition(n))
         return;
     ws.model.gNArray[n].Label = *text;

@@ -45,7 +45,7 @@ void ShowPosition(Workspace& ws, float x, float y)
     } else {
         text = FormatPlainSingle(x) + QLatin1Char(';') + FormatPlainSingle(y);
     }
-    ws.shell.SetStatusText(kCoordinatesPanel, text);
+    ws.shell.setStatusText(kCoordinatesPanel, text);
 }
 
 } // namespace

@@ -121,15 +121,15 @@ void Frmpic::wireMenus()
     });
 }
 
-void Frmpic::SetCaption(const QString& caption) { setWindowTitle(caption); }
+void Frmpic::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void Frmpic::SetStatusText(StatusPanel panel, const QString& text)
+void Frmpic::setStatusText(StatusPanel panel, const QString& text)
 {
     if (panel >= kCoordinatesPanel && panel <= kSparePanel)
         panels_[panel - 1]->setText(text);
 }
 
-void Frmpic::SetMenuEnabled(MenuItem item, bool enabled)
+void Frmpic::setMenuEnabled(MenuItem item, bool enabled)
 {
     QAction* MenuActions::*action = nullptr;
     switch (item) {

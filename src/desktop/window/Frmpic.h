@@ -30,9 +30,9 @@ public:
     // "mnudraw"), for tests that find the items as a user sees them.
     QAction* menuAction(const QString& name) const;
 
-    void SetCaption(const QString& caption) override;
-    void SetStatusText(StatusPanel panel, const QString& text) override;
-    void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void setCaption(const QString& caption) override;
+    void setStatusText(StatusPanel panel, const QString& text) override;
+    void setMenuEnabled(MenuItem item, bool enabled) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -122,7 +122,7 @@ void WidenForTitle(QMessageBox& box)
 
 } // namespace
 
-void QtPrompts::ShowMessage(const QString& text, MessageIcon icon, const QString& title)
+void QtPrompts::showMessage(const QString& text, MessageIcon icon, const QString& title)
 {
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
                     TitleOr(title), text, QMessageBox::Ok, parent_);
@@ -130,7 +130,7 @@ void QtPrompts::ShowMessage(const QString& text, MessageIcon icon, const QString
     box.exec();
 }
 
-bool QtPrompts::AskYesNo(const QString& text, const QString& title)
+bool QtPrompts::askYesNo(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, TitleOr(title), text, QMessageBox::Yes | QMessageBox::No,
                     parent_);
@@ -144,41 +144,41 @@ QtPrompts::~QtPrompts()
     delete lineLabel_.data();
 }
 
-std::optional<QString> QtPrompts::AskNodeLabel(const QString& current)
+std::optional<QString> QtPrompts::askNodeLabel(const QString& current)
 {
     return AskLabel(nodeLabel_, parent_, current);
 }
 
-std::optional<QString> QtPrompts::AskLineLabel(const QString& current)
+std::optional<QString> QtPrompts::askLineLabel(const QString& current)
 {
     return AskLabel(lineLabel_, parent_, current);
 }
 
-QString QtPrompts::AskOpenFile(const QString& filter, const QString& folder)
+QString QtPrompts::askOpenFile(const QString& filter, const QString& folder)
 {
     return QFileDialog::getOpenFileName(parent_, QString(), folder, QtFileFilter(filter));
 }
 
-QString QtPrompts::AskSaveFile(const QString& filter, const QString& folder)
+QString QtPrompts::askSaveFile(const QString& filter, const QString& folder)
 {
     // The returned path is used as it is: no suffix added, an existing file replaced unasked.
     return QFileDialog::getSaveFileName(parent_, QString(), folder, QtFileFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-bool QtPrompts::RunNewDialog(const QStringList& templates, const NewDialogOk& onOk)
+bool QtPrompts::runNewDialog(const QStringList& templates, const NewDialogOk& onOk)
 {
     FormNew dialog(templates, onOk, parent_);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtPrompts::RunShortPathDialog(const ShortPathOk& onOk)
+bool QtPrompts::runShortPathDialog(const ShortPathOk& onOk)
 {
     FrmShortPath dialog(onOk, parent_);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtPrompts::RunLongWork(const QString& label, const QString& steps, qint64 total,
+void QtPrompts::runLongWork(const QString& label, const QString& steps, qint64 total,
                             const LongWork& work)
 {
     const auto text = [&](qint64 now) {

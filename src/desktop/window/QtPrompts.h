@@ -21,15 +21,15 @@ public:
     ~QtPrompts() override;
     void setParentWidget(QWidget* parent) { parent_ = parent; }
 
-    void ShowMessage(const QString& text, MessageIcon icon, const QString& title = {}) override;
-    bool AskYesNo(const QString& text, const QString& title = {}) override;
-    std::optional<QString> AskNodeLabel(const QString& current) override;
-    std::optional<QString> AskLineLabel(const QString& current) override;
-    QString AskOpenFile(const QString& filter, const QString& folder) override;
-    QString AskSaveFile(const QString& filter, const QString& folder) override;
-    bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) override;
-    bool RunShortPathDialog(const ShortPathOk& onOk) override;
-    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+    void showMessage(const QString& text, MessageIcon icon, const QString& title = {}) override;
+    bool askYesNo(const QString& text, const QString& title = {}) override;
+    std::optional<QString> askNodeLabel(const QString& current) override;
+    std::optional<QString> askLineLabel(const QString& current) override;
+    QString askOpenFile(const QString& filter, const QString& folder) override;
+    QString askSaveFile(const QString& filter, const QString& folder) override;
+    bool runNewDialog(const QStringList& templates, const NewDialogOk& onOk) override;
+    bool runShortPathDialog(const ShortPathOk& onOk) override;
+    void runLongWork(const QString& label, const QString& steps, qint64 total,
                      const LongWork& work) override;
 
 private:

@@ -15,27 +15,27 @@ public:
     virtual ~Prompts() = default;
 
     // An empty title shows the application's title.
-    virtual void ShowMessage(const QString& text, MessageIcon icon, const QString& title = {}) = 0;
+    virtual void showMessage(const QString& text, MessageIcon icon, const QString& title = {}) = 0;
     // Yes and No buttons, no icon. True for Yes.
-    virtual bool AskYesNo(const QString& text, const QString& title = {}) = 0;
+    virtual bool askYesNo(const QString& text, const QString& title = {}) = 0;
 
     // The label dialogs: the box starts with current; nullopt when closed by the frame.
-    virtual std::optional<QString> AskNodeLabel(const QString& current) = 0;
-    virtual std::optional<QString> AskLineLabel(const QString& current) = 0;
+    virtual std::optional<QString> askNodeLabel(const QString& current) = 0;
+    virtual std::optional<QString> askLineLabel(const QString& current) = 0;
 
     // File dialogs with a filter ("xy图形文件(*.xy)|*.xy") and an initial folder; empty on cancel.
-    virtual QString AskOpenFile(const QString& filter, const QString& folder) = 0;
-    virtual QString AskSaveFile(const QString& filter, const QString& folder) = 0;
+    virtual QString askOpenFile(const QString& filter, const QString& folder) = 0;
+    virtual QString askSaveFile(const QString& filter, const QString& folder) = 0;
 
     // The New dialog. onOk runs at every press of its OK button with the name box's text and the
     // selected template (empty when none); the dialog closes when it returns true. Returns true
     // when it closed that way, false for its cancel button or its frame.
     using NewDialogOk = std::function<bool(const QString& name, const QString& templateFile)>;
-    virtual bool RunNewDialog(const QStringList& templates, const NewDialogOk& onOk) = 0;
+    virtual bool runNewDialog(const QStringList& templates, const NewDialogOk& onOk) = 0;
 
     // The shortest-path dialog, both boxes empty; onOk as above with the two boxes' texts.
     using ShortPathOk = std::function<bool(const QString& start, const QString& end)>;
-    virtual bool RunShortPathDialog(const ShortPathOk& onOk) = 0;
+    virtual bool runShortPathDialog(const ShortPathOk& onOk) = 0;
 
     // Work that takes a while (writing a large file), run off the UI thread: the window keeps
     // painting, and no command can start until it has ended. The work calls progress(done), done
@@ -45,6 +45,6 @@ public:
     // and a Cancel button. Returns when the work has returned.
     using Progress = std::function<bool(qint64 done)>;
     using LongWork = std::function<void(const Progress& progress)>;
-    virtual void RunLongWork(const QString& label, const QString& steps, qint64 total,
+    virtual void runLongWork(const QString& label, const QString& steps, qint64 total,
                              const LongWork& work) = 0;
 };

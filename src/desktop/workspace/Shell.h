@@ -16,7 +16,7 @@ class Shell
 {
 public:
     virtual ~Shell() = default;
-    virtual void SetCaption(const QString& caption) = 0;
-    virtual void SetStatusText(StatusPanel panel, const QString& text) = 0;
-    virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void setStatusText(StatusPanel panel, const QString& text) = 0;
+    virtual void setMenuEnabled(MenuItem item, bool enabled) = 0;
 };

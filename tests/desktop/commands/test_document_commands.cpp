@@ -217,7 +217,7 @@ private slots:
         const QString path = at(QStringLiteral("road.xy"));
         WriteAll(path, kWithRecords);
         openDrawingWithOneNode();
-        f_->window->SetMenuEnabled(MenuItem::CalDis, true); // as after a passing graph check
+        f_->window->setMenuEnabled(MenuItem::CalDis, true); // as after a passing graph check
         ws().view = ViewState{1, 2, 3, 4, 5};
         ws().tool.mStep = 1;
         prompts_->openFiles = {path};

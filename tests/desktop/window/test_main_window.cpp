@@ -74,11 +74,11 @@ public:
     std::atomic<bool> holding{false};
     std::atomic<bool> cancelledWhileHeld{false};
 
-    void RunLongWork(const QString& label, const QString& steps, qint64 total,
+    void runLongWork(const QString& label, const QString& steps, qint64 total,
                      const LongWork& work) override
     {
         bool held = false;
-        QtPrompts::RunLongWork(label, steps, total, [&](const Progress& progress) {
+        QtPrompts::runLongWork(label, steps, total, [&](const Progress& progress) {
             work([&](qint64 done) {
                 if (done < 1 || held)
                     return progress(done);
@@ -267,7 +267,7 @@ private slots:
             QVERIFY(panel);
             QCOMPARE(panel->text(), expected[i]);
         }
-        window.SetStatusText(kResultsPanel, QStringLiteral("Short Path:12."));
+        window.setStatusText(kResultsPanel, QStringLiteral("Short Path:12."));
         QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("Panel2"))->text(),
                  QStringLiteral("Short Path:12."));
     }
@@ -427,7 +427,7 @@ private slots:
                                   Qt::LeftButton);
         });
         const bool accepted =
-            prompts.RunNewDialog({QStringLiteral("a.xym")}, [&](const QString&, const QString&) {
+            prompts.runNewDialog({QStringLiteral("a.xym")}, [&](const QString&, const QString&) {
                 okCalled = true;
                 return true;
             });
@@ -522,7 +522,7 @@ private slots:
             needed = MessageBoxMinimumWidth(shownTitle, box.font());
             box.accept();
         });
-        prompts.ShowMessage(text, MessageIcon::Critical, title);
+        prompts.showMessage(text, MessageIcon::Critical, title);
         QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
         QCOMPARE(shownText, text);
         QCOMPARE(shownTitle, title.isEmpty() ? QStringLiteral("Vectrana") : title);
@@ -541,7 +541,7 @@ private slots:
         bool otherThread = false;
         int seen = 0;
         const auto uiThread = std::this_thread::get_id();
-        prompts.RunLongWork(QStringLiteral("Working"), QStringLiteral("%1 of %2"), 10,
+        prompts.runLongWork(QStringLiteral("Working"), QStringLiteral("%1 of %2"), 10,
                             [&](const Prompts::Progress& progress) {
                                 otherThread = std::this_thread::get_id() != uiThread;
                                 const QDeadlineTimer deadline(30000);
@@ -570,7 +570,7 @@ private slots:
         });
         watch.start(20);
         bool stopped = false;
-        prompts.RunLongWork(QStringLiteral("Writing the matrix file"),
+        prompts.runLongWork(QStringLiteral("Writing the matrix file"),
                             QStringLiteral("%1 of %2 rows written"), 100,
                             [&](const Prompts::Progress& progress) {
                                 const QDeadlineTimer deadline(30000);
