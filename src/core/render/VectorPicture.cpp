@@ -1,9 +1,9 @@
 #include "render/VectorPicture.h"
 
-#include "render/PaintDeviceCanvas.h"
 #include "render/PdfSubsetTags.h"
 #include "render/Scene.h"
 #include "render/SvgOutput.h"
+#include "render/VectorCanvas.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -19,7 +19,7 @@ template <typename Output>
 bool Paint(Output& output, const GraphModel& model, const DrawingRange& range, QSize size,
            const PictureOverlay& overlay)
 {
-    PaintDeviceCanvas canvas(output, size.width(), size.height());
+    VectorCanvas canvas(output, size.width(), size.height());
     if (!canvas.isActive())
         return false;
     ViewState view;

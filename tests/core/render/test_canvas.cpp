@@ -249,12 +249,12 @@ private slots:
     {
         QImageCanvas c(30, 30);
         c.Line(0, 5, 30, 5);
-        c.Resize(60, 20);
+        c.resize(60, 20);
         QCOMPARE(c.Width(), 60);
         QCOMPARE(c.Height(), 20);
         QCOMPARE(At(c, 29, 5), kBlack);
         QCOMPARE(At(c, 30, 5), kWhite);
-        c.Resize(10, 10);
+        c.resize(10, 10);
         QCOMPARE(At(c, 9, 5), kBlack);
     }
 
