@@ -1,7 +1,6 @@
 #include "render/VectorPicture.h"
 
 #include "render/PdfSubsetTags.h"
-#include "render/Scene.h"
 #include "render/SvgOutput.h"
 #include "render/VectorCanvas.h"
 
@@ -22,12 +21,7 @@ bool Paint(Output& output, const GraphModel& model, const DrawingRange& range, Q
     VectorCanvas canvas(output, size.width(), size.height());
     if (!canvas.isActive())
         return false;
-    ViewState view;
-    SceneState state;
-    Scene scene{canvas, view, model, state};
-    setPara(scene, range);
-    if (overlay)
-        overlay(canvas, view);
+    DrawFreshPicture(canvas, model, range, overlay);
     return canvas.finish();
 }
 
