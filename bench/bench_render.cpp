@@ -92,7 +92,7 @@ void Redraws(benchmark::State& st, const GraphModel& model, const std::string& n
 {
     const int threads = st.range(0) == 0 ? AllThreads() : int(st.range(0));
     QImageCanvas canvas(kWidth, kHeight);
-    canvas.SetBandThreads(threads);
+    canvas.setBandThreads(threads);
     ViewState view;
     SceneState state;
     Scene scene{canvas, view, model, state};
@@ -153,7 +153,7 @@ void BM_OpenToFirstPaint(benchmark::State& st)
         st.PauseTiming();
         auto canvas = std::make_unique<QImageCanvas>(kWidth, kHeight);
         PrepareBands(*canvas);
-        canvas->Bands().Run(kWidth, kHeight, 0, [](QImageCanvas&, int) {});
+        canvas->bands().run(kWidth, kHeight, 0, [](QImageCanvas&, int) {});
         st.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         GraphModel model;

@@ -6,7 +6,6 @@
 #include "analysis/ShortPath.h"
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"
-#include "render/QImageCanvas.h"
 #include "render/RenderImage.h"
 #include "render/RouteDrawing.h"
 #include "tool/ProgressLine.h"
@@ -129,20 +128,10 @@ int RunRender(const QString& drawing, const QString& png, QSize size,
         if (!route)
             return kExitRefused;
     }
-    QImage image;
-    if (route) {
-        // The route goes over the live canvas the picture was drawn on, as on the desktop, so
-        // this is the same sequence as RenderDrawing with the route added before it is taken.
-        QImageCanvas canvas(size.width(), size.height());
-        ViewState view;
-        SceneState scene;
-        Scene refs{canvas, view, loaded->model, scene};
-        setPara(refs, loaded->range);
-        DrawShortRoute(canvas, view, state.gNLiveArray, *route);
-        image = canvas.image();
-    } else {
-        image = RenderDrawing(loaded->model, loaded->range, size);
-    }
+    // The route goes over the live canvas the picture was drawn on, as on the desktop.
+    const QImage image =
+        RenderDrawing(loaded->model, loaded->range, size,
+                      route ? RouteOverlay(state.gNLiveArray, *route) : PictureOverlay());
     if (const Result written = SavePng(image, png); !written) {
         io.err << written.message << Qt::endl;
         return kExitFileError;

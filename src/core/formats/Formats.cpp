@@ -14,9 +14,7 @@ bool WritePicture(const ExportSource& source, std::vector<QByteArray>& bytes, QS
 {
     PictureOverlay overlay;
     if (const PictureRoute* route = source.route)
-        overlay = [route](Canvas& canvas, const ViewState& view) {
-            DrawShortRoute(canvas, view, *route->nodes, route->steps);
-        };
+        overlay = RouteOverlay(*route->nodes, route->steps);
     QByteArray picture = make(source.model, source.range, source.size, source.title, overlay);
     if (picture.isEmpty()) {
         reason = QStringLiteral("the picture could not be drawn");

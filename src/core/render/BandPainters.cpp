@@ -2,10 +2,9 @@
 
 #include "render/QImageCanvas.h"
 
-BandPainters::BandPainters(int threads, const Work& warmUp)
-    : canvases_(size_t(std::max(threads, 1)))
+BandPainters::BandPainters(int count, const Work& warmUp) : canvases_(size_t(std::max(count, 1)))
 {
-    for (int i = 1; i < Threads(); ++i)
+    for (int i = 1; i < threads(); ++i)
         threads_.emplace_back([this, i, warmUp] { loop(i, warmUp); });
 }
 
@@ -20,7 +19,7 @@ BandPainters::~BandPainters()
         t.join();
 }
 
-void BandPainters::Run(int w, int h, int tasks, const Work& work)
+void BandPainters::run(int w, int h, int tasks, const Work& work)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -50,7 +49,7 @@ void BandPainters::runTasks(int index)
     }
     // Made, and remade after a resize, on the thread that uses it.
     if (!canvas || canvas->Width() != w || canvas->Height() != h)
-        canvas = QImageCanvas::Scratch(w, h);
+        canvas = QImageCanvas::scratch(w, h);
     for (;;) {
         int task;
         {
@@ -68,7 +67,7 @@ void BandPainters::loop(int index, const Work& warmUp)
     if (warmUp) {
         // What the canvas made is lost when the first redraw sizes it anew; what Qt made for
         // this thread (font engines, faces) stays.
-        canvases_[size_t(index)] = QImageCanvas::Scratch(16, 16);
+        canvases_[size_t(index)] = QImageCanvas::scratch(16, 16);
         warmUp(*canvases_[size_t(index)], 0);
     }
     unsigned long seen = 0;

@@ -16,18 +16,19 @@ class BandPainters
 {
 public:
     using Work = std::function<void(QImageCanvas& canvas, int task)>;
-    // Each thread but the calling one starts with warmUp(canvas, 0) on a small canvas of its
-    // own, so that what it makes (fonts above all) is ready before the first redraw.
-    BandPainters(int threads, const Work& warmUp);
+    // count threads, the calling one among them. Each but the calling one starts with
+    // warmUp(canvas, 0) on a small canvas of its own, so that what it makes (fonts above all) is
+    // ready before the first redraw.
+    BandPainters(int count, const Work& warmUp);
     ~BandPainters();
     BandPainters(const BandPainters&) = delete;
     BandPainters& operator=(const BandPainters&) = delete;
 
-    int Threads() const { return int(canvases_.size()); }
+    int threads() const { return int(canvases_.size()); }
     // Calls work(canvas, task) once for every task from 0 to tasks - 1, spread over the
     // threads, each on its own canvas of w x h pixels (picture undefined where it has not
     // drawn); returns when all are done. Tasks are handed out in order.
-    void Run(int w, int h, int tasks, const Work& work);
+    void run(int w, int h, int tasks, const Work& work);
 
 private:
     void loop(int index, const Work& warmUp);

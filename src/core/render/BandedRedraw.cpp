@@ -196,7 +196,7 @@ int Collect(BandPainters& painters, QImageCanvas& canvas, const std::vector<Reco
         first = 1 + chunk * kEntriesPerMeasure;
         last = std::min(first + kEntriesPerMeasure - 1, count);
     };
-    painters.Run(canvas.Width(), canvas.Height(), chunks, [&](QImageCanvas&, int chunk) {
+    painters.run(canvas.Width(), canvas.Height(), chunks, [&](QImageCanvas&, int chunk) {
         int first, last;
         range(chunk, first, last);
         for (int i = first; i <= last; ++i)
@@ -209,7 +209,7 @@ int Collect(BandPainters& painters, QImageCanvas& canvas, const std::vector<Reco
     const int n = offset[size_t(chunks)];
     if (int(subset.size()) <= n)
         subset.resize(size_t(n) + 1);
-    painters.Run(canvas.Width(), canvas.Height(), chunks, [&](QImageCanvas&, int chunk) {
+    painters.run(canvas.Width(), canvas.Height(), chunks, [&](QImageCanvas&, int chunk) {
         int at = offset[size_t(chunk)];
         for (int i : found[size_t(chunk)])
             subset[size_t(++at)] = table[size_t(i)];
@@ -223,9 +223,9 @@ bool CollectInBands(Scene& scene)
 {
     auto* canvas = dynamic_cast<QImageCanvas*>(&scene.canvas);
     const GraphModel& m = scene.model;
-    if (!canvas || canvas->BandThreads() < 2 || m.gNCount + m.gLCount < canvas->BandFewestEntries())
+    if (!canvas || canvas->bandThreads() < 2 || m.gNCount + m.gLCount < canvas->bandFewestEntries())
         return false;
-    BandPainters& painters = canvas->Bands(WarmLabelFonts);
+    BandPainters& painters = canvas->bands(WarmLabelFonts);
     const ViewState& view = scene.view;
     scene.state.gNViewCount =
         int16_t(Collect(painters, *canvas, m.gNArray, m.gNCount, scene.state.gNViewArray,
@@ -239,8 +239,8 @@ bool CollectInBands(Scene& scene)
 void PrepareBands(Canvas& canvas)
 {
     auto* c = dynamic_cast<QImageCanvas*>(&canvas);
-    if (c && c->BandThreads() > 1)
-        c->Bands(WarmLabelFonts);
+    if (c && c->bandThreads() > 1)
+        c->bands(WarmLabelFonts);
 }
 
 bool DrawInBands(Scene& scene)
@@ -248,9 +248,9 @@ bool DrawInBands(Scene& scene)
     auto* canvas = dynamic_cast<QImageCanvas*>(&scene.canvas);
     const int nodeCount = scene.state.gNViewCount;
     const int lineCount = scene.state.gLViewCount;
-    if (!canvas || canvas->BandThreads() < 2 || nodeCount + lineCount < canvas->BandFewestEntries())
+    if (!canvas || canvas->bandThreads() < 2 || nodeCount + lineCount < canvas->bandFewestEntries())
         return false;
-    BandPainters& painters = canvas->Bands(WarmLabelFonts);
+    BandPainters& painters = canvas->bands(WarmLabelFonts);
     const int w = canvas->Width();
     const int h = canvas->Height();
     const int penWidth = canvas->DrawWidth();
@@ -260,7 +260,7 @@ bool DrawInBands(Scene& scene)
     std::vector<Rows> lineRows(size_t(lineCount) + 1);
     const int nodeChunks = (nodeCount + kEntriesPerMeasure - 1) / kEntriesPerMeasure;
     const int lineChunks = (lineCount + kEntriesPerMeasure - 1) / kEntriesPerMeasure;
-    painters.Run(w, h, nodeChunks + lineChunks, [&](QImageCanvas& c, int task) {
+    painters.run(w, h, nodeChunks + lineChunks, [&](QImageCanvas& c, int task) {
         Scene band{c, scene.view, scene.model, scene.state};
         const bool nodes = task < nodeChunks;
         const int first = 1 + (nodes ? task : task - nodeChunks) * kEntriesPerMeasure;
@@ -280,14 +280,14 @@ bool DrawInBands(Scene& scene)
            !IsDrawnLine(scene, scene.state.gLViewArray[size_t(firstLine)]))
         ++firstLine;
     const std::vector<Rows> bands =
-        CutBands(nodeRows, lineRows, h, painters.Threads() * kBandsPerThread);
-    canvas->BeginRowCopies();
-    painters.Run(w, h, int(bands.size()), [&](QImageCanvas& c, int task) {
+        CutBands(nodeRows, lineRows, h, painters.threads() * kBandsPerThread);
+    canvas->beginRowCopies();
+    painters.run(w, h, int(bands.size()), [&](QImageCanvas& c, int task) {
         const Rows band = bands[size_t(task)];
         if (band.top >= band.bottom)
             return;
-        c.CopyStateFrom(*canvas);
-        c.FillRows(band.top, band.bottom);
+        c.copyStateFrom(*canvas);
+        c.fillRows(band.top, band.bottom);
         Scene s{c, scene.view, scene.model, scene.state};
         for (int i = 1; i <= nodeCount; ++i)
             if (nodeRows[size_t(i)].meets(band.top, band.bottom))
@@ -302,7 +302,7 @@ bool DrawInBands(Scene& scene)
             firstInBand = false;
             DrawLineEntry(s, int16_t(i));
         }
-        canvas->CopyRows(c, band.top, band.bottom);
+        canvas->copyRows(c, band.top, band.bottom);
     });
     LeaveStateAsDrawn(scene);
     return true;

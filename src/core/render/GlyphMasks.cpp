@@ -140,7 +140,7 @@ GlyphMasks::GlyphMasks() : impl_(std::make_unique<Impl>()) {}
 
 GlyphMasks::~GlyphMasks() = default;
 
-bool GlyphMasks::Draw(QImage& picture, int fontId, const QRawFont& font,
+bool GlyphMasks::draw(QImage& picture, int fontId, const QRawFont& font,
                       const QList<quint32>& glyphs, const QList<QPointF>& positions, double x,
                       double y, double ascent, double angle, QRgb color)
 {

@@ -26,7 +26,7 @@ public:
     // top: positions are relative to that baseline origin. fontId names the font for the
     // caller's whole lifetime. False, with nothing drawn, when one of the glyphs cannot be
     // drawn from a mask (too large, or partly covered pixels); QPainter must draw it then.
-    bool Draw(QImage& picture, int fontId, const QRawFont& font, const QList<quint32>& glyphs,
+    bool draw(QImage& picture, int fontId, const QRawFont& font, const QList<quint32>& glyphs,
               const QList<QPointF>& positions, double x, double y, double ascent, double angle,
               QRgb color);
 

@@ -18,7 +18,7 @@ LargeCircle::LargeCircle(double cx, double cy, double radius, int width, int hei
     qy_ = height / 2.0L + (radius_ - distance) * uy_;
 }
 
-bool LargeCircle::Span(int y, double offset, int& first, int& last) const
+bool LargeCircle::span(int y, double offset, int& first, int& last) const
 {
     const long double delta = offset;
     if (radius_ + delta < 0)
@@ -51,7 +51,7 @@ bool LargeCircle::Span(int y, double offset, int& first, int& last) const
     return true;
 }
 
-double LargeCircle::ArcPhase(int x, int y, double period) const
+double LargeCircle::arcPhase(int x, int y, double period) const
 {
     constexpr long double kTurn = 2 * std::numbers::pi_v<long double>;
     if (period != phasePeriod_) {

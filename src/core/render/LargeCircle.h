@@ -17,11 +17,11 @@ public:
 
     // The columns [first, last] of row y whose pixel centres lie no farther than
     // radius + offset from the centre, cut to the picture; false when there are none.
-    bool Span(int y, double offset, int& first, int& last) const;
+    bool span(int y, double offset, int& first, int& last) const;
 
     // Arc length from the rightmost point of the circle, counter-clockwise on the screen, to
     // where the ray through the centre of pixel (x, y) meets the circle, modulo period.
-    double ArcPhase(int x, int y, double period) const;
+    double arcPhase(int x, int y, double period) const;
 
 private:
     long double radius_;

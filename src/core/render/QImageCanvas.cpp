@@ -15,8 +15,6 @@
 namespace
 {
 
-// 96 dots per inch in dots per metre (QImage rounds it back to exactly 96).
-constexpr int kDotsPerMetre = 3780;
 // How far outside the picture a clipped segment may still reach: far enough that nothing
 // visible changes, close enough that the rasteriser's fixed-point arithmetic never overflows.
 constexpr double kClipMargin = 4096;
@@ -24,6 +22,14 @@ constexpr double kClipMargin = 4096;
 // they drift (a few thousandths of the radius) and at some ten thousand pixels outlines and
 // fills start to vanish, so larger circles are drawn row by row.
 constexpr double kLargeRadius = 4096;
+
+QFont AliasedFont(const QString& family)
+{
+    QFont font = UnkernedFont(family);
+    // Aliased glyphs, like every other figure on the canvas: XOR text then undoes exactly.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
 
 QImage MakePicture(int w, int h)
 {
@@ -47,26 +53,26 @@ Rgb FromQColor(const QColor& color)
 }
 
 QImageCanvas::QImageCanvas(int width, int height)
-    : image_(MakePicture(width, height)), fontName_(QStringLiteral("Sans Serif"))
+    : StatefulCanvas(&AliasedFont, &image_), image_(MakePicture(width, height))
 {
-    SetBandThreads(int(std::thread::hardware_concurrency()));
+    setBandThreads(int(std::thread::hardware_concurrency()));
 }
 
 QImageCanvas::QImageCanvas(int width, int height, Undefined)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
-      fontName_(QStringLiteral("Sans Serif"))
+    : StatefulCanvas(&AliasedFont, &image_),
+      image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
 {
     // The rows stay untouched, and so unbacked, until a band draws on them.
     image_.setDotsPerMeterX(kDotsPerMetre);
     image_.setDotsPerMeterY(kDotsPerMetre);
 }
 
-std::unique_ptr<QImageCanvas> QImageCanvas::Scratch(int width, int height)
+std::unique_ptr<QImageCanvas> QImageCanvas::scratch(int width, int height)
 {
     return std::unique_ptr<QImageCanvas>(new QImageCanvas(width, height, Undefined{}));
 }
 
-void QImageCanvas::SetBandThreads(int threads, int fewestEntries)
+void QImageCanvas::setBandThreads(int threads, int fewestEntries)
 {
     bandFewest_ = fewestEntries;
     threads = std::clamp(threads, 1, 64);
@@ -76,28 +82,21 @@ void QImageCanvas::SetBandThreads(int threads, int fewestEntries)
     bands_.reset();
 }
 
-BandPainters& QImageCanvas::Bands(const std::function<void(QImageCanvas&, int)>& warmUp)
+BandPainters& QImageCanvas::bands(const std::function<void(QImageCanvas&, int)>& warmUp)
 {
     if (!bands_)
         bands_ = std::make_unique<BandPainters>(bandThreads_, warmUp);
     return *bands_;
 }
 
-void QImageCanvas::CopyStateFrom(const QImageCanvas& o)
+void QImageCanvas::copyStateFrom(const QImageCanvas& o)
 {
-    foreColor_ = o.foreColor_;
-    drawStyle_ = o.drawStyle_;
-    drawWidth_ = o.drawWidth_;
-    fillColor_ = o.fillColor_;
-    fillStyle_ = o.fillStyle_;
-    SetMode(o.mode_);
-    SetFont(o.fontName_, o.fontPoints_);
-    currentX_ = o.currentX_;
-    currentY_ = o.currentY_;
+    state_ = o.state_;
+    applyMode();
     glyphMasksOn_ = o.glyphMasksOn_;
 }
 
-void QImageCanvas::FillRows(int top, int bottom)
+void QImageCanvas::fillRows(int top, int bottom)
 {
     const int w = image_.width();
     for (int y = std::max(top, 0); y < std::min(bottom, image_.height()); ++y) {
@@ -106,13 +105,13 @@ void QImageCanvas::FillRows(int top, int bottom)
     }
 }
 
-void QImageCanvas::BeginRowCopies()
+void QImageCanvas::beginRowCopies()
 {
     endPainting();
     copyRows_ = image_.bits();
 }
 
-void QImageCanvas::CopyRows(const QImageCanvas& from, int top, int bottom)
+void QImageCanvas::copyRows(const QImageCanvas& from, int top, int bottom)
 {
     const qsizetype bpl = image_.bytesPerLine();
     const size_t bytes = size_t(image_.width()) * sizeof(QRgb);
@@ -154,18 +153,18 @@ QPainter& QImageCanvas::painter()
 void QImageCanvas::applyMode()
 {
     if (painter_)
-        painter_->setCompositionMode(mode_ == DrawMode::XorPen
+        painter_->setCompositionMode(state_.mode == DrawMode::XorPen
                                          ? QPainter::RasterOp_SourceXorDestination
                                          : QPainter::CompositionMode_SourceOver);
 }
 
 void QImageCanvas::SetMode(DrawMode mode)
 {
-    mode_ = mode;
+    StatefulCanvas::SetMode(mode);
     applyMode();
 }
 
-void QImageCanvas::Resize(int w, int h)
+void QImageCanvas::resize(int w, int h)
 {
     w = std::max(w, 1);
     h = std::max(h, 1);
@@ -192,30 +191,30 @@ void QImageCanvas::Clear()
 void QImageCanvas::usePen(QPainter& p, Rgb color, int16_t style)
 {
     const Qt::PenStyle dashes = DashPattern(style);
-    const PenKey key{color, drawWidth_, int16_t(dashes)};
+    const PenKey key{color, state_.drawWidth, int16_t(dashes)};
     if (key == pen_)
         return;
-    p.setPen(QPen(ToQColor(color), drawWidth_, dashes, Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(ToQColor(color), state_.drawWidth, dashes, Qt::FlatCap, Qt::MiterJoin));
     pen_ = key;
 }
 
 void QImageCanvas::useBrush(QPainter& p, int16_t style)
 {
     const Qt::BrushStyle hatch = HatchPattern(style);
-    const BrushKey key{hatch == Qt::NoBrush ? 0 : fillColor_, int16_t(hatch)};
+    const BrushKey key{hatch == Qt::NoBrush ? 0 : state_.fillColor, int16_t(hatch)};
     if (key == brush_)
         return;
-    p.setBrush(hatch == Qt::NoBrush ? QBrush() : QBrush(ToQColor(fillColor_), hatch));
+    p.setBrush(hatch == Qt::NoBrush ? QBrush() : QBrush(ToQColor(state_.fillColor), hatch));
     brush_ = key;
 }
 
 void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
 {
-    if (drawStyle_ == 5)
+    if (state_.drawStyle == 5)
         return;
     QPainter& p = painter();
-    usePen(p, color, drawStyle_);
-    const double m = kClipMargin + drawWidth_;
+    usePen(p, color, state_.drawStyle);
+    const double m = kClipMargin + state_.drawWidth;
     const double lox = -m, loy = -m, hix = image_.width() + m, hiy = image_.height() + m;
     const auto inside = [&](int64_t x, int64_t y) {
         return double(x) >= lox && double(x) <= hix && double(y) >= loy && double(y) <= hiy;
@@ -236,7 +235,7 @@ void QImageCanvas::drawSegment(QPainter& p, const QLine& line)
     // that has not left its anchor yet can be painted away without leaving a dot.
     if (line.p1() == line.p2())
         return;
-    if (drawWidth_ > 1 || pen_.style != int16_t(Qt::SolidLine)) {
+    if (state_.drawWidth > 1 || pen_.style != int16_t(Qt::SolidLine)) {
         p.drawLine(line);
         return;
     }
@@ -259,12 +258,12 @@ void QImageCanvas::drawSegment(QPainter& p, const QLine& line)
 
 void QImageCanvas::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 {
-    Line(x1, y1, x2, y2, foreColor_);
+    Line(x1, y1, x2, y2, state_.foreColor);
 }
 
 void QImageCanvas::Circle(double cx, double cy, double radius)
 {
-    Circle(cx, cy, radius, foreColor_);
+    Circle(cx, cy, radius, state_.foreColor);
 }
 
 void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
@@ -273,20 +272,20 @@ void QImageCanvas::Circle(double cx, double cy, double radius, Rgb outline)
         return;
     // A circle wholly outside the picture draws nothing; skipping it keeps huge radii after
     // strong zooming away from the rasteriser.
-    const double reach = radius + drawWidth_;
+    const double reach = radius + state_.drawWidth;
     if (cx + reach < 0 || cy + reach < 0 || cx - reach > image_.width() ||
         cy - reach > image_.height())
         return;
     double r = radius;
-    if (drawStyle_ == 6 && drawWidth_ > 1)
-        r = std::max(0.0, radius - drawWidth_ / 2.0); // the outline stays inside the circle
+    if (state_.drawStyle == 6 && state_.drawWidth > 1)
+        r = std::max(0.0, radius - state_.drawWidth / 2.0); // the outline stays inside the circle
     if (reach > kLargeRadius) {
         drawLargeCircle(cx, cy, r, outline);
         return;
     }
     QPainter& p = painter();
-    usePen(p, outline, drawStyle_);
-    useBrush(p, fillStyle_);
+    usePen(p, outline, state_.drawStyle);
+    useBrush(p, state_.fillStyle);
     p.drawEllipse(QPointF(cx, cy), r, r);
 }
 
@@ -297,14 +296,14 @@ void QImageCanvas::drawLargeCircle(double cx, double cy, double radius, Rgb outl
     const int rows = image_.height();
     // The same fill and pen as for any circle: the hatch keeps its place on the picture, and
     // the outline is painted over the fill.
-    const Qt::BrushStyle hatch = HatchPattern(fillStyle_);
+    const Qt::BrushStyle hatch = HatchPattern(state_.fillStyle);
     if (hatch != Qt::NoBrush) {
-        const QBrush brush(ToQColor(fillColor_), hatch);
+        const QBrush brush(ToQColor(state_.fillColor), hatch);
         // Rows with the same span go as one rectangle: most of them cover the picture's width.
         int runTop = 0, runFirst = 0, runLast = -1;
         for (int y = 0; y <= rows; ++y) {
             int first = 0, last = -1;
-            if (y < rows && !circle.Span(y, 0, first, last))
+            if (y < rows && !circle.span(y, 0, first, last))
                 last = first - 1;
             if (y < rows && first == runFirst && last == runLast)
                 continue;
@@ -315,18 +314,18 @@ void QImageCanvas::drawLargeCircle(double cx, double cy, double radius, Rgb outl
             runLast = last;
         }
     }
-    if (drawStyle_ == 5)
+    if (state_.drawStyle == 5)
         return;
     // The outline: pixels whose centres lie within half the pen width of the circle, and of
     // those only the ones on a dash when the style has dashes.
     const QColor color = ToQColor(outline);
-    const double half = drawWidth_ / 2.0;
-    const std::vector<double> dashes = DashLengths(drawStyle_, drawWidth_);
+    const double half = state_.drawWidth / 2.0;
+    const std::vector<double> dashes = DashLengths(state_.drawStyle, state_.drawWidth);
     double period = 0;
     for (double length : dashes)
         period += length;
     const auto onDash = [&](int x, int y) {
-        double phase = circle.ArcPhase(x, y, period);
+        double phase = circle.arcPhase(x, y, period);
         for (size_t i = 0; i < dashes.size(); ++i) {
             if (phase < dashes[i])
                 return i % 2 == 0;
@@ -349,9 +348,9 @@ void QImageCanvas::drawLargeCircle(double cx, double cy, double radius, Rgb outl
     };
     for (int y = 0; y < rows; ++y) {
         int outerFirst, outerLast, innerFirst, innerLast;
-        if (!circle.Span(y, half, outerFirst, outerLast))
+        if (!circle.span(y, half, outerFirst, outerLast))
             continue;
-        if (!circle.Span(y, -half, innerFirst, innerLast)) {
+        if (!circle.span(y, -half, innerFirst, innerLast)) {
             paint(y, outerFirst, outerLast);
             continue;
         }
@@ -364,7 +363,7 @@ void QImageCanvas::drawLargeCircle(double cx, double cy, double radius, Rgb outl
 
 void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color)
 {
-    if (drawStyle_ == 5)
+    if (state_.drawStyle == 5)
         return;
     // Clamping an axis-parallel rectangle to the margin changes nothing visible.
     const auto clampX = [&](int64_t v) {
@@ -378,18 +377,18 @@ void QImageCanvas::Box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb color
     const int l = clampX(std::min(x1, x2)), r = clampX(std::max(x1, x2));
     const int t = clampY(std::min(y1, y2)), b = clampY(std::max(y1, y2));
     QPainter& p = painter();
-    usePen(p, color, drawStyle_);
+    usePen(p, color, state_.drawStyle);
     useBrush(p, 1);
     p.drawRect(QRect(l, t, r - l, b - t));
 }
 
 void QImageCanvas::Dot(int64_t x, int64_t y, Rgb color)
 {
-    if (x < -drawWidth_ || y < -drawWidth_ || x > image_.width() + drawWidth_ ||
-        y > image_.height() + drawWidth_)
+    if (x < -state_.drawWidth || y < -state_.drawWidth || x > image_.width() + state_.drawWidth ||
+        y > image_.height() + state_.drawWidth)
         return;
     QPainter& p = painter();
-    if (drawWidth_ <= 1) {
+    if (state_.drawWidth <= 1) {
         p.setPen(QPen(ToQColor(color), 1));
         pen_ = PenKey(); // not an outline pen
         p.drawPoint(int(x), int(y));
@@ -397,6 +396,6 @@ void QImageCanvas::Dot(int64_t x, int64_t y, Rgb color)
     }
     // A square dot of the pen's width around the pixel: symmetric and exact, where a tiny
     // aliased ellipse comes out lopsided.
-    const int w = drawWidth_;
+    const int w = state_.drawWidth;
     p.fillRect(QRect(int(x) - w / 2, int(y) - w / 2, w, w), ToQColor(color));
 }

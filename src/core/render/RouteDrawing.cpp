@@ -25,3 +25,10 @@ void DrawShortRoute(Canvas& canvas, const ViewState& view, const std::vector<Nod
     canvas.SetDrawStyle(savedStyle);
     canvas.SetMode(savedMode);
 }
+
+PictureOverlay RouteOverlay(const std::vector<NodeRecord>& nodes, const std::vector<int16_t>& route)
+{
+    return [&nodes, &route](Canvas& canvas, const ViewState& view) {
+        DrawShortRoute(canvas, view, nodes, route);
+    };
+}

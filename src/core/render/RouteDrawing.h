@@ -2,6 +2,7 @@
 
 #include "model/Records.h"
 #include "render/Canvas.h"
+#include "render/FreshPicture.h"
 #include "view/ViewState.h"
 
 #include <cstdint>
@@ -18,3 +19,8 @@ constexpr int kRouteWidth = 2;
 // as they were.
 void DrawShortRoute(Canvas& canvas, const ViewState& view, const std::vector<NodeRecord>& nodes,
                     const std::vector<int16_t>& route);
+
+// The route drawn over a fresh picture, as the desktop draws it after the search; nodes and
+// route outlive the overlay.
+PictureOverlay RouteOverlay(const std::vector<NodeRecord>& nodes,
+                            const std::vector<int16_t>& route);

@@ -1,9 +1,8 @@
 #include "render/VectorPicture.h"
 
-#include "render/PaintDeviceCanvas.h"
 #include "render/PdfSubsetTags.h"
-#include "render/Scene.h"
 #include "render/SvgOutput.h"
+#include "render/VectorCanvas.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -19,15 +18,10 @@ template <typename Output>
 bool Paint(Output& output, const GraphModel& model, const DrawingRange& range, QSize size,
            const PictureOverlay& overlay)
 {
-    PaintDeviceCanvas canvas(output, size.width(), size.height());
+    VectorCanvas canvas(output, size.width(), size.height());
     if (!canvas.isActive())
         return false;
-    ViewState view;
-    SceneState state;
-    Scene scene{canvas, view, model, state};
-    setPara(scene, range);
-    if (overlay)
-        overlay(canvas, view);
+    DrawFreshPicture(canvas, model, range, overlay);
     return canvas.finish();
 }
 

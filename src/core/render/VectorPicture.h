@@ -2,16 +2,11 @@
 
 #include "model/DrawingFile.h"
 #include "model/GraphModel.h"
-#include "render/Canvas.h"
-#include "view/ViewState.h"
+#include "render/FreshPicture.h"
 
 #include <QByteArray>
 #include <QSize>
 #include <QString>
-#include <functional>
-
-// Drawn over the finished picture with the view it was drawn in (the route, say).
-using PictureOverlay = std::function<void(Canvas&, const ViewState&)>;
 
 // The picture RenderDrawing makes, as an SVG document or a one-page PDF of the same size in
 // pixels (1/96 inch): figures as vector paths, labels as text (the PDF embeds the subsets of

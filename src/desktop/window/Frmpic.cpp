@@ -41,8 +41,8 @@ Frmpic::Frmpic(Prompts& prompts, const QString& programFolder, QWidget* parent)
 
     menus_ = BuildMenuTree(*menuBar());
 
-    PicCanvas_ = new PicCanvas(*canvas_, *ws_, this);
-    setCentralWidget(PicCanvas_);
+    picCanvas_ = new PicCanvas(*canvas_, *ws_, this);
+    setCentralWidget(picCanvas_);
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -69,7 +69,7 @@ void Frmpic::onMenu(QAction* action, std::function<void()> command)
 {
     connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
         command();
-        PicCanvas_->update();
+        picCanvas_->update();
     });
 }
 

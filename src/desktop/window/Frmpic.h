@@ -25,7 +25,7 @@ public:
 
     Workspace& workspace() { return *ws_; }
     QImageCanvas& imageCanvas() { return *canvas_; }
-    PicCanvas* picCanvas() const { return PicCanvas_; }
+    PicCanvas* picCanvas() const { return picCanvas_; }
     // A menu item, separator or top-level menu's action by its object name ("mnuNew",
     // "mnudraw"), for tests that find the items as a user sees them.
     QAction* menuAction(const QString& name) const;
@@ -43,7 +43,7 @@ private:
 
     std::unique_ptr<QImageCanvas> canvas_;
     std::unique_ptr<Workspace> ws_;
-    PicCanvas* PicCanvas_ = nullptr;
+    PicCanvas* picCanvas_ = nullptr;
     QLabel* panels_[3] = {};
     MenuActions menus_;
 };

@@ -26,7 +26,7 @@ void PicCanvas::paintEvent(QPaintEvent* event)
         painter.fillRect(r, Qt::white);
 }
 
-void PicCanvas::resizeEvent(QResizeEvent*) { canvas_.Resize(qMax(1, width()), qMax(1, height())); }
+void PicCanvas::resizeEvent(QResizeEvent*) { canvas_.resize(qMax(1, width()), qMax(1, height())); }
 
 void PicCanvas::mousePressEvent(QMouseEvent* event)
 {

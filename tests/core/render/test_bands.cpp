@@ -80,8 +80,8 @@ Drawn Redraw(const GraphModel& model, QSize size, const float window[4], int thr
              bool masks)
 {
     QImageCanvas canvas(size.width(), size.height());
-    canvas.SetBandThreads(threads, 0);
-    canvas.SetGlyphMasks(masks);
+    canvas.setBandThreads(threads, 0);
+    canvas.setGlyphMasks(masks);
     canvas.SetDrawWidth(penWidth);
     ViewState view;
     SceneState state;

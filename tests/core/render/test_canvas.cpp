@@ -1,6 +1,8 @@
 #include "render/Fonts.h"
 #include "render/LogicalFont.h"
 #include "render/QImageCanvas.h"
+#include "render/SvgOutput.h"
+#include "render/VectorCanvas.h"
 
 #include <QtTest>
 
@@ -249,12 +251,12 @@ private slots:
     {
         QImageCanvas c(30, 30);
         c.Line(0, 5, 30, 5);
-        c.Resize(60, 20);
+        c.resize(60, 20);
         QCOMPARE(c.Width(), 60);
         QCOMPARE(c.Height(), 20);
         QCOMPARE(At(c, 29, 5), kBlack);
         QCOMPARE(At(c, 30, 5), kWhite);
-        c.Resize(10, 10);
+        c.resize(10, 10);
         QCOMPARE(At(c, 9, 5), kBlack);
     }
 
@@ -315,6 +317,45 @@ private slots:
         QVERIFY(ink.bottom() <= 80 && ink.top() >= 80 - size.width());
         QCOMPARE(c.FontName(), QStringLiteral("宋体")); // the canvas font is left alone
         QCOMPARE(c.FontSize(), 9.0);
+    }
+
+    void facesAskedInTurnMeasureAsFreshOnes()
+    {
+        // A canvas keeps the faces and the layout it made last; one that handed out a stale
+        // one would measure a label in the size before it. Every size must be what a fresh
+        // canvas measures, and the vector canvas must measure what the picture canvas does.
+        struct Ask {
+            double points; // the canvas font; 0: a record of this height and escapement
+            int height;
+            int escapement;
+            QString text;
+        };
+        const QList<Ask> asks = {
+            {12, 0, 0, QStringLiteral("节点A")},   {9, 0, 0, QStringLiteral("节点A")},
+            {0, -12, 0, QStringLiteral("12.5")},   {0, -16, 900, QStringLiteral("12.5")},
+            {0, -12, 900, QStringLiteral("12.5")}, {0, 14, 0, QStringLiteral("e\u0301")},
+            {12, 0, 0, QStringLiteral("节点A")},   {12, 0, 0, QStringLiteral("节点B")},
+        };
+        const auto measure = [](Canvas& c, const Ask& a) {
+            if (a.points > 0) {
+                c.SetFont(QStringLiteral("宋体"), a.points);
+                return QSizeF(c.TextWidth(a.text), c.TextHeight(a.text));
+            }
+            LogicalFont f;
+            f.height = a.height;
+            f.escapement = a.escapement;
+            f.setFaceName("arial");
+            return c.DeviceTextSize(f, a.text);
+        };
+        QImageCanvas picture(10, 10);
+        SvgOutput svg(QSize(10, 10), QStringLiteral("t"), QString());
+        VectorCanvas vector(svg, 10, 10);
+        for (const Ask& a : asks) {
+            QImageCanvas fresh(10, 10);
+            const QSizeF expected = measure(fresh, a);
+            QCOMPARE(measure(picture, a), expected);
+            QCOMPARE(measure(vector, a), expected);
+        }
     }
 };
 

@@ -48,7 +48,7 @@ private slots:
 
         SceneState state;
         ViewState view;
-        const QImage picture = RenderDrawing(model, range, QSize(800, 600), &state, &view);
+        const QImage picture = RenderDrawing(model, range, QSize(800, 600), {}, &state, &view);
         QCOMPARE(picture.size(), QSize(800, 600));
         QCOMPARE(state.gNViewCount, model.gNCount); // the range shows the whole drawing
         QCOMPARE(state.gLViewCount, model.gLCount);

@@ -81,7 +81,7 @@ private slots:
         QRandomGenerator rng(20240611);
         QImageCanvas masked(160, 120);
         QImageCanvas painted(160, 120);
-        painted.SetGlyphMasks(false);
+        painted.setGlyphMasks(false);
         int inked = 0;
         for (int i = 0; i < 3000; ++i) {
             TextCase c;
@@ -115,7 +115,7 @@ private slots:
         // Many labels over one another and over lines, in both modes, on one picture.
         QImageCanvas masked(300, 200);
         QImageCanvas painted(300, 200);
-        painted.SetGlyphMasks(false);
+        painted.setGlyphMasks(false);
         QRandomGenerator rng(7);
         for (int i = 0; i < 400; ++i) {
             TextCase c;
