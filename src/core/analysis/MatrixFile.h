@@ -27,6 +27,7 @@ public:
     // count cells of 1E+09 (no line, no route), which fill most of a sparse drawing's rows, at
     // p, which has room for them.
     char* writeNone(char* p, int count) const;
+    // The bytes of one cell, for the size of a file before it is written.
     qsizetype size(float value) const;
     qsizetype noneSize() const { return noneCell_.size(); }
 
