@@ -38,8 +38,7 @@ void PrintFastestRatio(const std::string& what, const std::string& floor, double
     if (!s.count(what) || !s.count(floor))
         return;
     const double ratio = s.at(what) / s.at(floor);
-    std::printf(
-        "fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %.0fx) %s\n",
-        what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
-        ratio <= target ? "ok" : "OVER");
+    std::printf("fastest %-30s %8.2f ms  beside %-30s %8.2f ms  ratio %5.2fx  (target <= %gx) %s\n",
+                what.c_str(), s.at(what) * 1e3, floor.c_str(), s.at(floor) * 1e3, ratio, target,
+                ratio <= target ? "ok" : "OVER");
 }

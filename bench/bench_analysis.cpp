@@ -1,12 +1,14 @@
 // The graph check's matrix file and the shortest-path search at the format's limits, each
-// beside its floor: plain buffered writes of the same bytes, the dense array method, and Boost
-// Graph Library's Dijkstra on the same graph. The analysis' own memory is reported too.
+// beside its floor: plain buffered writes of the same bytes, the same bytes through the atomic
+// save the check writes with, the dense array method, and Boost Graph Library's Dijkstra on the
+// same graph. The analysis' own memory is reported too.
 
 #include "BenchSupport.h"
 #include "LargeDrawing.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/ShortPath.h"
+#include "model/AtomicSave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,11 +70,11 @@ void BM_MatrixFile(benchmark::State& st)
 {
     const CheckedDrawing& p = CheckedLargeDrawing(kMatrixNodes);
     const QString path = BenchScratchFolder().filePath(QStringLiteral("large.mat"));
-    for (auto _ : st) {
+    TimeFastest(st, "check matrix file", [&] {
         const Result r = WriteMatrixFile(path, p.state.gDisMatrix, QLocale::c());
         if (!r)
             st.SkipWithError(qPrintable(r.message));
-    }
+    });
     gMatrixBytes = QFileInfo(path).size();
     st.counters["values"] = double(kMatrixNodes) * kMatrixNodes;
     st.counters["MB"] = double(gMatrixBytes) / 1e6;
@@ -115,6 +117,22 @@ void BM_MatrixFileFloor_AtomicPlainWrite(benchmark::State& st)
         WriteFloorBytes(f, total);
         f.commit();
     }
+    st.SetBytesProcessed(st.iterations() * total);
+}
+
+// The floor the check is held to: the same bytes, ready in memory, through the atomic save the
+// check writes with (a new file beside the old one, synced, renamed over it, the folder synced).
+void BM_MatrixFileFloor_AtomicSave(benchmark::State& st)
+{
+    const QString path = BenchScratchFolder().filePath(QStringLiteral("floor-atomic.bin"));
+    const qint64 total = FloorBytes();
+    TimeFastest(st, "check write floor", [&] {
+        AtomicSave save(path, QStringLiteral("Cannot write"));
+        save.open();
+        WriteFloorBytes(save.device(), total);
+        if (!save.commit())
+            st.SkipWithError("the floor's file was not written");
+    });
     st.SetBytesProcessed(st.iterations() * total);
 }
 
@@ -310,6 +328,7 @@ void BM_AnalysisMemory(benchmark::State& st)
 BENCHMARK(BM_MatrixFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatrixFileFloor_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatrixFileFloor_AtomicPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MatrixFileFloor_AtomicSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Search_Heap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_BoostAdjacencyList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_BoostCompressedSparseRow)->Unit(benchmark::kMicrosecond);
@@ -318,4 +337,14 @@ BENCHMARK(BM_Search_DenseArrayMethod)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_AnalysisMemory)->Iterations(1);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintFastestRatio("check matrix file", "check write floor", 1.2);
+    return 0;
+}

@@ -2,11 +2,12 @@
 
 #include "analysis/CsvText.h"
 #include "analysis/LengthText.h"
+#include "analysis/MatrixFile.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
 #include "model/NumberText.h"
+#include "model/TextCodec.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,62 +15,6 @@
 
 namespace
 {
-
-// The matrix file's code page; its cells are ASCII but for the locale's separator.
-QByteArray fileBytes(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return QStringEncoder("GB18030").encode(text);
-    return text.toLatin1();
-}
-
-// How the matrix form prints one distance into a row: at most maxSize bytes at p, returning
-// the end. With a full stop for a separator, the cell is printed in place.
-class MatCells
-{
-public:
-    explicit MatCells(const QLocale& locale)
-        : separator_(fileBytes(locale.decimalPoint())), plain_(separator_ == "."),
-          none_(cellBytes(double(kNoConnection)))
-    {
-    }
-    int maxSize() const { return kSinglePrintMax + int(separator_.size()); }
-    char* write(char* p, double d) const
-    {
-        if (plain_)
-            return p + WriteSinglePrint(float(d), p);
-        char buffer[kSinglePrintMax];
-        const int size = WriteSinglePrint(float(d), buffer);
-        for (int i = 0; i < size; ++i) {
-            if (buffer[i] != '.') {
-                *p++ = buffer[i];
-            } else {
-                std::memcpy(p, separator_.constData(), size_t(separator_.size()));
-                p += separator_.size();
-            }
-        }
-        return p;
-    }
-    // The cell of a node without a route, 1E+09, which fills much of a sparse drawing's rows.
-    char* writeNone(char* p) const
-    {
-        std::memcpy(p, none_.constData(), size_t(none_.size()));
-        return p + none_.size();
-    }
-
-private:
-    QByteArray cellBytes(double d) const
-    {
-        QByteArray cell(maxSize(), Qt::Uninitialized);
-        cell.truncate(write(cell.data(), d) - cell.constData());
-        return cell;
-    }
-
-    QByteArray separator_;
-    bool plain_;
-    QByteArray none_;
-};
 
 // The longest cell of the CSV form, from the lengths alone. Every distance a search reports is
 // the length of a route that repeats no node (one downstream of a cycle of negative length has
@@ -94,29 +39,29 @@ int csvCellBound(const DisMatrix& m)
     return int(negative) + digits + (whole && sum < 0x1p53 ? 0 : 3);
 }
 
-// The searches of every row in order, each row printed by rowBytes; consume gets the number of
-// rows done and their bytes.
-template <typename Row>
-bool forEachRow(const AnalysisState& state, const BatchOptions& options, Row rowBytes,
-                const ConsumeBytes& consume)
+// The search from every node of one snapshot, each pool thread in a workspace of its own.
+class Searches
 {
-    const DisMatrix& m = state.gDisMatrix;
-    const std::vector<char> negative = NodesReachingNegativeLine(m);
-    const int threads = std::clamp(options.threads, 1, std::max(1, m.n));
-    std::vector<SearchWorkspace> workspaces(static_cast<size_t>(threads));
-    const int perTask = RowsPerTask(m.n, m.n, threads);
-    const auto produce = [&](int task, int worker, QByteArray& out) {
-        SearchWorkspace& ws = workspaces[size_t(worker)];
-        for (int s = task * perTask + 1; s <= std::min(m.n, (task + 1) * perTask); ++s) {
-            SearchFrom(m, s, negative[s], ws);
-            rowBytes(s, ws, out);
-        }
-    };
-    return RunInOrder((m.n + perTask - 1) / perTask, threads, produce,
-                      [&](int task, const QByteArray& bytes) {
-                          return consume(std::min(m.n, (task + 1) * perTask), bytes);
-                      });
-}
+public:
+    Searches(const AnalysisState& state, const BatchOptions& options)
+        : m_(state.gDisMatrix), negative_(NodesReachingNegativeLine(m_)),
+          threads_(std::clamp(options.threads, 1, std::max(1, m_.n))), workspaces_(size_t(threads_))
+    {
+    }
+    int threads() const { return threads_; }
+    const SearchWorkspace& from(int s, int worker)
+    {
+        SearchWorkspace& ws = workspaces_[size_t(worker)];
+        SearchFrom(m_, s, negative_[size_t(s)], ws);
+        return ws;
+    }
+
+private:
+    const DisMatrix& m_;
+    std::vector<char> negative_;
+    int threads_;
+    std::vector<SearchWorkspace> workspaces_;
+};
 
 // Room at the end of out for a row of n cells of at most cellRoom bytes after a label; returns
 // where the row starts. Written straight into the buffer, then cut to what was written.
@@ -135,14 +80,14 @@ void endRow(QByteArray& out, char* p)
 }
 
 // The matrix form's row of the search in ws: a cell per node, CR LF.
-void appendMatRow(QByteArray& out, const SearchWorkspace& ws, const MatCells& cells)
+void appendMatRow(QByteArray& out, const SearchWorkspace& ws, const MatrixCells& cells)
 {
     const int n = int(ws.dis.size()) - 1;
     const double* dis = ws.dis.data();
     const int16_t* pre = ws.pre.data();
     char* p = rowRoom(out, 0, n, cells.maxSize());
     for (int j = 1; j <= n; ++j)
-        p = pre[j] == -j ? cells.writeNone(p) : cells.write(p, dis[j]);
+        p = pre[j] == -j ? cells.writeNone(p, 1) : cells.write(p, float(dis[j]));
     endRow(out, p);
 }
 
@@ -173,38 +118,23 @@ void appendCsvRow(QByteArray& out, const SearchWorkspace& ws, const QByteArray& 
     endRow(out, p);
 }
 
-// One form of the output: what comes before the rows, and the row of each search.
-class DistanceForm
-{
-public:
-    DistanceForm(const AnalysisState& state, DistanceFormat format, const QLocale& locale)
-        : format_(format), mat_(locale)
+// The CSV form's label field of each node and its header line; nothing for the matrix form.
+struct CsvLabels {
+    CsvLabels(const AnalysisState& state, DistanceFormat format)
     {
         const int n = state.gDisMatrix.n;
         if (format != DistanceFormat::Csv || n == 0)
             return;
-        labels_.resize(size_t(n) + 1);
+        fields.resize(size_t(n) + 1);
         for (int i = 1; i <= n; ++i) {
-            labels_[i] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
-            header_ += ',';
-            header_ += labels_[i];
+            fields[size_t(i)] = CsvField(TrimSpaces(state.gNLiveArray[i].Label));
+            header += ',';
+            header += fields[size_t(i)];
         }
-        header_ += "\r\n";
+        header += "\r\n";
     }
-    const QByteArray& header() const { return header_; }
-    void appendRow(QByteArray& out, int s, const SearchWorkspace& ws) const
-    {
-        if (format_ == DistanceFormat::Mat)
-            appendMatRow(out, ws, mat_);
-        else
-            appendCsvRow(out, ws, labels_[size_t(s)]);
-    }
-
-private:
-    DistanceFormat format_;
-    MatCells mat_;
-    std::vector<QByteArray> labels_; // CSV: the label field of each node
-    QByteArray header_;
+    std::vector<QByteArray> fields;
+    QByteArray header;
 };
 
 } // namespace
@@ -215,7 +145,7 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
     if (format == DistanceFormat::Mat) {
         // A sign or space, at most 7 significant digits with a separator and two leading
         // zeros after it (0.0001234567) or an exponent of two digits (1.234567E-05), a space.
-        const qint64 cell = 1 + 11 + fileBytes(locale.decimalPoint()).size() + 1;
+        const qint64 cell = 1 + 11 + EncodeFileText(locale.decimalPoint()).size() + 1;
         return n * (n * cell + 2);
     }
     const qint64 cell = csvCellBound(state.gDisMatrix);
@@ -231,17 +161,24 @@ qint64 DistanceRowsBound(const AnalysisState& state, DistanceFormat format, cons
 qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
                              const BatchOptions& options)
 {
+    Searches searches(state, options);
+    const MatrixCells cells(options.locale);
+    const CsvLabels csv(state, format);
+    qint64 total = csv.header.size();
     // Each task's bytes are the sizes of its rows, not the rows.
-    const DistanceForm form(state, format, options.locale);
-    qint64 total = form.header().size();
-    const auto rowSize = [&](int s, const SearchWorkspace& ws, QByteArray& out) {
+    const auto rowSize = [&](int s, int worker, QByteArray& out) {
+        const SearchWorkspace& ws = searches.from(s, worker);
         const qsizetype start = out.size();
-        form.appendRow(out, s, ws);
+        if (format == DistanceFormat::Mat)
+            appendMatRow(out, ws, cells);
+        else
+            appendCsvRow(out, ws, csv.fields[size_t(s)]);
         const qint64 size = out.size() - start;
         out.resize(start);
         out.append(reinterpret_cast<const char*>(&size), sizeof size);
     };
-    forEachRow(state, options, rowSize, [&](int, const QByteArray& bytes) {
+    const int n = state.gDisMatrix.n;
+    RunRowsInOrder(n, n, searches.threads(), rowSize, [&](const QByteArray& bytes, qint64) {
         for (qsizetype k = 0; k + qsizetype(sizeof(qint64)) <= bytes.size(); k += sizeof(qint64)) {
             qint64 size;
             std::memcpy(&size, bytes.constData() + k, sizeof size);
@@ -255,11 +192,22 @@ qint64 DistanceRowsExactSize(const AnalysisState& state, DistanceFormat format,
 bool WriteDistanceRows(const AnalysisState& state, DistanceFormat format,
                        const BatchOptions& options, const RowSink& sink)
 {
-    const DistanceForm form(state, format, options.locale);
-    if (!form.header().isEmpty() && !sink(form.header(), 0))
+    Searches searches(state, options);
+    const int n = state.gDisMatrix.n;
+    if (format == DistanceFormat::Mat)
+        return WriteMatrixRows(
+            n, BatchOptions{searches.threads(), options.locale},
+            [&](int s, int worker, const MatrixCells& cells, QByteArray& out) {
+                appendMatRow(out, searches.from(s, worker), cells);
+            },
+            sink);
+    const CsvLabels csv(state, format);
+    if (!csv.header.isEmpty() && !sink(csv.header, 0))
         return false;
-    return forEachRow(
-        state, options,
-        [&](int s, const SearchWorkspace& ws, QByteArray& out) { form.appendRow(out, s, ws); },
-        [&sink](int rowsDone, const QByteArray& bytes) { return sink(bytes, rowsDone); });
+    return RunRowsInOrder(
+        n, n, searches.threads(),
+        [&](int s, int worker, QByteArray& out) {
+            appendCsvRow(out, searches.from(s, worker), csv.fields[size_t(s)]);
+        },
+        sink);
 }

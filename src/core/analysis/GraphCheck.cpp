@@ -18,24 +18,31 @@ float DisMatrix::at(int i, int j) const
     return weight[it - column.begin()];
 }
 
+namespace
+{
+
+// The live entries of a 1-based table, in order, copied into a 1-based table of their own.
+template <typename Record>
+int16_t copyLive(const std::vector<Record>& table, int count, std::vector<Record>& live)
+{
+    live.assign(1, Record{});
+    for (int i = 1; i <= count; ++i) {
+        if (!table[size_t(i)].isDeleted())
+            live.push_back(table[size_t(i)]);
+    }
+    return int16_t(live.size() - 1);
+}
+
+} // namespace
+
 int16_t CopyLiveLines(const GraphModel& model, AnalysisState& state)
 {
-    state.gLLiveArray.assign(1, LineRecord{});
-    for (int i = 1; i <= model.gLCount; ++i) {
-        if (!model.gLArray[i].isDeleted())
-            state.gLLiveArray.push_back(model.gLArray[i]);
-    }
-    return int16_t(state.gLLiveArray.size() - 1);
+    return copyLive(model.gLArray, model.gLCount, state.gLLiveArray);
 }
 
 int16_t CopyLiveNodes(const GraphModel& model, AnalysisState& state)
 {
-    state.gNLiveArray.assign(1, NodeRecord{});
-    for (int i = 1; i <= model.gNCount; ++i) {
-        if (!model.gNArray[i].isDeleted())
-            state.gNLiveArray.push_back(model.gNArray[i]);
-    }
-    return int16_t(state.gNLiveArray.size() - 1);
+    return copyLive(model.gNArray, model.gNCount, state.gNLiveArray);
 }
 
 namespace
@@ -157,12 +164,13 @@ QString CheckStatusText(const AnalysisState& state)
     return QStringLiteral("Lines:%1 Nodes: %2").arg(state.gLLiveCount).arg(state.gNLiveCount);
 }
 
-CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state)
+namespace
 {
-    state.snapshotComplete = false;
-    state.gLLiveCount = CopyLiveLines(model, state);
-    state.gNLiveCount = CopyLiveNodes(model, state);
-    if (HasIsolatedNode(model))
+
+// The rest of the check once the copies are made: the findings in order, then the matrix.
+CheckFinding checkCopies(bool isolated, AnalysisState& state)
+{
+    if (isolated)
         return CheckFinding::IsolatedNode;
     if (HasRepeatedLabel(state))
         return CheckFinding::RepeatedLabel;
@@ -170,9 +178,6 @@ CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state)
     state.snapshotComplete = true;
     return CheckFinding::None;
 }
-
-namespace
-{
 
 // The live entries of a 1-based table, in order, as a 1-based table of their own.
 template <typename Record>
@@ -190,6 +195,14 @@ int16_t MoveLive(std::vector<Record>& table, int count, std::vector<Record>& liv
 
 } // namespace
 
+CheckFinding RunGraphCheck(const GraphModel& model, AnalysisState& state)
+{
+    state.snapshotComplete = false;
+    state.gLLiveCount = CopyLiveLines(model, state);
+    state.gNLiveCount = CopyLiveNodes(model, state);
+    return checkCopies(HasIsolatedNode(model), state);
+}
+
 CheckFinding RunGraphCheck(GraphModel&& model, AnalysisState& state)
 {
     state.snapshotComplete = false;
@@ -197,11 +210,5 @@ CheckFinding RunGraphCheck(GraphModel&& model, AnalysisState& state)
     state.gLLiveCount = MoveLive(model.gLArray, model.gLCount, state.gLLiveArray);
     state.gNLiveCount = MoveLive(model.gNArray, model.gNCount, state.gNLiveArray);
     model.reset();
-    if (isolated)
-        return CheckFinding::IsolatedNode;
-    if (HasRepeatedLabel(state))
-        return CheckFinding::RepeatedLabel;
-    BuildDisMatrix(state);
-    state.snapshotComplete = true;
-    return CheckFinding::None;
+    return checkCopies(isolated, state);
 }

@@ -1,12 +1,15 @@
 #include "analysis/MatrixFile.h"
 
+#include "analysis/OrderedWork.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
+#include "model/TextCodec.h"
 
+#include <QFileDevice>
 #include <QIODevice>
-#include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <fcntl.h>
 
 QString MatrixFileName(const QString& drawingPath)
 {
@@ -16,43 +19,134 @@ QString MatrixFileName(const QString& drawingPath)
 namespace
 {
 
-// Matrix values in the file's code page; only the locale's separator can be outside ASCII.
-QByteArray printBytes(float value, const QLocale& locale)
+// Cells of 1E+09 copied at once: a few kilobytes, so a copy is long enough to run at memory
+// speed and the block stays in the cache.
+constexpr int kNoneRunCells = 1024;
+
+} // namespace
+
+MatrixCells::MatrixCells(const QLocale& locale)
+    : separator_(EncodeFileText(locale.decimalPoint())), plain_(separator_ == ".")
 {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(FormatSinglePrint(value, locale));
+    noneCell_.resize(maxSize());
+    noneCell_.truncate(write(noneCell_.data(), kNoConnection) - noneCell_.constData());
+    noneRun_ = noneCell_.repeated(kNoneRunCells);
 }
 
-// The print forms the file is made of: the diagonal's 0, the 1E+09 of every pair without a
-// line, and each distinct weight, formatted once.
-class MatrixPrint
+int MatrixCells::maxSize() const { return kSinglePrintMax + int(separator_.size()); }
+
+char* MatrixCells::write(char* p, float value) const
+{
+    if (plain_)
+        return p + WriteSinglePrint(value, p);
+    char buffer[kSinglePrintMax];
+    const int size = WriteSinglePrint(value, buffer);
+    for (int i = 0; i < size; ++i) {
+        if (buffer[i] != '.') {
+            *p++ = buffer[i];
+        } else {
+            std::memcpy(p, separator_.constData(), size_t(separator_.size()));
+            p += separator_.size();
+        }
+    }
+    return p;
+}
+
+char* MatrixCells::writeNone(char* p, int count) const
+{
+    while (count > 0) {
+        const int take = std::min(count, kNoneRunCells);
+        const size_t bytes = size_t(take) * size_t(noneCell_.size());
+        std::memcpy(p, noneRun_.constData(), bytes);
+        p += bytes;
+        count -= take;
+    }
+    return p;
+}
+
+qsizetype MatrixCells::size(float value) const
+{
+    char buffer[kSinglePrintMax];
+    const int size = WriteSinglePrint(value, buffer);
+    return size + (separator_.size() - 1) * qsizetype(std::count(buffer, buffer + size, '.'));
+}
+
+bool WriteMatrixRows(int n, const BatchOptions& options, const MatrixRow& row, const RowSink& sink)
+{
+    const MatrixCells cells(options.locale);
+    return RunRowsInOrder(
+        n, n, options.threads,
+        [&](int r, int worker, QByteArray& out) { row(r, worker, cells, out); }, sink);
+}
+
+namespace
+{
+
+// Row i of the check's matrix: the diagonal's 0, the listed weights, 1E+09 everywhere else.
+void appendCheckRow(QByteArray& out, const DisMatrix& m, int i, const MatrixCells& cells)
+{
+    const int begin = m.rowStart[i];
+    const int end = m.rowStart[i + 1];
+    const int printed = end - begin + 1; // the listed weights and the diagonal
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(std::max(0, m.n - printed)) * cells.noneSize() +
+               qsizetype(printed) * cells.maxSize() + 2);
+    char* p = out.data() + start;
+    int col = 1; // the next column to print
+    const auto put = [&](int at, float value) {
+        p = cells.writeNone(p, at - col);
+        p = cells.write(p, value);
+        col = at + 1;
+    };
+    int k = begin;
+    for (; k < end && m.column[k] <= i; ++k)
+        put(m.column[k], m.weight[k]);
+    if (col <= i)
+        put(i, 0);
+    for (; k < end; ++k)
+        put(m.column[k], m.weight[k]);
+    p = cells.writeNone(p, m.n + 1 - col);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(p - out.constData());
+}
+
+// The check's file is hundreds of megabytes for a large drawing, its size known before the
+// first row: reserving it at once spares the file system an allocation per page, and starting
+// each few megabytes on their way to the disk while later rows are printed leaves the sync at
+// the end only the last of them to wait for. Both are hints: where they fail or do not exist,
+// the writes and the sync report whatever is wrong.
+constexpr qint64 kWritebackStep = qint64(8) << 20;
+
+void reserveFileSpace([[maybe_unused]] QIODevice& device, [[maybe_unused]] qint64 bytes)
+{
+#ifdef FALLOC_FL_KEEP_SIZE
+    // The size stays that of the bytes written, whatever was reserved.
+    if (const auto* file = qobject_cast<QFileDevice*>(&device); file && file->handle() >= 0)
+        ::fallocate(file->handle(), FALLOC_FL_KEEP_SIZE, 0, bytes);
+#endif
+}
+
+class WritebackAhead
 {
 public:
-    explicit MatrixPrint(const QLocale& locale)
-        : zero(printBytes(0, locale)), none(printBytes(kNoConnection, locale)), locale_(locale)
+    explicit WritebackAhead(QIODevice& device) : file_(qobject_cast<QFileDevice*>(&device)) {}
+    void written([[maybe_unused]] qint64 bytes)
     {
-    }
-
-    const QByteArray zero;
-    const QByteArray none;
-
-    const QByteArray& weight(float w)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &w, sizeof bits);
-        auto it = printed_.find(bits);
-        if (it == printed_.end())
-            it = printed_.emplace(bits, printBytes(w, locale_)).first;
-        return it->second;
+#ifdef SYNC_FILE_RANGE_WRITE
+        sent_ += bytes;
+        if (!file_ || file_->handle() < 0 || sent_ - started_ < kWritebackStep)
+            return;
+        ::sync_file_range(file_->handle(), started_, sent_ - started_, SYNC_FILE_RANGE_WRITE);
+        started_ = sent_;
+#endif
     }
 
 private:
-    QLocale locale_;
-    std::unordered_map<uint32_t, QByteArray> printed_;
+    QFileDevice* file_;
+    qint64 sent_ = 0;
+    qint64 started_ = 0;
 };
-
-constexpr qsizetype kFlushSize = 1 << 20;
-constexpr qsizetype kDirectRun = 1 << 14;
 
 // A device other than a file says why in its own words.
 Result writeFailure(const QIODevice& device)
@@ -64,105 +158,62 @@ Result writeFailure(const QIODevice& device)
 
 } // namespace
 
+int MatrixWriteThreads() { return std::min(DefaultThreadCount(), 4); }
+
 qint64 MatrixFileSize(const DisMatrix& matrix, const QLocale& locale)
 {
     const qint64 n = matrix.n;
     if (n == 0)
         return 0;
-    MatrixPrint print(locale);
+    const MatrixCells cells(locale);
     const qint64 listed = matrix.entryCount();
-    qint64 size = n * (print.zero.size() + 2) + (n * (n - 1) - listed) * print.none.size();
+    qint64 size = n * (cells.size(0) + 2) + (n * (n - 1) - listed) * cells.noneSize();
     for (const float w : matrix.weight)
-        size += print.weight(w).size();
+        size += cells.size(w);
     return size;
 }
 
 Result WriteMatrixFile(QIODevice& device, const DisMatrix& matrix, const QLocale& locale,
-                       const MatrixProgress& progress)
+                       const MatrixProgress& progress, int threads)
 {
-    const int n = matrix.n;
-    if (n == 0)
+    if (matrix.n == 0)
         return {};
     if (progress && !progress(0))
         return Result::Cancelled();
-    MatrixPrint print(locale);
-    const QByteArray& zero = print.zero;
-    const QByteArray& none = print.none;
-
-    // Most of a row is "no connection": copy runs of it from one prepared block and format each
-    // distinct weight once.
-    const int runValues = std::min(n, 16384);
-    const QByteArray noneRun = none.repeated(runValues);
-
-    QByteArray buffer;
-    buffer.reserve(kFlushSize + qsizetype(none.size()) * (runValues + 8));
-    const auto flush = [&]() -> bool {
-        if (buffer.isEmpty())
-            return true;
-        const bool ok = device.write(buffer) == buffer.size();
-        buffer.clear();
-        return ok;
-    };
-    // Long runs go to the device straight from the prepared block, without another copy.
-    const auto appendNone = [&](int count) {
-        while (count > 0) {
-            const int take = std::min(count, runValues);
-            const qsizetype bytes = qsizetype(take) * none.size();
-            if (bytes >= kDirectRun) {
-                if (!flush() || device.write(noneRun.constData(), bytes) != bytes)
-                    return false;
-            } else {
-                buffer.append(noneRun.constData(), bytes);
-                if (buffer.size() >= kFlushSize && !flush())
-                    return false;
+    bool refused = false;
+    WritebackAhead writeback(device);
+    const bool written = WriteMatrixRows(
+        matrix.n, BatchOptions{threads, locale},
+        [&](int i, int, const MatrixCells& cells, QByteArray& out) {
+            appendCheckRow(out, matrix, i, cells);
+        },
+        [&](const QByteArray& bytes, qint64 rows) {
+            if (device.write(bytes) != bytes.size()) {
+                refused = true;
+                return false;
             }
-            count -= take;
-        }
-        return true;
-    };
-
-    for (int i = 1; i <= n; ++i) {
-        int col = 1; // next column to write
-        const auto writeUpTo = [&](int target) { return appendNone(target - col); };
-        int k = matrix.rowStart[i];
-        const int end = matrix.rowStart[i + 1];
-        bool ok = true;
-        // The diagonal and the listed entries, in column order.
-        while (ok && (k < end || col <= i)) {
-            const int nextListed = k < end ? matrix.column[k] : n + 1;
-            if (col <= i && i < nextListed) {
-                ok = writeUpTo(i);
-                buffer.append(zero);
-                col = i + 1;
-            } else {
-                ok = writeUpTo(nextListed);
-                buffer.append(print.weight(matrix.weight[k]));
-                col = nextListed + 1;
-                ++k;
-            }
-        }
-        ok = ok && writeUpTo(n + 1);
-        buffer.append("\r\n", 2);
-        if (!ok || (buffer.size() >= kFlushSize && !flush()))
-            return writeFailure(device);
-        if (progress && !progress(i))
-            return Result::Cancelled();
-    }
-    if (!flush())
+            writeback.written(bytes.size());
+            return !progress || progress(int(rows));
+        });
+    if (refused)
         return writeFailure(device);
+    if (!written)
+        return Result::Cancelled();
     return {};
 }
 
 Result WriteMatrixFile(const QString& path, const DisMatrix& matrix, const QLocale& locale,
-                       const MatrixProgress& progress)
+                       const MatrixProgress& progress, int threads)
 {
     const QString phrase = QStringLiteral("Cannot write the matrix file");
-    if (Result room = CheckFreeSpace(path, MatrixFileSize(matrix, locale), phrase); !room)
+    const qint64 size = MatrixFileSize(matrix, locale);
+    if (Result room = CheckFreeSpace(path, size, phrase); !room)
         return room;
     AtomicSave save(path, phrase);
     if (!save.open())
         return save.failure();
-    Result written = WriteMatrixFile(save.device(), matrix, locale, progress);
+    reserveFileSpace(save.device(), size);
+    Result written = WriteMatrixFile(save.device(), matrix, locale, progress, threads);
     if (written.cancelled) {
         save.cancel();
         return written;

@@ -92,4 +92,19 @@ int RowsPerTask(qint64 cellsPerRow, int rows, int threads)
     return int(std::clamp<qint64>(std::min(bySize, byBalance), 1, std::max(1, rows)));
 }
 
+bool RunRowsInOrder(int rows, qint64 cellsPerRow, int threads, const ProduceRow& produce,
+                    const RowSink& sink)
+{
+    threads = std::clamp(threads, 1, std::max(1, rows));
+    const int perTask = RowsPerTask(cellsPerRow, rows, threads);
+    const auto lastRow = [&](int task) { return std::min(rows, (task + 1) * perTask); };
+    return RunInOrder(
+        (rows + perTask - 1) / perTask, threads,
+        [&](int task, int worker, QByteArray& out) {
+            for (int row = task * perTask + 1; row <= lastRow(task); ++row)
+                produce(row, worker, out);
+        },
+        [&](int task, const QByteArray& bytes) { return sink(bytes, lastRow(task)); });
+}
+
 int DefaultThreadCount() { return int(std::max(1u, std::thread::hardware_concurrency())); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/BatchOptions.h"
+
 #include <QByteArray>
 #include <functional>
 
@@ -17,6 +19,14 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
 
 // How many rows of cellsPerRow cells each make one task of a batch of rows on threads.
 int RowsPerTask(qint64 cellsPerRow, int rows, int threads);
+
+// Rows 1 .. rows of cellsPerRow cells each, run in order as tasks of RowsPerTask rows:
+// produce(row, worker, out) appends one row on a pool thread (worker below the threads asked
+// for, clamped to 1 .. rows); sink gets each task's bytes on the calling thread with the rows
+// done so far, and false from it stops the work and the call returns false.
+using ProduceRow = std::function<void(int row, int worker, QByteArray& out)>;
+bool RunRowsInOrder(int rows, qint64 cellsPerRow, int threads, const ProduceRow& produce,
+                    const RowSink& sink);
 
 // The threads to use when none are asked for: every core.
 int DefaultThreadCount();

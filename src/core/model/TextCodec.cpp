@@ -156,3 +156,11 @@ QString ShownFileText(QByteArrayView bytes)
     }
     return out;
 }
+
+QByteArray EncodeFileText(QStringView text)
+{
+    if (IsAscii(text))
+        return text.toLatin1();
+    QStringEncoder encoder(kFileEncoding, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}

@@ -40,3 +40,7 @@ bool IsAscii(QStringView text);
 // line feeds and tabs as \n and \t, any other control byte or byte that is not text as \xHH;
 // at most about 40 characters, then "...".
 QString ShownFileText(QByteArrayView bytes);
+
+// A short text in the file's code page outside the read or write of a whole file (the
+// separator of the matrix file's numbers): ASCII as it is, anything else through GB18030.
+QByteArray EncodeFileText(QStringView text);
