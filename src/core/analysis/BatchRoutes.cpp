@@ -1,9 +1,9 @@
 #include "analysis/BatchRoutes.h"
 
-#include "analysis/CsvText.h"
 #include "analysis/LengthText.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
+#include "model/CsvText.h"
 #include "model/NumberText.h"
 
 #include <algorithm>

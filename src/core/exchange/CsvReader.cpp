@@ -2,9 +2,9 @@
 // file, numbers read straight from those views, a QString made only for the texts a record keeps.
 #include "exchange/CsvTables.h"
 
-#include "exchange/ByteText.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
+#include "model/ByteText.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 

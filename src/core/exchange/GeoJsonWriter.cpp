@@ -1,7 +1,7 @@
 #include "exchange/GeoJsonWriter.h"
 
-#include "exchange/ByteBuffer.h"
 #include "exchange/ExchangeFields.h"
+#include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 
 #include <cmath>

@@ -2,13 +2,13 @@
 // read back gives the same tables field for field.
 #include "ExchangeFixture.h"
 
-#include "exchange/ByteText.h"
 #include "exchange/CsvTables.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/GeoJsonWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
 #include "exchange/ImportedDrawing.h"
+#include "model/ByteText.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "analysis/CsvText.h"
+#include "model/CsvText.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "exchange/ByteText.h"
+#include "model/ByteText.h"
 
 #include "model/NumberText.h"
 
