@@ -100,7 +100,7 @@ template <size_t N> void RangeData(ByteBuffer& out, const char (&key)[N], float 
     out.literal("<data key=\"");
     out.literal(key);
     out.literal("\">");
-    out.append(FormatRangeValue(value));
+    out.append(FormatPlainNumber(value).toLatin1());
     out.literal("</data>");
 }
 

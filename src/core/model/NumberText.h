@@ -81,10 +81,13 @@ constexpr int kRecordNumberBytes = 22;
 char* PutRecordNumber(char* out, int64_t value);
 QString FormatRecordNumber(int64_t value);
 
-// Shortest plain decimal form of a value, "-10", "310", "2.5". A single-precision value gets
-// its own shortest form ("0.1", never the digits of its double): the range line's parts.
+// Shortest plain decimal form that reads back as the same value: "-10", "310", "2.5", "0" for
+// either zero, never an exponent. A single-precision value gets its own shortest form ("137.6",
+// "0.1", never "137.60000610351562", the digits of its widened double): the range line's parts
+// and the positions the status bar shows. A double too large for a plain form of 64 characters
+// gets 17 significant digits.
 QString FormatPlainNumber(double value);
-QByteArray FormatRangeValue(float value);
+QString FormatPlainNumber(float value);
 
 // The print form of a single-precision value in the matrix file: " v " or "-v ", general
 // format with at most seven significant digits ("1E+09"), the locale's decimal separator.
@@ -104,7 +107,3 @@ float LineWeightFromLabel(const QString& label);
 
 // Leading and trailing spaces removed (spaces only; tabs and other blanks stay).
 QString TrimSpaces(const QString& text);
-
-// Shortest plain decimal form that reads back as the same single-precision value: "137.6"
-// where the widened double would print as "137.60000610351562".
-QString FormatPlainSingle(float value);
