@@ -87,27 +87,6 @@ constexpr auto kStopsQuoted = [] {
     return stops;
 }();
 
-// A field's whole number when it is only digits after an optional minus, as nearly every field
-// of a table is; anything else goes the general way.
-inline bool QuickWhole(QByteArrayView text, int64_t& value)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p < end && *p == '-';
-    p += negative;
-    if (p == end || end - p > 12)
-        return false;
-    int64_t v = 0;
-    for (; p < end; ++p) {
-        const unsigned digit = unsigned(uchar(*p)) - '0';
-        if (digit > 9)
-            return false;
-        v = v * 10 + digit;
-    }
-    value = negative ? -v : v;
-    return true;
-}
-
 // A field as the scanner finds it is its bytes (inside the quotes, for a quoted field), and
 // whether they must be copied to read as their text: a doubled quote stands for one, and a CR
 // LF or a lone CR inside quotes for a line feed (a drawing's texts hold LF, never CR).
@@ -576,8 +555,9 @@ public:
         const QByteArrayView text = cell(field);
         if (text.isEmpty())
             return true;
-        if (int64_t whole = 0; QuickWhole(text, whole) && whole >= lo && whole <= hi) {
-            out = int32_t(whole);
+        if (const std::optional<int64_t> whole = PlainInteger(text);
+            whole && *whole >= lo && *whole <= hi) {
+            out = int32_t(*whole);
             return true;
         }
         return otherInteger(text, field, lo, hi, out);
@@ -610,10 +590,14 @@ public:
             bool& whole) const
     {
         text = cell(field);
-        if (int64_t value = 0; QuickWhole(text, value) && value >= kMin32 && value <= kMax32) {
-            number = int32_t(value);
+        if (const std::optional<int64_t> value = PlainInteger(text);
+            value && *value >= kMin32 && *value <= kMax32) {
+            number = int32_t(*value);
             whole = true;
-            return true; // digits alone never needed a copy
+            // Digits alone never needed a copy; the spaces around them are not part of the id.
+            if (text.front() == ' ' || text.back() == ' ')
+                text = TrimmedBytes(text);
+            return true;
         }
         return otherId(field, drawing, text, number, whole);
     }
@@ -780,9 +764,8 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
                 return ImportRefusal(t.file, t.rowLine,
                                      QStringLiteral("node %1 has no position (x and y)")
                                          .arg(NodeShown(node, whole)));
-            int64_t value = 0;
-            const std::optional<double> position =
-                QuickWhole(text, value) ? double(value) : PositionNumber(text);
+            const std::optional<int64_t> whole = PlainInteger(text);
+            const std::optional<double> position = whole ? double(*whole) : PositionNumber(text);
             if (!position)
                 return ImportRefusal(t.file, t.rowLine, NotAPosition(t.name(axis), text));
             (axis == NX ? node.x : node.y) = *position;

@@ -92,22 +92,20 @@ QByteArray CsvLinesTable(const GraphModel& model)
 {
     ByteBuffer out(256 + qsizetype(model.gLCount) * 48);
     out.literal("num,from,to,label,weight,color,drawstyle,spare1,spare2\r\n");
-    for (int i = 1; i <= model.gLCount; ++i) {
-        const LineRecord& l = model.gLArray[size_t(i)];
-        if (l.isDeleted() || !IsExportableLine(model, l))
-            continue;
-        Integer(out, l.Num);
-        Integer(out, model.gNArray[size_t(l.Fnode)].Num);
-        Integer(out, model.gNArray[size_t(l.Snode)].Num);
-        Field(out, l.Label);
-        out.put(',');
-        out.number(LineWeightFromLabel(l.Label));
-        for (const int64_t v :
-             {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
+    ForEachExportableLine(
+        model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
+            Integer(out, l.Num);
+            Integer(out, from.Num);
+            Integer(out, to.Num);
+            Field(out, l.Label);
             out.put(',');
-            out.integer(v);
-        }
-        out.literal("\r\n");
-    }
+            out.number(LineWeightFromLabel(l.Label));
+            for (const int64_t v :
+                 {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
+                out.put(',');
+                out.integer(v);
+            }
+            out.literal("\r\n");
+        });
     return out.take();
 }

@@ -31,26 +31,27 @@ std::optional<double> StrictNumber(QByteArrayView text);
 // A value rounded halves to even, when it fits [lo, hi].
 std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
 
-// Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file. Such
-// a text needs neither the general conversion nor rounding, and every conversion below gives
-// this value for it. Inline, since the reader tries it first on every number line.
+// Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file and
+// nearly every field of a table. Such a text needs neither the general conversion nor rounding,
+// and every conversion below gives this value for it. Inline, since the readers try it first on
+// every number.
 template <typename Unit> inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
 {
     while (p < end && *p == ' ')
         ++p;
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    const Unit* firstDigit = p;
+    while (end > p && end[-1] == ' ')
+        --end;
+    const bool negative = p < end && *p == '-';
+    p += p < end && (*p == '-' || *p == '+');
+    if (p == end || end - p > 12)
+        return std::nullopt;
     int64_t value = 0;
-    while (p < end && *p >= '0' && *p <= '9' && p - firstDigit < 12)
-        value = value * 10 + (*p++ - '0');
-    if (p == firstDigit)
-        return std::nullopt;
-    while (p < end && *p == ' ')
-        ++p;
-    if (p != end)
-        return std::nullopt;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p) - unsigned('0');
+        if (digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
     return negative ? -value : value;
 }
 
