@@ -1,135 +1,144 @@
 #include "model/CsvText.h"
 
-#include <QByteArrayView>
-#include <QStringDecoder>
+#include "model/ByteText.h"
 
-#include <string>
+#include <algorithm>
 
 bool CsvNeedsQuotes(QStringView text)
 {
-    for (QChar c : text)
+    if (text.isEmpty())
+        return false;
+    if (text.front() == u' ' || text.back() == u' ')
+        return true;
+    for (const QChar c : text)
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
             return true;
     return false;
 }
 
+void PutCsvField(ByteBuffer& out, const QString& text)
+{
+    if (text.isEmpty())
+        return; // most spare texts
+    // Plain ASCII that needs no quotes (nearly every label) goes straight into the buffer.
+    const qsizetype n = text.size();
+    const QChar* chars = text.constData();
+    bool plain = chars[0] != u' ' && chars[n - 1] != u' ';
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        plain = c < 0x80 && c != u',' && c != u'"' && c != u'\r' && c != u'\n';
+    }
+    if (plain) {
+        char* to = out.room(n);
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = char(chars[i].unicode());
+        out.commit(n);
+        return;
+    }
+    const QByteArray bytes = Utf8(text);
+    if (!CsvNeedsQuotes(text)) {
+        out.append(bytes);
+        return;
+    }
+    out.put('"');
+    for (const char c : bytes) {
+        if (c == '"')
+            out.put('"');
+        out.put(c);
+    }
+    out.put('"');
+}
+
 QByteArray CsvField(const QString& text)
 {
-    if (!CsvNeedsQuotes(text))
-        return text.toUtf8();
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return (u'"' + quoted + u'"').toUtf8();
+    ByteBuffer out(text.size() * 3 + 2);
+    PutCsvField(out, text);
+    return out.take();
 }
 
-namespace
+CsvHeaderRow FindCsvHeaderRow(QByteArrayView text)
 {
-
-// The line of the first byte that is not UTF-8, or 0 when every byte is.
-int FirstLineNotUtf8(const QByteArray& bytes)
-{
-    if (QByteArrayView(bytes).isValidUtf8())
-        return 0;
-    // Line by line, so that the bytes at fault are reported on their line.
-    int line = 1;
-    for (qsizetype begin = 0; begin < bytes.size(); ++line) {
-        qsizetype end = bytes.indexOf('\n', begin);
-        end = end < 0 ? bytes.size() : end + 1;
-        if (!QByteArrayView(bytes).sliced(begin, end - begin).isValidUtf8())
-            return line;
-        begin = end;
+    CsvHeaderRow header;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    for (;;) {
+        const char* q = p;
+        while (q < end && (*q == ',' || *q == ';' || *q == '\t'))
+            ++q;
+        if (q == end)
+            p = q;
+        if (q == end || (*q != '\r' && *q != '\n'))
+            break;
+        q += *q == '\r' && q + 1 < end && q[1] == '\n';
+        p = q + 1;
+        ++header.line;
     }
-    return 1;
-}
-
-// The text of a field's UTF-8 bytes; a leading U+FEFF is part of it, where Qt's plain
-// conversion would take it for a byte order mark and drop it.
-QString FieldText(const std::string& utf8)
-{
-    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        // Not the U+FEFF and a plain conversion of the rest: that would drop a second one.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless |
-                                   QStringConverter::Flag::ConvertInitialBom);
-        return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    header.offset = p - begin;
+    qsizetype commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (const char* q = p; q < end; ++q) {
+        const char c = *q;
+        if (c == '"')
+            quoted = !quoted; // a doubled quote turns it back
+        else if (quoted)
+            continue;
+        else if (c == '\r' || c == '\n')
+            break;
+        commas += c == ',';
+        semicolons += c == ';';
+        tabs += c == '\t';
     }
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (semicolons > commas && semicolons > tabs)
+        header.separator = ';';
+    else if (tabs > commas && tabs > semicolons)
+        header.separator = '\t';
+    return header;
 }
 
-} // namespace
+void CsvUnquote(QByteArrayView raw, std::string& out)
+{
+    out.clear();
+    for (qsizetype k = 0; k < raw.size(); ++k) {
+        const char c = raw[k];
+        if (c == '"') {
+            ++k; // the second of the pair
+        } else if (c == '\r') {
+            if (k + 1 < raw.size() && raw[k + 1] == '\n')
+                continue; // the LF stands for both
+            out += '\n';
+            continue;
+        }
+        out += c;
+    }
+}
 
 int ForEachCsvRow(const QByteArray& bytes,
                   const std::function<bool(int number, const QStringList& fields)>& row)
 {
-    if (const int bad = FirstLineNotUtf8(bytes); bad != 0)
-        return bad;
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        p += 3; // the file's mark, not a text's
-
+    if (const qsizetype bad = FirstBadUtf8(bytes); bad >= 0)
+        return 1 + int(std::count(bytes.cbegin(), bytes.cbegin() + bad, '\n'));
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3); // the file's mark, not a text's
+    CsvScanner scanner(text, CsvDialect{',', false, false});
     QStringList fields;
-    std::string field;       // the UTF-8 bytes of the field at hand
-    bool quoted = false;     // inside a quoted field
-    bool rowHasText = false; // anything at all since the row began
-    int line = 1;
-    int rowStart = 1;
-    bool stopped = false;
-    const auto endRow = [&] {
-        if (rowHasText) {
-            fields << FieldText(field);
-            stopped = !row(rowStart, fields);
+    std::string copy;
+    const auto keep = [&](qsizetype, const char* start, qsizetype size, bool needsCopy) {
+        if (!needsCopy) {
+            fields << TextOf(QByteArrayView(start, size));
+            return;
         }
-        fields.clear();
-        field.clear();
-        rowHasText = false;
-        rowStart = ++line;
+        CsvUnquote(QByteArrayView(start, size), copy);
+        fields << TextOf(copy);
     };
-    for (; p < end && !stopped; ++p) {
-        const char c = *p;
-        if (quoted) {
-            if (c == '"') {
-                if (p + 1 < end && p[1] == '"') {
-                    field += '"';
-                    ++p;
-                } else {
-                    quoted = false;
-                }
-            } else if (c == '\r') {
-                // A line break inside quotes is a line feed, whichever way the file ends lines.
-                field += '\n';
-                if (p + 1 < end && p[1] == '\n') {
-                    ++p;
-                    ++line; // lines are counted by their LF, as the text check counts them
-                }
-            } else {
-                if (c == '\n')
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-            rowHasText = true;
-        } else if (c == ',') {
-            fields << FieldText(field);
-            field.clear();
-            rowHasText = true;
-        } else if (c == '\n') {
-            endRow();
-        } else if (c == '\r' && p + 1 < end && p[1] == '\n') {
-            continue; // the LF ends the row
-        } else {
-            field += c;
-            rowHasText = true;
-        }
+    for (qsizetype line = 0; scanner.startRow(line);) {
+        fields.clear();
+        if (qsizetype count = 0; !scanner.row(keep, count))
+            return int(scanner.errorLine > 0 ? scanner.errorLine : line);
+        if (!row(int(line), fields))
+            return 0;
     }
-    if (stopped)
-        return 0;
-    if (quoted)
-        return rowStart;
-    endRow();
     return 0;
 }
 

@@ -37,10 +37,12 @@ std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
 // every number.
 template <typename Unit> inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
 {
-    while (p < end && *p == ' ')
-        ++p;
-    while (end > p && end[-1] == ' ')
-        --end;
+    if (p < end && (*p == ' ' || end[-1] == ' ')) [[unlikely]] {
+        while (p < end && *p == ' ')
+            ++p;
+        while (end > p && end[-1] == ' ')
+            --end;
+    }
     const bool negative = p < end && *p == '-';
     p += p < end && (*p == '-' || *p == '+');
     if (p == end || end - p > 12)
