@@ -199,7 +199,7 @@ public:
         // A row takes two bytes at least; room reserved is only touched as rows come.
         rows = text.size() / 2 + 1;
         const CsvHeaderRow header = FindCsvHeaderRow(text);
-        scanner.emplace(text, CsvDialect{header.separator}, header.offset, header.line);
+        scanner.emplace(text, header.separator, header.offset, header.line);
         qsizetype headerLine = header.line;
         if (!scanner->startRow(headerLine))
             return ImportRefusal(file, 0,
@@ -475,7 +475,7 @@ private:
     QByteArrayView bytes;
     bool mayRecode;
     const Column* known = nullptr;
-    std::optional<CsvScanner> scanner;
+    std::optional<CsvScanner<kTableDialect>> scanner;
     qsizetype width = 0;
     qsizetype rows = 0;
     std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
@@ -765,7 +765,7 @@ CsvTableKind CsvTableKindOf(QByteArrayView bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     const CsvHeaderRow header = FindCsvHeaderRow(bytes);
-    CsvScanner scanner(bytes, CsvDialect{header.separator}, header.offset, header.line);
+    CsvScanner<kTableDialect> scanner(bytes, header.separator, header.offset, header.line);
     qsizetype line = 0, count = 0;
     if (!scanner.startRow(line))
         return CsvTableKind::Unknown;

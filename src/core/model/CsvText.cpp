@@ -121,7 +121,7 @@ int ForEachCsvRow(const QByteArray& bytes,
     QByteArrayView text = bytes;
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3); // the file's mark, not a text's
-    CsvScanner scanner(text, CsvDialect{',', false, false});
+    CsvScanner<kPairsDialect> scanner(text, ',');
     QStringList fields;
     std::string copy;
     const auto keep = [&](qsizetype, const char* start, qsizetype size, bool needsCopy) {

@@ -27,9 +27,10 @@ QByteArray CsvField(const QString& text);
 
 // How a table separates its fields and rows. A quote opens a quoted field only as the field's
 // first byte; a quoted field may hold anything, a doubled quote for a quote, and nothing but a
-// separator or a row end may follow its closing quote. Rows end at LF or CR LF.
+// separator or a row end may follow its closing quote. Rows end at LF or CR LF. The two rules
+// that tell the tables apart are fixed when the scanner is compiled, so that the exchange
+// tables' scan pays nothing for the other.
 struct CsvDialect {
-    char separator = ',';
     // A CR that no LF follows ends a row (as old spreadsheets write rows) or is a byte of its
     // field. Inside quotes it stands for a line feed either way.
     bool loneCrEndsRow = true;
@@ -37,6 +38,10 @@ struct CsvDialect {
     // empty fields. Empty lines are skipped either way.
     bool skipsSeparatorRows = true;
 };
+// The exchange tables, and the pairs file of routes (which reads a row of bare commas as a row
+// of empty fields, and a lone CR as a byte of its field).
+constexpr CsvDialect kTableDialect{true, true};
+constexpr CsvDialect kPairsDialect{false, false};
 
 // Where a table's header row starts: the first row that holds anything but separators; its
 // separator is the most frequent of comma, semicolon and tab outside quotes, the comma on a tie
@@ -54,13 +59,11 @@ void CsvUnquote(QByteArrayView raw, std::string& out);
 
 // Records over the bytes, one field at a time, so that a row of millions of fields costs no
 // memory; the fields are views into the bytes.
-class CsvScanner
+template <CsvDialect Dialect> class CsvScanner
 {
 public:
-    CsvScanner(QByteArrayView text, const CsvDialect& dialect, qsizetype offset = 0,
-               qsizetype line = 1)
-        : p(text.data() + offset), end(text.data() + text.size()), separator(dialect.separator),
-          loneCrEndsRow(dialect.loneCrEndsRow), skipsSeparatorRows(dialect.skipsSeparatorRows),
+    CsvScanner(QByteArrayView text, char separator, qsizetype offset = 0, qsizetype line = 1)
+        : p(text.data() + offset), end(text.data() + text.size()), separator(separator),
           lineNumber(line)
     {
         endsField[uchar(separator)] = endsField[uchar('\r')] = endsField[uchar('\n')] = true;
@@ -98,7 +101,7 @@ public:
         const char* const last = end;
         const char sep = separator;
         const bool* const ends = endsField.data();
-        const bool crEnds = loneCrEndsRow;
+        constexpr bool crEnds = loneCrEndsRow;
         qsizetype n = 0;
         for (;;) {
             const char* start = q;
@@ -117,7 +120,7 @@ public:
             } else {
                 while (q < last && !ends[uchar(*q)])
                     ++q;
-                if (!crEnds) [[unlikely]]
+                if constexpr (!crEnds)
                     while (q < last && loneCr(q))
                         for (++q; q < last && !ends[uchar(*q)];) // the CR is a byte of the field
                             ++q;
@@ -201,8 +204,8 @@ private:
     const char* p;
     const char* end;
     char separator;
-    bool loneCrEndsRow;
-    bool skipsSeparatorRows;
+    static constexpr bool loneCrEndsRow = Dialect.loneCrEndsRow;
+    static constexpr bool skipsSeparatorRows = Dialect.skipsSeparatorRows;
     std::array<bool, 256> endsField{};
     qsizetype lineNumber = 1;
 };
