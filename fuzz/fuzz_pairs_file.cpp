@@ -1,7 +1,7 @@
 // The pairs file of routes: every input ends in rows or a malformed row, the rows numbered in
 // order; rows written again as CSV read back as the same fields; the reading one row at a time
 // agrees with the whole; and each field is looked up as routes looks up a label.
-#include "analysis/CsvText.h"
+#include "model/CsvText.h"
 #include "model/NumberText.h"
 
 #include <QByteArray>

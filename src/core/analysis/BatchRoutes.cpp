@@ -1,9 +1,9 @@
 #include "analysis/BatchRoutes.h"
 
-#include "analysis/CsvText.h"
 #include "analysis/LengthText.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
+#include "model/CsvText.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -101,7 +101,8 @@ void appendRoute(QByteArray& out, const SearchWorkspace& ws, int s, int e, const
         arrow();
         put(labels.raw[s]);
     }
-    if (shape.quoted) {
+    // Labels are trimmed, but an empty one at either end leaves the arrow's space there.
+    if (shape.quoted || (shape.size > 0 && (out[start] == ' ' || out.back() == ' '))) {
         const QByteArray joined = out.sliced(start);
         out.truncate(start);
         out += CsvField(QString::fromUtf8(joined));

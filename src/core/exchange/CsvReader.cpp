@@ -2,9 +2,10 @@
 // file, numbers read straight from those views, a QString made only for the texts a record keeps.
 #include "exchange/CsvTables.h"
 
-#include "exchange/ByteText.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
+#include "model/ByteText.h"
+#include "model/CsvText.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 
@@ -80,247 +81,10 @@ enum {
 };
 enum { LNum, LFrom, LTo, LLabel, LWeight, LColor, LDrawStyle, LSpare1, LSpare2, kLineColumnCount };
 
-// The bytes a quoted field must look at: its quote and the line breaks.
-constexpr auto kStopsQuoted = [] {
-    std::array<bool, 256> stops{};
-    stops[uchar('"')] = stops[uchar('\r')] = stops[uchar('\n')] = true;
-    return stops;
-}();
-
-// A field's whole number when it is only digits after an optional minus, as nearly every field
-// of a table is; anything else goes the general way.
-inline bool QuickWhole(QByteArrayView text, int64_t& value)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p < end && *p == '-';
-    p += negative;
-    if (p == end || end - p > 12)
-        return false;
-    int64_t v = 0;
-    for (; p < end; ++p) {
-        const unsigned digit = unsigned(uchar(*p)) - '0';
-        if (digit > 9)
-            return false;
-        v = v * 10 + digit;
-    }
-    value = negative ? -v : v;
-    return true;
-}
-
-// A field as the scanner finds it is its bytes (inside the quotes, for a quoted field), and
-// whether they must be copied to read as their text: a doubled quote stands for one, and a CR
-// LF or a lone CR inside quotes for a line feed (a drawing's texts hold LF, never CR).
-
-// The text that a field's bytes stand for, into out.
-void Unquote(QByteArrayView raw, std::string& out)
-{
-    out.clear();
-    for (qsizetype k = 0; k < raw.size(); ++k) {
-        const char c = raw[k];
-        if (c == '"') {
-            ++k; // the second of the pair
-        } else if (c == '\r') {
-            if (k + 1 < raw.size() && raw[k + 1] == '\n')
-                continue; // the LF stands for both
-            out += '\n';
-            continue;
-        }
-        out += c;
-    }
-}
-
-// The header row and its separator. The header is the first row that holds anything but
-// separators; its separator is the most frequent of comma, semicolon and tab outside quotes,
-// the comma on a tie or when there is none (a table of one column).
-struct HeaderRow {
-    qsizetype offset = 0; // into the text
-    qsizetype line = 1;
-    char separator = ',';
-};
-
-HeaderRow FindHeaderRow(QByteArrayView text)
-{
-    HeaderRow header;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    for (;;) {
-        const char* q = p;
-        while (q < end && (*q == ',' || *q == ';' || *q == '\t'))
-            ++q;
-        if (q == end)
-            p = q;
-        if (q == end || (*q != '\r' && *q != '\n'))
-            break;
-        q += *q == '\r' && q + 1 < end && q[1] == '\n';
-        p = q + 1;
-        ++header.line;
-    }
-    header.offset = p - begin;
-    qsizetype commas = 0, semicolons = 0, tabs = 0;
-    bool quoted = false;
-    for (const char* q = p; q < end; ++q) {
-        const char c = *q;
-        if (c == '"')
-            quoted = !quoted; // a doubled quote turns it back
-        else if (quoted)
-            continue;
-        else if (c == '\r' || c == '\n')
-            break;
-        commas += c == ',';
-        semicolons += c == ';';
-        tabs += c == '\t';
-    }
-    if (semicolons > commas && semicolons > tabs)
-        header.separator = ';';
-    else if (tabs > commas && tabs > semicolons)
-        header.separator = '\t';
-    return header;
-}
-
 QString SeparatorName(char separator)
 {
     return separator == '\t' ? QStringLiteral("tabs") : QStringLiteral("'%1'").arg(separator);
 }
-
-// RFC 4180 records over the bytes, one field at a time, so that a row of millions of fields
-// costs no memory; rows end at CR LF or LF (a lone CR too), blank rows and rows of bare
-// separators (a spreadsheet's empty rows) are skipped, quoted fields may hold anything.
-class CsvScanner
-{
-public:
-    CsvScanner(QByteArrayView text, const HeaderRow& header)
-        : p(text.data() + header.offset), end(text.data() + text.size()),
-          separator(header.separator), lineNumber(header.line)
-    {
-        endsField[uchar(separator)] = endsField[uchar('\r')] = endsField[uchar('\n')] = true;
-    }
-
-    // Goes to the start of the next row and gives its line; false at the end of the text.
-    bool startRow(qsizetype& line)
-    {
-        for (;;) {
-            while (p < end && (*p == '\n' || *p == '\r'))
-                newline();
-            if (p >= end)
-                return false;
-            if (*p != separator)
-                break;
-            const char* q = p;
-            while (q < end && *q == separator)
-                ++q;
-            if (q < end && *q != '\r' && *q != '\n')
-                break;
-            p = q;
-        }
-        line = lineNumber;
-        return true;
-    }
-
-    // The fields of the row begun, each given to keep(index, field) in turn, and their count;
-    // false on an error, with the reason in error (the row's line tells where, unless errorLine
-    // does). The position, the separator and the table of bytes that end a field stay in locals
-    // while the row is scanned, where no store through a byte pointer can make the compiler read
-    // them again.
-    template <typename Keep> bool row(Keep&& keep, qsizetype& count)
-    {
-        const char* q = p;
-        const char sep = separator;
-        const bool* const ends = endsField.data();
-        qsizetype n = 0;
-        for (;;) {
-            const char* start = q;
-            qsizetype size = 0;
-            bool copy = false;
-            if (q < end && *q == '"') {
-                p = q;
-                if (!quoted(start, size, copy))
-                    return false;
-                q = p;
-                if (q < end && !ends[uchar(*q)]) {
-                    error = QStringLiteral("a quoted field goes on after its closing quote");
-                    errorLine = lineNumber;
-                    return false;
-                }
-            } else {
-                while (q < end && !ends[uchar(*q)])
-                    ++q;
-                size = q - start;
-            }
-            // The parts one by one: a view built in memory and read back whole would stall.
-            keep(n++, start, size, copy);
-            if (q < end && *q == sep) {
-                ++q;
-                continue;
-            }
-            if (q < end) {
-                q += *q == '\r' && q + 1 < end && q[1] == '\n';
-                ++q;
-                ++lineNumber;
-            }
-            break;
-        }
-        p = q;
-        count = n;
-        return true;
-    }
-
-    const char* position() const { return p; }
-    char separatorByte() const { return separator; }
-
-    QString error;
-    qsizetype errorLine = 0; // 0: the row's own line
-
-private:
-    bool quoted(const char*& bytes, qsizetype& size, bool& needsCopy)
-    {
-        const qsizetype opened = lineNumber;
-        const char* start = ++p;
-        bool copy = false;
-        for (;; ++p) {
-            while (p < end && !kStopsQuoted[uchar(*p)])
-                ++p;
-            if (p >= end) {
-                error = QStringLiteral("the quote opened on line %1 is never closed").arg(opened);
-                return false;
-            }
-            if (*p == '"') {
-                if (p + 1 < end && p[1] == '"') {
-                    copy = true;
-                    ++p;
-                    continue;
-                }
-                break;
-            }
-            if (*p == '\r') {
-                copy = true;
-                if (p + 1 < end && p[1] == '\n')
-                    continue; // the LF counts the line
-            }
-            ++lineNumber;
-        }
-        bytes = start;
-        size = p - start;
-        needsCopy = copy;
-        ++p; // the closing quote
-        return true;
-    }
-
-    void newline()
-    {
-        if (*p == '\r' && p + 1 < end && p[1] == '\n')
-            ++p;
-        ++p;
-        ++lineNumber;
-    }
-
-    const char* p;
-    const char* end;
-    char separator;
-    std::array<bool, 256> endsField{};
-    qsizetype lineNumber = 1;
-};
 
 // The lines that the bytes before offset in row span beyond the row's first.
 qsizetype LineBreaksBefore(QByteArrayView row, qsizetype offset)
@@ -434,8 +198,8 @@ public:
         }
         // A row takes two bytes at least; room reserved is only touched as rows come.
         rows = text.size() / 2 + 1;
-        const HeaderRow header = FindHeaderRow(text);
-        scanner.emplace(text, header);
+        const CsvHeaderRow header = FindCsvHeaderRow(text);
+        scanner.emplace(text, header.separator, header.offset, header.line);
         qsizetype headerLine = header.line;
         if (!scanner->startRow(headerLine))
             return ImportRefusal(file, 0,
@@ -459,7 +223,7 @@ public:
         const auto headerField = [&](qsizetype, const char* start, qsizetype size, bool needsCopy) {
             QByteArrayView name(start, size);
             if (needsCopy) {
-                Unquote(name, copy);
+                CsvUnquote(name, copy);
                 name = copy;
             }
             name = TrimmedBytes(name);
@@ -536,7 +300,7 @@ public:
                 return;
             const auto k = size_t(want->second);
             if (needsCopy) {
-                Unquote(QByteArrayView(start, size), copies[k]);
+                CsvUnquote(QByteArrayView(start, size), copies[k]);
                 cells[k] = copies[k];
             } else {
                 cells[k] = QByteArrayView(start, size);
@@ -576,8 +340,9 @@ public:
         const QByteArrayView text = cell(field);
         if (text.isEmpty())
             return true;
-        if (int64_t whole = 0; QuickWhole(text, whole) && whole >= lo && whole <= hi) {
-            out = int32_t(whole);
+        if (const std::optional<int64_t> whole = PlainInteger(text);
+            whole && *whole >= lo && *whole <= hi) {
+            out = int32_t(*whole);
             return true;
         }
         return otherInteger(text, field, lo, hi, out);
@@ -610,10 +375,14 @@ public:
             bool& whole) const
     {
         text = cell(field);
-        if (int64_t value = 0; QuickWhole(text, value) && value >= kMin32 && value <= kMax32) {
-            number = int32_t(value);
+        if (const std::optional<int64_t> value = PlainInteger(text);
+            value && *value >= kMin32 && *value <= kMax32) {
+            number = int32_t(*value);
             whole = true;
-            return true; // digits alone never needed a copy
+            // Digits alone never needed a copy; the spaces around them are not part of the id.
+            if (text.front() == ' ' || text.back() == ' ')
+                text = TrimmedBytes(text);
+            return true;
         }
         return otherId(field, drawing, text, number, whole);
     }
@@ -706,7 +475,7 @@ private:
     QByteArrayView bytes;
     bool mayRecode;
     const Column* known = nullptr;
-    std::optional<CsvScanner> scanner;
+    std::optional<CsvScanner<kTableDialect>> scanner;
     qsizetype width = 0;
     qsizetype rows = 0;
     std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
@@ -780,9 +549,8 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
                 return ImportRefusal(t.file, t.rowLine,
                                      QStringLiteral("node %1 has no position (x and y)")
                                          .arg(NodeShown(node, whole)));
-            int64_t value = 0;
-            const std::optional<double> position =
-                QuickWhole(text, value) ? double(value) : PositionNumber(text);
+            const std::optional<int64_t> whole = PlainInteger(text);
+            const std::optional<double> position = whole ? double(*whole) : PositionNumber(text);
             if (!position)
                 return ImportRefusal(t.file, t.rowLine, NotAPosition(t.name(axis), text));
             (axis == NX ? node.x : node.y) = *position;
@@ -996,7 +764,8 @@ CsvTableKind CsvTableKindOf(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    CsvScanner scanner(bytes, FindHeaderRow(bytes));
+    const CsvHeaderRow header = FindCsvHeaderRow(bytes);
+    CsvScanner<kTableDialect> scanner(bytes, header.separator, header.offset, header.line);
     qsizetype line = 0, count = 0;
     if (!scanner.startRow(line))
         return CsvTableKind::Unknown;
@@ -1006,7 +775,7 @@ CsvTableKind CsvTableKindOf(QByteArrayView bytes)
         [&](qsizetype, const char* start, qsizetype size, bool needsCopy) {
             QByteArrayView name(start, size);
             if (needsCopy) {
-                Unquote(name, copy);
+                CsvUnquote(name, copy);
                 name = copy;
             }
             name = TrimmedBytes(name);
@@ -1063,7 +832,7 @@ Result ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawin
     QByteArrayView text = bytes;
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
-    const HeaderRow header = FindHeaderRow(text);
+    const CsvHeaderRow header = FindCsvHeaderRow(text);
     if (header.offset == text.size())
         return ImportRefusal(file, 0, QStringLiteral("the table is empty: it has no header row"));
     return ImportRefusal(

@@ -1,49 +1,12 @@
 #include "exchange/CsvTables.h"
 
-#include "exchange/ByteBuffer.h"
 #include "exchange/ExchangeFields.h"
+#include "model/ByteBuffer.h"
+#include "model/CsvText.h"
 #include "model/NumberText.h"
 
 namespace
 {
-
-// A field as RFC 4180 wants it: quoted when it holds a separator, a quote or a line break, or
-// begins or ends with a space (which readers would otherwise be free to trim).
-void Field(ByteBuffer& out, const QString& text)
-{
-    if (text.isEmpty())
-        return; // most spare texts
-    // Plain ASCII that needs no quotes (nearly every label) goes straight into the buffer.
-    const qsizetype n = text.size();
-    const QChar* chars = text.constData();
-    bool plain = chars[0] != u' ' && chars[n - 1] != u' ';
-    for (qsizetype i = 0; plain && i < n; ++i) {
-        const char16_t c = chars[i].unicode();
-        plain = c < 0x80 && c != u',' && c != u'"' && c != u'\r' && c != u'\n';
-    }
-    if (plain) {
-        char* to = out.room(n);
-        for (qsizetype i = 0; i < n; ++i)
-            to[i] = char(chars[i].unicode());
-        out.commit(n);
-        return;
-    }
-    const QByteArray bytes = Utf8(text);
-    bool quote = !bytes.isEmpty() && (bytes.front() == ' ' || bytes.back() == ' ');
-    for (const char c : bytes)
-        quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
-    if (!quote) {
-        out.append(bytes);
-        return;
-    }
-    out.put('"');
-    for (const char c : bytes) {
-        if (c == '"')
-            out.put('"');
-        out.put(c);
-    }
-    out.put('"');
-}
 
 void Integer(ByteBuffer& out, int64_t value)
 {
@@ -78,10 +41,10 @@ QByteArray CsvNodesTable(const GraphModel& model)
              {int64_t(n.Num), int64_t(n.X), int64_t(n.Y), int64_t(n.Radius), int64_t(n.Color),
               int64_t(n.DrawStyle), int64_t(n.FillColor), int64_t(n.FillStyle)})
             Integer(out, v);
-        Field(out, n.Label);
+        PutCsvField(out, n.Label);
         for (const QString* text : {&n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4}) {
             out.put(',');
-            Field(out, *text);
+            PutCsvField(out, *text);
         }
         out.literal("\r\n");
     }
@@ -92,22 +55,20 @@ QByteArray CsvLinesTable(const GraphModel& model)
 {
     ByteBuffer out(256 + qsizetype(model.gLCount) * 48);
     out.literal("num,from,to,label,weight,color,drawstyle,spare1,spare2\r\n");
-    for (int i = 1; i <= model.gLCount; ++i) {
-        const LineRecord& l = model.gLArray[size_t(i)];
-        if (l.isDeleted() || !IsExportableLine(model, l))
-            continue;
-        Integer(out, l.Num);
-        Integer(out, model.gNArray[size_t(l.Fnode)].Num);
-        Integer(out, model.gNArray[size_t(l.Snode)].Num);
-        Field(out, l.Label);
-        out.put(',');
-        out.number(LineWeightFromLabel(l.Label));
-        for (const int64_t v :
-             {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
+    ForEachExportableLine(
+        model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
+            Integer(out, l.Num);
+            Integer(out, from.Num);
+            Integer(out, to.Num);
+            PutCsvField(out, l.Label);
             out.put(',');
-            out.integer(v);
-        }
-        out.literal("\r\n");
-    }
+            out.number(LineWeightFromLabel(l.Label));
+            for (const int64_t v :
+                 {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
+                out.put(',');
+                out.integer(v);
+            }
+            out.literal("\r\n");
+        });
     return out.take();
 }

@@ -1,6 +1,6 @@
 #include "exchange/ExchangeFields.h"
 
-#include "exchange/ByteText.h"
+#include "model/ByteText.h"
 #include "model/NumberText.h"
 #include "model/XmlText.h"
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <type_traits>
 
 // What every exchange format carries, under the same names: the node fields
 //   num x y radius color drawstyle fillcolor fillstyle label extra1 extra2 extra3 extra4
@@ -17,6 +18,24 @@
 
 // A line whose two ends are live nodes; any other cannot be placed and is left out of exports.
 bool IsExportableLine(const GraphModel& model, const LineRecord& line);
+
+// Calls visit(line, from, to) for each live, exportable line in file order, with its two end
+// nodes; a visit that returns false stops the walk, and then the result is false.
+template <typename Visit> bool ForEachExportableLine(const GraphModel& model, Visit&& visit)
+{
+    for (int i = 1; i <= model.gLCount; ++i) {
+        const LineRecord& l = model.gLArray[size_t(i)];
+        if (l.isDeleted() || !IsExportableLine(model, l))
+            continue;
+        const NodeRecord& from = model.gNArray[size_t(l.Fnode)];
+        const NodeRecord& to = model.gNArray[size_t(l.Snode)];
+        if constexpr (std::is_void_v<decltype(visit(l, from, to))>)
+            visit(l, from, to);
+        else if (!visit(l, from, to))
+            return false;
+    }
+    return true;
+}
 
 // One note per live line left out of an export, for the user.
 QStringList LeftOutLineNotes(const GraphModel& model);

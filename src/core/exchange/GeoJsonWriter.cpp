@@ -1,7 +1,7 @@
 #include "exchange/GeoJsonWriter.h"
 
-#include "exchange/ByteBuffer.h"
 #include "exchange/ExchangeFields.h"
+#include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 
 #include <cmath>
@@ -95,36 +95,32 @@ QByteArray GeoJsonDocument(const GraphModel& model)
         TextProperty(out, "extra4", n.Extra4);
         out.literal("}}");
     }
-    for (int i = 1; i <= model.gLCount; ++i) {
-        const LineRecord& l = model.gLArray[size_t(i)];
-        if (l.isDeleted() || !IsExportableLine(model, l))
-            continue;
-        const NodeRecord& from = model.gNArray[size_t(l.Fnode)];
-        const NodeRecord& to = model.gNArray[size_t(l.Snode)];
-        separate();
-        out.literal("{\"type\":\"Feature\",\"id\":\"e");
-        out.integer(l.Num);
-        out.literal("\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":[");
-        Point(out, from);
-        out.put(',');
-        Point(out, to);
-        out.literal("]},\"properties\":{\"num\":");
-        out.integer(l.Num);
-        IntProperty(out, "from", from.Num);
-        IntProperty(out, "to", to.Num);
-        TextProperty(out, "label", l.Label);
-        out.literal(",\"weight\":");
-        const float weight = LineWeightFromLabel(l.Label);
-        if (std::isfinite(weight))
-            out.number(weight);
-        else
-            out.literal("null"); // JSON has no infinities
-        IntProperty(out, "color", l.Color);
-        IntProperty(out, "drawstyle", l.DrawStyle);
-        IntProperty(out, "spare1", l.Spare1);
-        IntProperty(out, "spare2", l.Spare2);
-        out.literal("}}");
-    }
+    ForEachExportableLine(
+        model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
+            separate();
+            out.literal("{\"type\":\"Feature\",\"id\":\"e");
+            out.integer(l.Num);
+            out.literal("\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":[");
+            Point(out, from);
+            out.put(',');
+            Point(out, to);
+            out.literal("]},\"properties\":{\"num\":");
+            out.integer(l.Num);
+            IntProperty(out, "from", from.Num);
+            IntProperty(out, "to", to.Num);
+            TextProperty(out, "label", l.Label);
+            out.literal(",\"weight\":");
+            const float weight = LineWeightFromLabel(l.Label);
+            if (std::isfinite(weight))
+                out.number(weight);
+            else
+                out.literal("null"); // JSON has no infinities
+            IntProperty(out, "color", l.Color);
+            IntProperty(out, "drawstyle", l.DrawStyle);
+            IntProperty(out, "spare1", l.Spare1);
+            IntProperty(out, "spare2", l.Spare2);
+            out.literal("}}");
+        });
     out.literal("\n]}\n");
     return out.take();
 }

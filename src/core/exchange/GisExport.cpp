@@ -243,15 +243,13 @@ QString ShapefileTextProblem(const GraphModel& model, QStringList& notes,
                 return problem;
         }
     }
-    for (int i = 1; i <= model.gLCount; ++i) {
-        const LineRecord& l = model.gLArray[size_t(i)];
-        if (l.isDeleted() || !IsExportableLine(model, l))
-            continue;
-        QString problem =
-            measure(l.Label, lineWidth, QStringLiteral("the label of line %1").arg(l.Num));
-        if (!problem.isEmpty())
-            return problem;
-    }
+    QString problem;
+    ForEachExportableLine(model, [&](const LineRecord& l, const NodeRecord&, const NodeRecord&) {
+        problem = measure(l.Label, lineWidth, QStringLiteral("the label of line %1").arg(l.Num));
+        return problem.isEmpty();
+    });
+    if (!problem.isEmpty())
+        return problem;
     if (trailing)
         notes << QStringLiteral("Note: a Shapefile's table cannot keep spaces at the start or "
                                 "end of a text; they are lost there (.gpkg keeps them).");
@@ -305,34 +303,28 @@ bool WriteLines(const GraphModel& model, const Placement& place, LayerWriter& la
         index[k] = layer.index(kGisLineFields[k].name);
     }
     const int id = layer.index("id");
-    for (int i = 1; i <= model.gLCount; ++i) {
-        const LineRecord& l = model.gLArray[size_t(i)];
-        if (l.isDeleted() || !IsExportableLine(model, l))
-            continue;
-        const NodeRecord& from = model.gNArray[size_t(l.Fnode)];
-        const NodeRecord& to = model.gNArray[size_t(l.Snode)];
-        FeaturePtr f = layer.feature();
-        if (id >= 0)
-            f->SetField(id, QByteArray("e" + QByteArray::number(l.Num)).constData());
-        for (const int k : {0, 5, 6, 7, 8})
-            f->SetField(index[k], GIntBig(LineInteger(l, k)));
-        f->SetField(index[1], GIntBig(from.Num));
-        f->SetField(index[2], GIntBig(to.Num));
-        f->SetField(index[3], l.Label.toUtf8().constData());
-        const float weight = LineWeightFromLabel(l.Label);
-        if (std::isfinite(weight))
-            f->SetField(index[4], double(weight));
-        else
-            f->SetFieldNull(index[4]);
-        OGRLineString line;
-        line.setNumPoints(2, FALSE);
-        line.setPoint(0, place.x(from.X), place.y(from.Y));
-        line.setPoint(1, place.x(to.X), place.y(to.Y));
-        f->SetGeometry(&line);
-        if (!layer.add(*f))
-            return false;
-    }
-    return true;
+    return ForEachExportableLine(
+        model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
+            FeaturePtr f = layer.feature();
+            if (id >= 0)
+                f->SetField(id, QByteArray("e" + QByteArray::number(l.Num)).constData());
+            for (const int k : {0, 5, 6, 7, 8})
+                f->SetField(index[k], GIntBig(LineInteger(l, k)));
+            f->SetField(index[1], GIntBig(from.Num));
+            f->SetField(index[2], GIntBig(to.Num));
+            f->SetField(index[3], l.Label.toUtf8().constData());
+            const float weight = LineWeightFromLabel(l.Label);
+            if (std::isfinite(weight))
+                f->SetField(index[4], double(weight));
+            else
+                f->SetFieldNull(index[4]);
+            OGRLineString line;
+            line.setNumPoints(2, FALSE);
+            line.setPoint(0, place.x(from.X), place.y(from.Y));
+            line.setPoint(1, place.x(to.X), place.y(to.Y));
+            f->SetGeometry(&line);
+            return layer.add(*f);
+        });
 }
 
 // The writing of the layers into datasets, whatever the format: each step gets its dataset

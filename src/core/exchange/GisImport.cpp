@@ -196,7 +196,7 @@ Result ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
             if (k == 4) {
                 // The label wins where the layer has one (an empty text may read as null).
                 if (!fields.present(3))
-                    record.Label = FormatPlainSingle(float(
+                    record.Label = FormatPlainNumber(float(
                         f->GetFieldAsDouble(own.lines->GetLayerDefn()->GetFieldIndex("weight"))));
                 continue;
             }

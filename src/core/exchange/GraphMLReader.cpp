@@ -3,9 +3,9 @@
 // handler live only for that call: what outlives it is copied.
 #include "exchange/GraphMLReader.h"
 
-#include "exchange/ByteText.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
+#include "model/ByteText.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 

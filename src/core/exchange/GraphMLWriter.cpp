@@ -1,7 +1,7 @@
 #include "exchange/GraphMLWriter.h"
 
-#include "exchange/ByteBuffer.h"
 #include "exchange/ExchangeFields.h"
+#include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 
 #include <cmath>
@@ -100,7 +100,7 @@ template <size_t N> void RangeData(ByteBuffer& out, const char (&key)[N], float 
     out.literal("<data key=\"");
     out.literal(key);
     out.literal("\">");
-    out.append(FormatRangeValue(value));
+    out.append(FormatPlainNumber(value).toLatin1());
     out.literal("</data>");
 }
 
@@ -143,35 +143,33 @@ QByteArray GraphMLDocument(const GraphModel& model, const std::optional<DrawingR
     // Lines may share a number, edge ids may not: the first line of a number is e<num>, each
     // later one e<num>_<k>, which no e<num> can be. The number itself travels in num.
     std::vector<uint16_t> uses(65536, 0);
-    for (int i = 1; i <= model.gLCount; ++i) {
-        const LineRecord& l = model.gLArray[size_t(i)];
-        if (l.isDeleted() || !IsExportableLine(model, l))
-            continue;
-        out.literal("    <edge id=\"e");
-        out.integer(l.Num);
-        if (const int k = ++uses[size_t(l.Num + 32768)]; k > 1) {
-            out.put('_');
-            out.integer(k);
-        }
-        out.literal("\" source=\"n");
-        out.integer(model.gNArray[size_t(l.Fnode)].Num);
-        out.literal("\" target=\"n");
-        out.integer(model.gNArray[size_t(l.Snode)].Num);
-        out.literal("\">");
-        IntData(out, "e_num", l.Num);
-        LabelData(out, "e_label", l.Label);
-        // A label whose number is beyond single precision has no weight to give.
-        if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
-            out.literal("<data key=\"e_weight\">");
-            out.number(weight);
-            out.literal("</data>");
-        }
-        IntData(out, "e_color", l.Color);
-        IntData(out, "e_drawstyle", l.DrawStyle);
-        IntData(out, "e_spare1", l.Spare1);
-        IntData(out, "e_spare2", l.Spare2);
-        out.literal("</edge>\n");
-    }
+    ForEachExportableLine(
+        model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
+            out.literal("    <edge id=\"e");
+            out.integer(l.Num);
+            if (const int k = ++uses[size_t(l.Num + 32768)]; k > 1) {
+                out.put('_');
+                out.integer(k);
+            }
+            out.literal("\" source=\"n");
+            out.integer(from.Num);
+            out.literal("\" target=\"n");
+            out.integer(to.Num);
+            out.literal("\">");
+            IntData(out, "e_num", l.Num);
+            LabelData(out, "e_label", l.Label);
+            // A label whose number is beyond single precision has no weight to give.
+            if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
+                out.literal("<data key=\"e_weight\">");
+                out.number(weight);
+                out.literal("</data>");
+            }
+            IntData(out, "e_color", l.Color);
+            IntData(out, "e_drawstyle", l.DrawStyle);
+            IntData(out, "e_spare1", l.Spare1);
+            IntData(out, "e_spare2", l.Spare2);
+            out.literal("</edge>\n");
+        });
     out.literal("  </graph>\n</graphml>\n");
     return out.take();
 }

@@ -1,6 +1,7 @@
 #include "model/DrawingWriter.h"
 
 #include "model/AtomicSave.h"
+#include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 
@@ -16,65 +17,34 @@
 namespace
 {
 
-// The file's bytes, built with plain stores into a buffer that grows by doubling.
-class ByteSink
+// " 5 ", "-3 ", " 0 ", with the line end.
+void NumberLine(ByteBuffer& out, int32_t value)
 {
-public:
-    explicit ByteSink(qsizetype expected) { buffer.resize(std::max<qsizetype>(expected, 64)); }
+    char* start = out.room(kRecordNumberBytes + 2);
+    char* p = PutRecordNumber(start, value);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.commit(p - start);
+}
 
-    char* room(qsizetype n)
-    {
-        if (used + n > buffer.size())
-            buffer.resize(std::max(buffer.size() * 2, used + n));
-        return buffer.data() + used;
-    }
-    void append(const char* bytes, qsizetype n)
-    {
-        std::memcpy(room(n), bytes, size_t(n));
-        used += n;
-    }
-    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
-    void lineEnd() { append("\r\n", 2); }
-
-    // " 5 ", "-3 ", " 0 ", with the line end.
-    void numberLine(int32_t value)
-    {
-        char* start = room(kRecordNumberBytes + 2);
-        char* p = PutRecordNumber(start, value);
-        *p++ = '\r';
-        *p++ = '\n';
-        used += p - start;
-    }
-
-    // The text and its line end; false when it holds a CR, which would end its line early.
-    bool textLine(const QString& text, FileTextCodec& codec)
-    {
-        bool clean = true;
-        if (IsAscii(text)) {
-            char* p = room(text.size());
-            for (QChar c : text) {
-                clean = clean && c != u'\r';
-                *p++ = char(c.unicode());
-            }
-            used += text.size();
-        } else {
-            clean = !text.contains(u'\r');
-            append(codec.encode(text));
+// The text and its line end; false when it holds a CR, which would end its line early.
+bool TextLine(ByteBuffer& out, const QString& text, FileTextCodec& codec)
+{
+    bool clean = true;
+    if (IsAscii(text)) {
+        char* p = out.room(text.size());
+        for (QChar c : text) {
+            clean = clean && c != u'\r';
+            *p++ = char(c.unicode());
         }
-        lineEnd();
-        return clean;
+        out.commit(text.size());
+    } else {
+        clean = !text.contains(u'\r');
+        out.append(codec.encode(text));
     }
-
-    QByteArray take()
-    {
-        buffer.resize(used);
-        return std::move(buffer);
-    }
-
-private:
-    QByteArray buffer;
-    qsizetype used = 0;
-};
+    out.literal("\r\n");
+    return clean;
+}
 
 // Calls visit(text, what) for every text the file would hold, in file order, until it returns
 // false. what names the text for a message: "the label of node 3".
@@ -115,36 +85,37 @@ bool EncodeDrawing(const GraphModel& model, const DrawingRange& range, QByteArra
             return false;
         }
     FileTextCodec codec;
-    ByteSink sink(64 + qsizetype(model.gLCount) * 64 + qsizetype(model.gNCount) * 96);
-    sink.append("*range\r\n", 8);
-    sink.append(FormatRangeValue(range.gXmin) + ',' + FormatRangeValue(range.gYmin) + ',' +
-                FormatRangeValue(range.gXmax) + ',' + FormatRangeValue(range.gYmax));
-    sink.lineEnd();
+    ByteBuffer sink(64 + qsizetype(model.gLCount) * 64 + qsizetype(model.gNCount) * 96);
+    sink.literal("*range\r\n");
+    sink.append((FormatPlainNumber(range.gXmin) + u',' + FormatPlainNumber(range.gYmin) + u',' +
+                 FormatPlainNumber(range.gXmax) + u',' + FormatPlainNumber(range.gYmax))
+                    .toLatin1());
+    sink.literal("\r\n");
 
     bool clean = true;
     for (int i = 1; i <= model.gLCount; ++i) {
         const LineRecord& line = model.gLArray[size_t(i)];
         if (line.isDeleted())
             continue;
-        sink.append("*line\r\n", 7);
+        sink.literal("*line\r\n");
         for (const int32_t value :
              {int32_t(line.Num), line.Color, int32_t(line.DrawStyle), int32_t(line.Spare1),
               int32_t(line.Fnode), int32_t(line.Snode), int32_t(line.Spare2)})
-            sink.numberLine(value);
-        clean = sink.textLine(line.Label, codec) && clean;
+            NumberLine(sink, value);
+        clean = TextLine(sink, line.Label, codec) && clean;
     }
     for (int i = 1; i <= model.gNCount; ++i) {
         const NodeRecord& node = model.gNArray[size_t(i)];
         if (node.isDeleted())
             continue;
-        sink.append("*node\r\n", 7);
+        sink.literal("*node\r\n");
         for (const int32_t value :
              {int32_t(node.Num), int32_t(node.X), int32_t(node.Y), int32_t(node.Radius), node.Color,
               int32_t(node.DrawStyle), node.FillColor, int32_t(node.FillStyle)})
-            sink.numberLine(value);
+            NumberLine(sink, value);
         for (const QString* text :
              {&node.Label, &node.Extra1, &node.Extra2, &node.Extra3, &node.Extra4})
-            clean = sink.textLine(*text, codec) && clean;
+            clean = TextLine(sink, *text, codec) && clean;
     }
     if (clean && !codec.hasError()) {
         out = sink.take();

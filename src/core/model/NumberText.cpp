@@ -123,17 +123,17 @@ template <typename View> std::optional<int32_t> leadingInteger(View text, int64_
     return FitInteger(leadingNumber(text, nullptr).value_or(0.0), lo, hi);
 }
 
-// The shortest fixed form of value into buffer, "0" for either zero; the length, or -1 when
-// it does not fit.
-template <typename T> qsizetype shortestFixed(T value, char (&buffer)[64])
+// The shortest fixed form of value, "0" for either zero; a value whose fixed form would not fit
+// (only a double can be that large) in general form with 17 digits.
+template <typename T> QString plainNumber(T value)
 {
-    if (value == 0) {
-        buffer[0] = '0';
-        return 1;
-    }
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[64]; // the longest finite single-precision value has 39 digits
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return ec == std::errc() ? end - buffer : -1;
+    return ec == std::errc() ? QString::fromLatin1(buffer, end - buffer)
+                             : QString::number(double(value), 'g', 17);
 }
 
 } // namespace
@@ -195,19 +195,9 @@ QString FormatRecordNumber(int64_t value)
     return QString::fromLatin1(buffer, PutRecordNumber(buffer, value) - buffer);
 }
 
-QString FormatPlainNumber(double value)
-{
-    char buffer[64];
-    const qsizetype length = shortestFixed(value, buffer);
-    return length < 0 ? QString::number(value, 'g', 17) : QString::fromLatin1(buffer, length);
-}
+QString FormatPlainNumber(double value) { return plainNumber(value); }
 
-QByteArray FormatRangeValue(float value)
-{
-    char buffer[64]; // the longest finite single-precision value has 39 digits
-    const qsizetype length = shortestFixed(value, buffer);
-    return length < 0 ? QByteArrayLiteral("0") : QByteArray(buffer, length);
-}
+QString FormatPlainNumber(float value) { return plainNumber(value); }
 
 QString FormatSinglePrint(float value, const QLocale& locale)
 {
@@ -244,15 +234,4 @@ QString TrimSpaces(const QString& text)
     while (end > begin && text[end - 1] == u' ')
         --end;
     return text.mid(begin, end - begin);
-}
-
-QString FormatPlainSingle(float value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (ec != std::errc())
-        return QString::number(value, 'g', 9);
-    return QString::fromLatin1(buffer, ptr - buffer);
 }

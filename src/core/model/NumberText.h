@@ -31,26 +31,29 @@ std::optional<double> StrictNumber(QByteArrayView text);
 // A value rounded halves to even, when it fits [lo, hi].
 std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
 
-// Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file. Such
-// a text needs neither the general conversion nor rounding, and every conversion below gives
-// this value for it. Inline, since the reader tries it first on every number line.
+// Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file and
+// nearly every field of a table. Such a text needs neither the general conversion nor rounding,
+// and every conversion below gives this value for it. Inline, since the readers try it first on
+// every number.
 template <typename Unit> inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
 {
-    while (p < end && *p == ' ')
-        ++p;
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    const Unit* firstDigit = p;
+    if (p < end && (*p == ' ' || end[-1] == ' ')) [[unlikely]] {
+        while (p < end && *p == ' ')
+            ++p;
+        while (end > p && end[-1] == ' ')
+            --end;
+    }
+    const bool negative = p < end && *p == '-';
+    p += p < end && (*p == '-' || *p == '+');
+    if (p == end || end - p > 12)
+        return std::nullopt;
     int64_t value = 0;
-    while (p < end && *p >= '0' && *p <= '9' && p - firstDigit < 12)
-        value = value * 10 + (*p++ - '0');
-    if (p == firstDigit)
-        return std::nullopt;
-    while (p < end && *p == ' ')
-        ++p;
-    if (p != end)
-        return std::nullopt;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p) - unsigned('0');
+        if (digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
     return negative ? -value : value;
 }
 
@@ -81,10 +84,13 @@ constexpr int kRecordNumberBytes = 22;
 char* PutRecordNumber(char* out, int64_t value);
 QString FormatRecordNumber(int64_t value);
 
-// Shortest plain decimal form of a value, "-10", "310", "2.5". A single-precision value gets
-// its own shortest form ("0.1", never the digits of its double): the range line's parts.
+// Shortest plain decimal form that reads back as the same value: "-10", "310", "2.5", "0" for
+// either zero, never an exponent. A single-precision value gets its own shortest form ("137.6",
+// "0.1", never "137.60000610351562", the digits of its widened double): the range line's parts
+// and the positions the status bar shows. A double too large for a plain form of 64 characters
+// gets 17 significant digits.
 QString FormatPlainNumber(double value);
-QByteArray FormatRangeValue(float value);
+QString FormatPlainNumber(float value);
 
 // The print form of a single-precision value in the matrix file: " v " or "-v ", general
 // format with at most seven significant digits ("1E+09"), the locale's decimal separator.
@@ -104,7 +110,3 @@ float LineWeightFromLabel(const QString& label);
 
 // Leading and trailing spaces removed (spaces only; tabs and other blanks stay).
 QString TrimSpaces(const QString& text);
-
-// Shortest plain decimal form that reads back as the same single-precision value: "137.6"
-// where the widened double would print as "137.60000610351562".
-QString FormatPlainSingle(float value);

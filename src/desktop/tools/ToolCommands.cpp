@@ -40,10 +40,10 @@ void ShowPosition(Workspace& ws, float x, float y)
     if (ws.view.mScale != 0) {
         float wx, wy;
         EventToWorld(ws, x, y, wx, wy);
-        text = FormatPlainSingle(x) + QLatin1Char(':') + FormatPlainSingle(y) + QLatin1Char('<') +
+        text = FormatPlainNumber(x) + QLatin1Char(':') + FormatPlainNumber(y) + QLatin1Char('<') +
                WholeNumber(wx) + QLatin1Char(':') + WholeNumber(wy);
     } else {
-        text = FormatPlainSingle(x) + QLatin1Char(';') + FormatPlainSingle(y);
+        text = FormatPlainNumber(x) + QLatin1Char(';') + FormatPlainNumber(y);
     }
     ws.shell.setStatusText(kCoordinatesPanel, text);
 }

@@ -3,10 +3,10 @@
 
 #include "analysis/BatchDistances.h"
 #include "analysis/BatchRoutes.h"
-#include "analysis/CsvText.h"
 #include "analysis/GraphCheck.h"
 #include "analysis/LengthText.h"
 #include "analysis/ShortPath.h"
+#include "model/CsvText.h"
 #include "model/DrawingFile.h"
 #include "model/NumberText.h"
 #include "support/ModelBuilder.h"

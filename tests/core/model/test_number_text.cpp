@@ -108,11 +108,12 @@ private slots:
         QCOMPARE(put(INT32_MAX), QByteArray(" 2147483647 "));
         QCOMPARE(put(INT64_MIN), QByteArray("-9223372036854775808 "));
         QCOMPARE(FormatRecordNumber(-32768), QStringLiteral("-32768 "));
-        QCOMPARE(FormatRangeValue(0.1f), QByteArray("0.1")); // its own shortest, not the double's
-        QCOMPARE(FormatRangeValue(-0.f), QByteArray("0"));
-        QCOMPARE(FormatRangeValue(-999990.f), QByteArray("-999990"));
-        QCOMPARE(FormatRangeValue(800.5f), QByteArray("800.5"));
-        QCOMPARE(FormatRangeValue(3e38f).size(), 39);
+        QCOMPARE(FormatPlainNumber(0.1f),
+                 QStringLiteral("0.1")); // its own shortest, not the double's
+        QCOMPARE(FormatPlainNumber(-0.f), QStringLiteral("0"));
+        QCOMPARE(FormatPlainNumber(-999990.f), QStringLiteral("-999990"));
+        QCOMPARE(FormatPlainNumber(800.5f), QStringLiteral("800.5"));
+        QCOMPARE(FormatPlainNumber(3e38f).size(), 39);
         QCOMPARE(FormatPlainNumber(-0.0), QStringLiteral("0"));
     }
 
@@ -121,8 +122,8 @@ private slots:
         QCOMPARE(FormatRecordNumber(5), QStringLiteral(" 5 "));
         QCOMPARE(FormatRecordNumber(-3), QStringLiteral("-3 "));
         QCOMPARE(FormatRecordNumber(0), QStringLiteral(" 0 "));
-        QCOMPARE(FormatPlainNumber(-10), QStringLiteral("-10"));
-        QCOMPARE(FormatPlainNumber(310), QStringLiteral("310"));
+        QCOMPARE(FormatPlainNumber(-10.0), QStringLiteral("-10"));
+        QCOMPARE(FormatPlainNumber(310.0), QStringLiteral("310"));
         QCOMPARE(FormatPlainNumber(2.5), QStringLiteral("2.5"));
     }
 
@@ -209,9 +210,9 @@ private slots:
             {137.6f, "137.6"}, {-0.1f, "-0.1"},          {20.25f, "20.25"}, {310.f, "310"},
             {0.001f, "0.001"}, {16777216.f, "16777216"}, {-0.f, "0"},       {1e-7f, "0.0000001"}};
         for (auto [value, text] : rows)
-            QCOMPARE(FormatPlainSingle(value), QString::fromLatin1(text));
+            QCOMPARE(FormatPlainNumber(value), QString::fromLatin1(text));
         // Plain decimal even where the shortest form would use an exponent, and it reads back.
-        const QString big = FormatPlainSingle(3e38f);
+        const QString big = FormatPlainNumber(3e38f);
         QVERIFY(!big.contains(QLatin1Char('e')));
         QCOMPARE(big.toFloat(), 3e38f);
     }

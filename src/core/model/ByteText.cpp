@@ -1,6 +1,7 @@
-#include "exchange/ByteText.h"
+#include "model/ByteText.h"
 
 #include "model/NumberText.h"
+#include "model/TextCodec.h"
 
 #include <QStringDecoder>
 
@@ -176,18 +177,16 @@ bool hidesOrReorders(uint32_t code)
 
 } // namespace
 
-QString ShownText(QByteArrayView utf8)
+QString ShownText(QByteArrayView bytes, ShownEncoding encoding)
 {
     constexpr qsizetype kMaxShown = 40;
     QString out;
-    qsizetype shown = 0;
-    for (qsizetype i = 0; i < utf8.size();) {
-        if (shown >= kMaxShown) {
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (out.size() >= kMaxShown) {
             out += QStringLiteral("...");
             break;
         }
-        ++shown;
-        const auto b = uchar(utf8[i]);
+        const auto b = uchar(bytes[i]);
         if (b >= 0x20 && b < 0x7F) {
             out += QLatin1Char(char(b));
             if (b == '\\')
@@ -203,16 +202,19 @@ QString ShownText(QByteArrayView utf8)
             continue;
         }
         int length = 0;
-        const uint32_t code = b < 0x80 ? 0 : codePointAt(utf8, i, length);
+        const uint32_t code = b < 0x80 ? 0
+                              : encoding == ShownEncoding::Utf8
+                                  ? codePointAt(bytes, i, length)
+                                  : FileTextCodec::characterAt(bytes, i, length);
         if (length == 0) {
             out += QStringLiteral("\\x") +
                    QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
             ++i;
-        } else if (hidesOrReorders(code)) {
+        } else if (hidesOrReorders(code) || !QChar::isPrint(char32_t(code))) {
             out += QStringLiteral("\\u{%1}").arg(QString::number(code, 16).toUpper());
             i += length;
         } else {
-            out += QString::fromUtf8(utf8.sliced(i, length));
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
             i += length;
         }
     }
