@@ -1,7 +1,6 @@
 #include "model/ByteText.h"
 
 #include "model/NumberText.h"
-#include "model/TextCodec.h"
 
 #include <QStringDecoder>
 
@@ -177,16 +176,18 @@ bool hidesOrReorders(uint32_t code)
 
 } // namespace
 
-QString ShownText(QByteArrayView bytes, ShownEncoding encoding)
+QString ShownText(QByteArrayView utf8)
 {
     constexpr qsizetype kMaxShown = 40;
     QString out;
-    for (qsizetype i = 0; i < bytes.size();) {
-        if (out.size() >= kMaxShown) {
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (shown >= kMaxShown) {
             out += QStringLiteral("...");
             break;
         }
-        const auto b = uchar(bytes[i]);
+        ++shown;
+        const auto b = uchar(utf8[i]);
         if (b >= 0x20 && b < 0x7F) {
             out += QLatin1Char(char(b));
             if (b == '\\')
@@ -202,19 +203,16 @@ QString ShownText(QByteArrayView bytes, ShownEncoding encoding)
             continue;
         }
         int length = 0;
-        const uint32_t code = b < 0x80 ? 0
-                              : encoding == ShownEncoding::Utf8
-                                  ? codePointAt(bytes, i, length)
-                                  : FileTextCodec::characterAt(bytes, i, length);
+        const uint32_t code = b < 0x80 ? 0 : codePointAt(utf8, i, length);
         if (length == 0) {
             out += QStringLiteral("\\x") +
                    QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
             ++i;
-        } else if (hidesOrReorders(code) || !QChar::isPrint(char32_t(code))) {
+        } else if (hidesOrReorders(code)) {
             out += QStringLiteral("\\u{%1}").arg(QString::number(code, 16).toUpper());
             i += length;
         } else {
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+            out += QString::fromUtf8(utf8.sliced(i, length));
             i += length;
         }
     }

@@ -23,14 +23,12 @@ std::optional<double> PositionNumber(QByteArrayView bytes);
 // tells apart from a text that is not a number at all.
 bool IsBeyondRange(QByteArrayView bytes);
 
-// Text as a message quotes it, from its bytes in UTF-8 or (for a drawing file) in GB18030: at
-// most about 40 characters, then "..."; a backslash doubled; line feeds, carriage returns and
-// tabs as \n, \r and \t; every other control character, and a byte that is not text, as \xHH;
-// characters that would reorder or hide what a terminal shows (C1 controls, bidirectional
-// controls, noncharacters) and characters that do not print as \u{XXXX}. Nothing of a huge
-// value is decoded beyond what is shown.
-enum class ShownEncoding { Utf8, FileText };
-QString ShownText(QByteArrayView bytes, ShownEncoding encoding = ShownEncoding::Utf8);
+// UTF-8 text as a message quotes it: at most about 40 characters, then "..."; a backslash
+// doubled; line feeds, carriage returns and tabs as \n, \r and \t; every other control
+// character, and a byte that is not UTF-8, as \xHH; characters that would reorder or hide what a
+// terminal shows (C1 controls, bidirectional controls, noncharacters) as \u{XXXX}. Nothing of a
+// huge value is decoded beyond what is shown.
+QString ShownText(QByteArrayView utf8);
 
 // Equality of short byte strings, as readers compare names: the size first, then the bytes.
 inline bool SameBytes(QByteArrayView a, QByteArrayView b)

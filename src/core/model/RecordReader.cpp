@@ -1,6 +1,5 @@
 #include "model/RecordReader.h"
 
-#include "model/ByteText.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -102,7 +101,7 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
     }
     if (!value) {
         const bool number = !strict || StrictNumber(text).has_value();
-        const QString shown = ShownText(text, ShownEncoding::FileText);
+        const QString shown = ShownFileText(text);
         const QLatin1String name(field.name);
         failure = {lineNo, number
                                ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
@@ -140,8 +139,7 @@ bool readRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&
                                       "holds the record marker \"%3\" where its %4 belongs")
                            .arg(QLatin1String(kind))
                            .arg(cursor.lineNumber())
-                           .arg(ShownText(lines[k], ShownEncoding::FileText),
-                                QLatin1String(fields[k].name))};
+                           .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name))};
             return false;
         }
     }
@@ -251,7 +249,7 @@ bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure&
         if (pos > text.size()) {
             failure = {2, QStringLiteral("the drawing range \"%1\" needs four values separated "
                                          "by \",\"")
-                              .arg(ShownText(text, ShownEncoding::FileText))};
+                              .arg(ShownFileText(text))};
             return false;
         }
         qsizetype comma = text.indexOf(',', pos);
@@ -261,7 +259,7 @@ bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure&
         if (!(std::fabs(value) <= double(FLT_MAX))) {
             failure = {2, QStringLiteral("the drawing range \"%1\" holds a value beyond single "
                                          "precision")
-                              .arg(ShownText(text, ShownEncoding::FileText))};
+                              .arg(ShownFileText(text))};
             return false;
         }
         values[k] = float(value);

@@ -43,6 +43,17 @@ QByteArray withEuroSigns(QByteArrayView bytes)
     return out;
 }
 
+// One character of text decoded from one sequence, or an empty string when the sequence is
+// not text or not printable (the decoder's replacement character counts as not text).
+QString printableCharacter(QStringDecoder& decoder, QByteArrayView sequence)
+{
+    QString text = decoder.decode(withEuroSigns(sequence));
+    const QList<uint> codes = text.toUcs4();
+    if (codes.size() != 1 || codes[0] == 0xFFFD || !QChar::isPrint(char32_t(codes[0])))
+        return {};
+    return text;
+}
+
 } // namespace
 
 FileTextCodec::FileTextCodec()
@@ -105,17 +116,45 @@ bool FileTextCodec::isEncodable(QStringView text)
     return fresh.isValid() && !fresh.hasError();
 }
 
-uint32_t FileTextCodec::characterAt(QByteArrayView bytes, qsizetype i, int& length)
+QString ShownFileText(QByteArrayView bytes)
 {
-    length = 0;
-    const qsizetype size = sequenceLength(bytes, i);
-    QStringDecoder fresh(kFileEncoding, QStringConverter::Flag::Stateless);
-    const QString text = fresh.decode(withEuroSigns(bytes.sliced(i, size)));
-    const QList<uint> codes = text.toUcs4();
-    if (!fresh.isValid() || fresh.hasError() || codes.size() != 1 || codes[0] == 0xFFFD)
-        return 0;
-    length = int(size);
-    return codes[0];
+    constexpr qsizetype kMaxShown = 40;
+    QStringDecoder decoder(kFileEncoding, QStringConverter::Flag::Stateless);
+    QString out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (out.size() >= kMaxShown) {
+            out += QStringLiteral("...");
+            break;
+        }
+        const uchar b = uchar(bytes[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            out += QLatin1Char(char(b));
+            if (b == '\\')
+                out += QLatin1Char('\\');
+            ++i;
+            continue;
+        }
+        const qsizetype length = sequenceLength(bytes, i);
+        const QString character = b >= 0x80 && decoder.isValid()
+                                      ? printableCharacter(decoder, bytes.sliced(i, length))
+                                      : QString();
+        if (!character.isEmpty()) {
+            out += character;
+            i += length;
+        } else if (b == '\n') {
+            out += QStringLiteral("\\n");
+            ++i;
+        } else if (b == '\t') {
+            out += QStringLiteral("\\t");
+            ++i;
+        } else {
+            out += QStringLiteral("\\x") +
+                   QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return out;
 }
 
 QByteArray EncodeFileText(QStringView text)

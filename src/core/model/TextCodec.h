@@ -7,8 +7,6 @@
 #include <QStringEncoder>
 #include <QStringView>
 
-#include <cstdint>
-
 // Texts of drawing files are GB18030 on disk: the same bytes as code page 936 for every text
 // that code page holds, and lossless for the rest of Unicode. The lone byte 0x80, which code
 // page 936 reads as the euro sign but GB18030 does not define, reads as U+20AC too.
@@ -28,9 +26,6 @@ public:
     // Slow, exact checks for locating the text that made hasError() true.
     static bool isDecodable(QByteArrayView bytes);
     static bool isEncodable(QStringView text);
-    // The code point of the character whose sequence starts at i, and the sequence's length;
-    // length 0 when the bytes there are not one character.
-    static uint32_t characterAt(QByteArrayView bytes, qsizetype i, int& length);
 
 private:
     QStringDecoder decoder;
@@ -40,6 +35,11 @@ private:
 
 bool IsAscii(QByteArrayView bytes);
 bool IsAscii(QStringView text);
+
+// Bytes of a file as a message quotes them: printable text as it reads, a backslash doubled,
+// line feeds and tabs as \n and \t, any other control byte or byte that is not text as \xHH;
+// at most about 40 characters, then "...".
+QString ShownFileText(QByteArrayView bytes);
 
 // A short text in the file's code page outside the read or write of a whole file (the
 // separator of the matrix file's numbers): ASCII as it is, anything else through GB18030.

@@ -478,8 +478,8 @@ private slots:
             << "\\u{FEFF}\\u{2060}\\u{FFFF}\\u{E0041}";
         QTest::newRow("forty shown, then cut")
             << QByteArray(39, 'a') + "北" + QByteArray(10000000, 'b') << QString(39, 'a') + "北...";
-        QTest::newRow("forty characters of escapes")
-            << QByteArray(41, '\x01') << QString("\\x01").repeated(10) + "...";
+        QTest::newRow("forty escapes")
+            << QByteArray(41, '\x01') << QString("\\x01").repeated(40) + "...";
     }
     void shownText()
     {

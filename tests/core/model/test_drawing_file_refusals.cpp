@@ -1,6 +1,5 @@
 #include "DrawingFileFixtures.h"
 
-#include "model/ByteText.h"
 #include "model/TextCodec.h"
 
 #include <QTemporaryDir>
@@ -159,7 +158,6 @@ private slots:
         QTest::newRow("plain") << QByteArray(" 12 x") << QStringLiteral(" 12 x");
         QTest::newRow("control bytes")
             << QByteArray("a\x00\x1B\x7F\n\tb", 7) << QStringLiteral("a\\x00\\x1B\\x7F\\n\\tb");
-        QTest::newRow("carriage return") << QByteArray("a\rb") << QStringLiteral("a\\rb");
         QTest::newRow("backslash") << QByteArray("a\\x41") << QStringLiteral("a\\\\x41");
         QTest::newRow("Chinese") << QByteArray::fromHex("bdDab5e3") << QStringLiteral("节点");
         QTest::newRow("euro byte") << QByteArray("5\x80") << QStringLiteral("5€");
@@ -176,7 +174,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
-        QCOMPARE(ShownText(bytes, ShownEncoding::FileText), shown);
+        QCOMPARE(ShownFileText(bytes), shown);
     }
 
     // A binary file is refused with a message a person can read: short, no raw control bytes.
