@@ -26,7 +26,8 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (i != argc - 1) {
+    // A last argument that looks like an option (--help) is not taken for the output's path.
+    if (i != argc - 1 || std::strncmp(argv[argc - 1], "--", 2) == 0) {
         std::fprintf(stderr, "usage: make_large_drawing [--ring] [--nodes N] OUT.xy\n");
         return 64;
     }
