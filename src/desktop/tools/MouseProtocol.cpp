@@ -42,7 +42,15 @@ std::optional<NodePoint> NodePointOf(float wx, float wy)
     return NodePoint{int16_t(rx), int16_t(ry)};
 }
 
-void ReportOutOfRange(Workspace& ws) { ws.shell.setStatusText(kResultsPanel, kOutOfRangeText); }
+std::optional<NodePoint> ClickedNodePoint(Workspace& ws, float x, float y)
+{
+    float wx, wy;
+    EventToWorld(ws, x, y, wx, wy);
+    const auto p = NodePointOf(wx, wy);
+    if (!p)
+        ws.shell.setStatusText(kResultsPanel, kOutOfRangeText);
+    return p;
+}
 
 PickContext PickContextOf(const Workspace& ws)
 {

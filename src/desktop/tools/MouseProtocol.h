@@ -27,8 +27,9 @@ struct NodePoint {
     int16_t y;
 };
 std::optional<NodePoint> NodePointOf(float wx, float wy);
-// Tells the user why a click placed or moved no node.
-void ReportOutOfRange(Workspace& ws);
+// The node position under a click on the canvas; nullopt, with the reason in the status bar,
+// when it is out of range (the click places or moves no node).
+std::optional<NodePoint> ClickedNodePoint(Workspace& ws, float x, float y);
 inline const QString kOutOfRangeText = QStringLiteral("Position out of range (-32768..32767)");
 
 PickContext PickContextOf(const Workspace& ws);

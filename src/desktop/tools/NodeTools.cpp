@@ -6,13 +6,9 @@
 
 void PlaceNodeClick(Workspace& ws, float x, float y)
 {
-    float wx, wy;
-    EventToWorld(ws, x, y, wx, wy);
-    const auto p = NodePointOf(wx, wy);
-    if (!p) {
-        ReportOutOfRange(ws);
+    const auto p = ClickedNodePoint(ws, x, y);
+    if (!p)
         return;
-    }
     if (IsNodeOverlap(ws.model, p->x, p->y)) {
         ws.prompts.showMessage(kNodesOverlapText, MessageIcon::None);
         return;
@@ -40,13 +36,9 @@ void MoveNodeClick(Workspace& ws, float x, float y)
         return;
     if (NodeUnder(ws, x, y) != 0)
         return;
-    float wx, wy;
-    EventToWorld(ws, x, y, wx, wy);
-    const auto p = NodePointOf(wx, wy);
-    if (!p) {
-        ReportOutOfRange(ws);
+    const auto p = ClickedNodePoint(ws, x, y);
+    if (!p)
         return;
-    }
     t.mStep = 0;
     NodeRecord& node = ws.model.gNArray[t.mFromNode];
     node.X = p->x;
