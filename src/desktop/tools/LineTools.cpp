@@ -25,11 +25,7 @@ bool IsLiveLine(const Workspace& ws, int n)
 void DrawLineClick(Workspace& ws, float x, float y)
 {
     ToolState& t = ws.tool;
-    if (t.mStep == 0) {
-        TakeFirstNode(ws, x, y);
-        return;
-    }
-    if (!FromNodeStillLive(ws))
+    if (!IsSecondClick(ws, x, y))
         return;
     const int16_t n = NodeUnder(ws, x, y);
     if (n == 0)

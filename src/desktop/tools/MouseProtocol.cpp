@@ -136,18 +136,17 @@ bool IsLiveNode(const Workspace& ws, int n)
     return ws.model.isNodePosition(n) && !ws.model.gNArray[n].isDeleted();
 }
 
-void TakeFirstNode(Workspace& ws, float x, float y)
+bool IsSecondClick(Workspace& ws, float x, float y)
 {
-    const int16_t n = NodeUnder(ws, x, y);
-    if (n == 0)
-        return;
-    ws.tool.mFromNode = n;
-    ws.tool.mStep = 1;
-    StartRubber(ws, RoundToLong(x), RoundToLong(y));
-}
-
-bool FromNodeStillLive(Workspace& ws)
-{
+    if (ws.tool.mStep == 0) {
+        const int16_t n = NodeUnder(ws, x, y);
+        if (n == 0)
+            return false;
+        ws.tool.mFromNode = n;
+        ws.tool.mStep = 1;
+        StartRubber(ws, RoundToLong(x), RoundToLong(y));
+        return false;
+    }
     if (IsLiveNode(ws, ws.tool.mFromNode))
         return true;
     CancelPendingTool(ws);

@@ -58,8 +58,7 @@ int16_t NodeUnder(const Workspace& ws, float x, float y);
 // A node position that names a live node of the current tables.
 bool IsLiveNode(const Workspace& ws, int n);
 
-// The first click of draw line and move node: a click on a node takes it as the from-node and
-// starts the rubber segment where the user clicked.
-void TakeFirstNode(Workspace& ws, float x, float y);
-// False, with the operation ended, when the from-node taken by the first click is gone.
-bool FromNodeStillLive(Workspace& ws);
+// The steps draw line and move node begin with. On the first click, a click on a node takes it
+// as the from-node and starts the rubber segment where the user clicked: false. On the second,
+// true while that from-node is still live; false, with the operation ended, when it is gone.
+bool IsSecondClick(Workspace& ws, float x, float y);

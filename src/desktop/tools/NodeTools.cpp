@@ -28,11 +28,7 @@ void PlaceNodeClick(Workspace& ws, float x, float y)
 void MoveNodeClick(Workspace& ws, float x, float y)
 {
     ToolState& t = ws.tool;
-    if (t.mStep == 0) {
-        TakeFirstNode(ws, x, y);
-        return;
-    }
-    if (!FromNodeStillLive(ws))
+    if (!IsSecondClick(ws, x, y))
         return;
     if (NodeUnder(ws, x, y) != 0)
         return;
