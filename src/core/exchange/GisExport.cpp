@@ -157,21 +157,25 @@ struct Target {
     bool geojsonPlaced = false;
 };
 
-// The coordinate system the layers are written in, or the reason there is none.
-bool MakeTarget(GisFormat format, const GisPlacement& placement, Target& target, QString& error)
+// The coordinate system the layers of path are written in, or the refusal that says why there
+// is none.
+Result MakeTarget(GisFormat format, const GisPlacement& placement, const QString& path,
+                  Target& target)
 {
     EnsureGdalDrivers();
     target.format = format;
     target.traits = TraitsOf(format);
     if (placement.placed()) {
+        QString error;
         target.crs = NamedCrs(placement.crs, error);
         if (!target.crs)
-            return false;
+            return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
+                                       .arg(kWritePhrase, QuotedPath(path), error));
         target.geojsonPlaced = format == GisFormat::GeoJson;
     } else if (format != GisFormat::GeoJson) {
         target.crs = LocalPlaneCrs();
     }
-    return true;
+    return {};
 }
 
 // A dataset in the memory folder with one layer.
@@ -436,10 +440,8 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
                         const GisPlacement& placement, QStringList& notes)
 {
     Target t;
-    QString error;
-    if (!MakeTarget(format, placement, t, error))
-        return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                   .arg(kWritePhrase, QuotedPath(path), error));
+    if (Result made = MakeTarget(format, placement, path, t); !made)
+        return made;
     std::vector<qsizetype> nodeWidths(size_t(kGisNodeFieldCount), 0);
     qsizetype lineWidth = 0;
     if (format == GisFormat::Shapefile) {
@@ -482,10 +484,8 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
                        const GisPlacement& placement, QStringList& notes)
 {
     Target t;
-    QString error;
-    if (!MakeTarget(format, placement, t, error))
-        return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                   .arg(kWritePhrase, QuotedPath(path), error));
+    if (Result made = MakeTarget(format, placement, path, t); !made)
+        return made;
     qsizetype width = 1;
     for (const GisRoute& r : routes)
         width = std::max({width, r.start.toUtf8().size(), r.end.toUtf8().size()});
