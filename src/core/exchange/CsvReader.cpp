@@ -207,6 +207,9 @@ public:
         rowLine = headerLine;
         columns.fill(-1);
         const char* rowStart = scanner->position();
+        checkedTo = rowStart; // what comes before is separators and line breaks
+        textEnd = text.data() + text.size();
+        firstBad = nullptr;
         std::string copy, lastUnknown;
         qsizetype unnamed = 0, repeats = 0;
         // Columns left out for another of the field's names, by name, told once the header is
@@ -440,15 +443,37 @@ private:
                              scanner->error);
     }
 
-    // The row just read, from rowStart on, is UTF-8 (checked a row at a time, so that a table
-    // refused at a row is not read beyond it).
+    // The row just read, from rowStart on, is UTF-8. The text is checked ahead of the rows in
+    // stretches of whole lines, not row by row: a call per row would cost more than its bytes,
+    // and a stretch stays short, so that a table refused at a row is not read far beyond it.
+    // The first byte that is not UTF-8 is the same either way, since no sequence holds a line
+    // break and every row ends at one or at the end of the text.
     Result checkText(const char* rowStart)
     {
-        const QByteArrayView row(rowStart, scanner->position() - rowStart);
-        const qsizetype bad = FirstBadUtf8(row);
-        if (bad < 0)
+        const char* const rowEnd = scanner->position();
+        if (rowEnd > checkedTo) [[unlikely]]
+            checkAhead(rowEnd);
+        if (!firstBad || firstBad >= rowEnd) [[likely]]
             return {};
-        return notUtf8(rowLine + LineBreaksBefore(row, bad));
+        const QByteArrayView row(rowStart, rowEnd - rowStart);
+        return notUtf8(rowLine + LineBreaksBefore(row, firstBad - rowStart));
+    }
+    [[gnu::noinline]] void checkAhead(const char* rowEnd)
+    {
+        constexpr qsizetype kStretch = 64 * 1024;
+        const char* to = textEnd - checkedTo > kStretch ? checkedTo + kStretch : textEnd;
+        if (to < rowEnd)
+            to = rowEnd;
+        if (to < textEnd) {
+            const void* lineEnd = std::memchr(to, '\n', size_t(textEnd - to));
+            to = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
+        }
+        if (const qsizetype bad = FirstBadUtf8(QByteArrayView(checkedTo, to - checkedTo));
+            bad >= 0) {
+            firstBad = checkedTo + bad;
+            to = textEnd; // nothing beyond it is read
+        }
+        checkedTo = to;
     }
     // A table that is not UTF-8 is read again as GB18030, when it is that; the refusal says
     // where it is neither.
@@ -476,6 +501,9 @@ private:
     bool mayRecode;
     const Column* known = nullptr;
     std::optional<CsvScanner<kTableDialect>> scanner;
+    const char* textEnd = nullptr;
+    const char* checkedTo = nullptr; // the text is UTF-8 up to here, or up to firstBad
+    const char* firstBad = nullptr;
     qsizetype width = 0;
     qsizetype rows = 0;
     std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
