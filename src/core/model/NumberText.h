@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 // The number text forms of the system, in one place. File numbers are always read and written
@@ -32,37 +31,6 @@ std::optional<double> StrictNumber(QByteArrayView text);
 // A value rounded halves to even, when it fits [lo, hi].
 std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
 
-namespace number_text_detail
-{
-// The value of n (1 to 8) bytes that are all digits, read as one word: each byte checked and
-// the digits summed in three multiplications, instead of a loop whose end the processor would
-// guess wrong for every other number. No byte outside the n is read.
-inline bool WordDigits(const char* p, qsizetype n, uint64_t& value)
-{
-    uint64_t word;
-    if (n >= 4) {
-        uint32_t first, last; // overlapping when n < 8: the same bytes, so or-ing keeps them
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
-        word = first | uint64_t(last) << (8 * (n - 4));
-    } else {
-        word = uint64_t(uchar(p[0])) | uint64_t(uchar(p[n >> 1])) << (8 * (n >> 1)) |
-               uint64_t(uchar(p[n - 1])) << (8 * (n - 1));
-    }
-    // Leading '0's up to eight digits, the first digit in the lowest byte.
-    const int pad = int(8 * (8 - n));
-    word = word << pad | (0x3030303030303030ull & ~(~0ull << pad));
-    if ((word & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
-        ((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull)
-        return false;
-    uint64_t v = word & 0x0F0F0F0F0F0F0F0Full;
-    v = v * 2561 >> 8;                                             // pairs of digits
-    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;               // fours
-    value = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32; // the eight
-    return true;
-}
-} // namespace number_text_detail
-
 // Spaces, an optional sign, at most 12 digits, spaces: nearly every number line of a file and
 // nearly every field of a table. Such a text needs neither the general conversion nor rounding,
 // and every conversion below gives this value for it. Inline, since the readers try it first on
@@ -79,14 +47,6 @@ template <typename Unit> inline std::optional<int64_t> PlainInteger(const Unit* 
     p += p < end && (*p == '-' || *p == '+');
     if (p == end || end - p > 12)
         return std::nullopt;
-    if constexpr (sizeof(Unit) == 1) {
-        if (end - p <= 8) [[likely]] {
-            uint64_t digits = 0;
-            if (!number_text_detail::WordDigits(reinterpret_cast<const char*>(p), end - p, digits))
-                return std::nullopt;
-            return negative ? -int64_t(digits) : int64_t(digits);
-        }
-    }
     int64_t value = 0;
     for (; p < end; ++p) {
         const unsigned digit = unsigned(*p) - unsigned('0');

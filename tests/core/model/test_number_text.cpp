@@ -97,7 +97,8 @@ private slots:
         QCOMPARE(StrictNumber(QByteArrayView(" 2.5e1 x")), std::nullopt);
     }
 
-    // A plain integer of every length the quick reading takes, and the texts just beside one.
+    // A plain integer of every length the quick reading takes, and the texts just beside one,
+    // as bytes and as characters.
     void plainIntegers_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -134,23 +135,6 @@ private slots:
         QFETCH(qint64, value);
         QCOMPARE(PlainInteger(QByteArrayView(text)).value_or(-1), value);
         QCOMPARE(PlainInteger(QStringView(QString::fromLatin1(text))).value_or(-1), value);
-    }
-
-    // The bytes read as a word give what the characters read one by one give, for short texts of
-    // digits and of the bytes around them.
-    void plainIntegerBytesMatchCharacters()
-    {
-        const char alphabet[] = "0123456789/:-+ a\x80\xFF\xB9";
-        std::mt19937 random(7);
-        for (int i = 0; i < 200000; ++i) {
-            QByteArray text(int(random() % 11), '0');
-            for (char& c : text)
-                c = random() % 2 ? char('0' + random() % 10)
-                                 : alphabet[random() % (sizeof alphabet - 1)];
-            const std::optional<int64_t> bytes = PlainInteger(QByteArrayView(text));
-            if (bytes != PlainInteger(QStringView(QString::fromLatin1(text))))
-                QFAIL(qPrintable("differs for \"" + text.toHex() + "\""));
-        }
     }
 
     // The record and range forms at their extremes, as the writer puts them in the file.
