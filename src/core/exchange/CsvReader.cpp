@@ -270,9 +270,11 @@ public:
         if (Result r = checkText(rowStart); !r)
             return r;
         for (size_t k = 0; k < N; ++k)
-            if (columns[k] >= 0)
-                wanted.push_back({columns[k], int(k)});
-        std::sort(wanted.begin(), wanted.end());
+            if (columns[k] >= 0) {
+                if (size_t(columns[k]) >= fieldOf.size())
+                    fieldOf.resize(size_t(columns[k]) + 1, -1);
+                fieldOf[size_t(columns[k])] = int8_t(k);
+            }
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
                 return ImportRefusal(
@@ -294,21 +296,19 @@ public:
             return {};
         const char* rowStart = scanner->position();
         qsizetype count = 0;
-        // The wanted columns in locals, as the scanner's position: the copies store bytes.
-        const std::pair<qsizetype, int>* want = wanted.data();
-        const std::pair<qsizetype, int>* const wantEnd = want + wanted.size();
-        qsizetype nextWanted = want < wantEnd ? want->first : -1;
+        // The field of each column in locals, as the scanner's position: the copies store bytes.
+        const int8_t* const fields = fieldOf.data();
+        const qsizetype columnsKept = qsizetype(fieldOf.size());
         const auto keep = [&](qsizetype index, const char* start, qsizetype size, bool needsCopy) {
-            if (index != nextWanted)
+            if (index >= columnsKept || fields[index] < 0)
                 return;
-            const auto k = size_t(want->second);
-            if (needsCopy) {
+            const auto k = size_t(fields[index]);
+            if (needsCopy) [[unlikely]] {
                 CsvUnquote(QByteArrayView(start, size), copies[k]);
                 cells[k] = copies[k];
             } else {
                 cells[k] = QByteArrayView(start, size);
             }
-            nextWanted = ++want < wantEnd ? want->first : -1;
         };
         if (!scanner->row(keep, count))
             return scannerRefusal();
@@ -324,11 +324,9 @@ public:
         return {};
     }
 
-    // The cell of a field in this row; empty when the column is absent or the cell empty.
-    QByteArrayView cell(int field) const
-    {
-        return columns[size_t(field)] < 0 ? QByteArrayView() : cells[size_t(field)];
-    }
+    // The cell of a field in this row; empty when the column is absent (no row sets its cell)
+    // or the cell empty.
+    QByteArrayView cell(int field) const { return cells[size_t(field)]; }
     bool hasColumn(int field) const { return columns[size_t(field)] >= 0; }
     // The name of the header that gives the field ("id" for the node ids of such a header).
     const char* name(int field) const
@@ -506,9 +504,9 @@ private:
     const char* firstBad = nullptr;
     qsizetype width = 0;
     qsizetype rows = 0;
-    std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
-    std::array<int, kMostColumns> ranks{};            // which of its names gives it
-    std::vector<std::pair<qsizetype, int>> wanted;    // (column, field), by column
+    std::array<qsizetype, kMostColumns> columns{}; // of each known field; -1: absent
+    std::array<int, kMostColumns> ranks{};         // which of its names gives it
+    std::vector<int8_t> fieldOf; // of each column up to the last known one; -1: none
     std::array<QByteArrayView, kMostColumns> cells{}; // of the row at hand
     std::array<std::string, kMostColumns> copies;     // cells that needed a copy
 };
