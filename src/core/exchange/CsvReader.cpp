@@ -207,6 +207,9 @@ public:
         rowLine = headerLine;
         columns.fill(-1);
         const char* rowStart = scanner->position();
+        checkedTo = rowStart; // what comes before is separators and line breaks
+        textEnd = text.data() + text.size();
+        firstBad = nullptr;
         std::string copy, lastUnknown;
         qsizetype unnamed = 0, repeats = 0;
         // Columns left out for another of the field's names, by name, told once the header is
@@ -267,9 +270,11 @@ public:
         if (Result r = checkText(rowStart); !r)
             return r;
         for (size_t k = 0; k < N; ++k)
-            if (columns[k] >= 0)
-                wanted.push_back({columns[k], int(k)});
-        std::sort(wanted.begin(), wanted.end());
+            if (columns[k] >= 0) {
+                if (size_t(columns[k]) >= fieldOf.size())
+                    fieldOf.resize(size_t(columns[k]) + 1, -1);
+                fieldOf[size_t(columns[k])] = int8_t(k);
+            }
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
                 return ImportRefusal(
@@ -291,21 +296,19 @@ public:
             return {};
         const char* rowStart = scanner->position();
         qsizetype count = 0;
-        // The wanted columns in locals, as the scanner's position: the copies store bytes.
-        const std::pair<qsizetype, int>* want = wanted.data();
-        const std::pair<qsizetype, int>* const wantEnd = want + wanted.size();
-        qsizetype nextWanted = want < wantEnd ? want->first : -1;
+        // The field of each column in locals, as the scanner's position: the copies store bytes.
+        const int8_t* const fields = fieldOf.data();
+        const qsizetype columnsKept = qsizetype(fieldOf.size());
         const auto keep = [&](qsizetype index, const char* start, qsizetype size, bool needsCopy) {
-            if (index != nextWanted)
+            if (index >= columnsKept || fields[index] < 0)
                 return;
-            const auto k = size_t(want->second);
-            if (needsCopy) {
+            const auto k = size_t(fields[index]);
+            if (needsCopy) [[unlikely]] {
                 CsvUnquote(QByteArrayView(start, size), copies[k]);
                 cells[k] = copies[k];
             } else {
                 cells[k] = QByteArrayView(start, size);
             }
-            nextWanted = ++want < wantEnd ? want->first : -1;
         };
         if (!scanner->row(keep, count))
             return scannerRefusal();
@@ -321,11 +324,9 @@ public:
         return {};
     }
 
-    // The cell of a field in this row; empty when the column is absent or the cell empty.
-    QByteArrayView cell(int field) const
-    {
-        return columns[size_t(field)] < 0 ? QByteArrayView() : cells[size_t(field)];
-    }
+    // The cell of a field in this row; empty when the column is absent (no row sets its cell)
+    // or the cell empty.
+    QByteArrayView cell(int field) const { return cells[size_t(field)]; }
     bool hasColumn(int field) const { return columns[size_t(field)] >= 0; }
     // The name of the header that gives the field ("id" for the node ids of such a header).
     const char* name(int field) const
@@ -440,15 +441,37 @@ private:
                              scanner->error);
     }
 
-    // The row just read, from rowStart on, is UTF-8 (checked a row at a time, so that a table
-    // refused at a row is not read beyond it).
+    // The row just read, from rowStart on, is UTF-8. The text is checked ahead of the rows in
+    // stretches of whole lines, not row by row: a call per row would cost more than its bytes,
+    // and a stretch stays short, so that a table refused at a row is not read far beyond it.
+    // The first byte that is not UTF-8 is the same either way, since no sequence holds a line
+    // break and every row ends at one or at the end of the text.
     Result checkText(const char* rowStart)
     {
-        const QByteArrayView row(rowStart, scanner->position() - rowStart);
-        const qsizetype bad = FirstBadUtf8(row);
-        if (bad < 0)
+        const char* const rowEnd = scanner->position();
+        if (rowEnd > checkedTo) [[unlikely]]
+            checkAhead(rowEnd);
+        if (!firstBad || firstBad >= rowEnd) [[likely]]
             return {};
-        return notUtf8(rowLine + LineBreaksBefore(row, bad));
+        const QByteArrayView row(rowStart, rowEnd - rowStart);
+        return notUtf8(rowLine + LineBreaksBefore(row, firstBad - rowStart));
+    }
+    [[gnu::noinline]] void checkAhead(const char* rowEnd)
+    {
+        constexpr qsizetype kStretch = 64 * 1024;
+        const char* to = textEnd - checkedTo > kStretch ? checkedTo + kStretch : textEnd;
+        if (to < rowEnd)
+            to = rowEnd;
+        if (to < textEnd) {
+            const void* lineEnd = std::memchr(to, '\n', size_t(textEnd - to));
+            to = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
+        }
+        if (const qsizetype bad = FirstBadUtf8(QByteArrayView(checkedTo, to - checkedTo));
+            bad >= 0) {
+            firstBad = checkedTo + bad;
+            to = textEnd; // nothing beyond it is read
+        }
+        checkedTo = to;
     }
     // A table that is not UTF-8 is read again as GB18030, when it is that; the refusal says
     // where it is neither.
@@ -476,11 +499,14 @@ private:
     bool mayRecode;
     const Column* known = nullptr;
     std::optional<CsvScanner<kTableDialect>> scanner;
+    const char* textEnd = nullptr;
+    const char* checkedTo = nullptr; // the text is UTF-8 up to here, or up to firstBad
+    const char* firstBad = nullptr;
     qsizetype width = 0;
     qsizetype rows = 0;
-    std::array<qsizetype, kMostColumns> columns{};    // of each known field; -1: absent
-    std::array<int, kMostColumns> ranks{};            // which of its names gives it
-    std::vector<std::pair<qsizetype, int>> wanted;    // (column, field), by column
+    std::array<qsizetype, kMostColumns> columns{}; // of each known field; -1: absent
+    std::array<int, kMostColumns> ranks{};         // which of its names gives it
+    std::vector<int8_t> fieldOf; // of each column up to the last known one; -1: none
     std::array<QByteArrayView, kMostColumns> cells{}; // of the row at hand
     std::array<std::string, kMostColumns> copies;     // cells that needed a copy
 };

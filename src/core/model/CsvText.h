@@ -9,9 +9,15 @@
 #include <QStringView>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Comma-separated text, read and written one way for every table of the system: the exchange
 // tables, the pairs file of routes and the batch outputs. UTF-8, CR LF after each row written,
@@ -66,7 +72,6 @@ public:
         : p(text.data() + offset), end(text.data() + text.size()), separator(separator),
           lineNumber(line)
     {
-        endsField[uchar(separator)] = endsField[uchar('\r')] = endsField[uchar('\n')] = true;
     }
 
     // Goes to the start of the next row and gives its line; false at the end of the text.
@@ -93,37 +98,38 @@ public:
     // The fields of the row begun, each given to keep(index, bytes, size, needsCopy) in turn
     // (needsCopy: CsvUnquote must make its text), and their count; false on an error, with the
     // reason in error (the row's line tells where, unless errorLine does). The position, the
-    // separator and the table of bytes that end a field stay in locals while the row is
-    // scanned, where no store through a byte pointer can make the compiler read them again.
-    template <typename Keep> bool row(Keep&& keep, qsizetype& count)
+    // end and the separator stay in locals while the row is scanned, where no store through a
+    // byte pointer (keep's copies) can make the compiler read them again; nothing of a plain
+    // field has its address taken, so that it stays in registers.
+    template <typename Keep> [[gnu::always_inline]] bool row(Keep&& keep, qsizetype& count)
     {
         const char* q = p;
         const char* const last = end;
         const char sep = separator;
-        const bool* const ends = endsField.data();
-        constexpr bool crEnds = loneCrEndsRow;
+        FieldEnds fieldEnds(q, last, sep);
         qsizetype n = 0;
         for (;;) {
             const char* start = q;
             qsizetype size = 0;
             bool copy = false;
-            if (q < last && *q == '"') {
-                p = q;
-                if (!quoted(start, size, copy))
+            if (q < last && *q == '"') [[unlikely]] {
+                const Quoted field = quoted(q);
+                if (!field.after)
                     return false;
-                q = p;
-                if (q < last && (!ends[uchar(*q)] || (!crEnds && loneCr(q)))) {
+                start = q + 1;
+                size = field.closing - start;
+                copy = field.copy;
+                q = field.after;
+                if (q < last && (!endsField(*q, sep) || (!loneCrEndsRow && loneCr(q)))) {
                     error = QStringLiteral("a quoted field goes on after its closing quote");
                     errorLine = lineNumber;
                     return false;
                 }
             } else {
-                while (q < last && !ends[uchar(*q)])
-                    ++q;
-                if constexpr (!crEnds)
+                q = fieldEnds.from(q);
+                if constexpr (!loneCrEndsRow)
                     while (q < last && loneCr(q))
-                        for (++q; q < last && !ends[uchar(*q)];) // the CR is a byte of the field
-                            ++q;
+                        q = fieldEnds.from(q + 1); // the CR is a byte of the field
                 size = q - start;
             }
             // The parts one by one: a view built in memory and read back whole would stall.
@@ -150,6 +156,69 @@ public:
     qsizetype errorLine = 0; // 0: the row's own line
 
 private:
+    static bool endsField(char c, char sep) { return c == sep || c == '\r' || c == '\n'; }
+
+    // Where the fields of a row end: one bit for each of the 64 bytes from base on that is the
+    // separator, CR or LF. The bits of a block are found at once and the fields then read off
+    // them, so that a field costs a few operations on a word instead of a loop over its bytes
+    // whose end the processor would have to guess.
+    class FieldEnds
+    {
+    public:
+        FieldEnds(const char* from, const char* last, char sep)
+            : base(from), last(last), sep(sep), bits(blockBits())
+        {
+        }
+
+        // The first byte from q on (q never before an earlier q) that ends a field, or last.
+        [[gnu::always_inline]] const char* from(const char* q)
+        {
+            for (;;) {
+                const qsizetype offset = q - base;
+                if (offset < 64) {
+                    if (const uint64_t ahead = bits & (~uint64_t(0) << offset); ahead != 0)
+                        return base + std::countr_zero(ahead);
+                    base += 64; // nothing in the rest of the block
+                    if (q < base)
+                        q = base;
+                } else {
+                    base = q; // a quoted field went past the block
+                }
+                if (base >= last)
+                    return last;
+                bits = blockBits();
+            }
+        }
+
+    private:
+        uint64_t blockBits() const
+        {
+            uint64_t found = 0;
+            int k = 0;
+#if defined(__SSE2__)
+            const __m128i seps = _mm_set1_epi8(sep);
+            const __m128i crs = _mm_set1_epi8('\r');
+            const __m128i lfs = _mm_set1_epi8('\n');
+            for (; k < 64 && last - base >= k + 16; k += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k));
+                const __m128i hits = _mm_or_si128(
+                    _mm_cmpeq_epi8(bytes, seps),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)));
+                found |= uint64_t(unsigned(_mm_movemask_epi8(hits))) << k;
+            }
+#endif
+            // The end of the text (or a processor without the wide compares), byte by byte.
+            for (; k < 64 && k < last - base; ++k)
+                found |= uint64_t(endsField(base[k], sep)) << k;
+            return found;
+        }
+
+        const char* base;
+        const char* const last;
+        const char sep;
+        uint64_t bits;
+    };
+
     bool crLf(const char* at) const { return *at == '\r' && at + 1 < end && at[1] == '\n'; }
     bool loneCr(const char* at) const { return *at == '\r' && !(at + 1 < end && at[1] == '\n'); }
 
@@ -160,38 +229,43 @@ private:
         return stops;
     }();
 
-    bool quoted(const char*& bytes, qsizetype& size, bool& needsCopy)
+    // A quoted field from its opening quote at q: where its closing quote stands, the byte
+    // after it (nullptr when the quote is never closed), and whether its text needs a copy.
+    // Given back by value, so that the plain fields of the row around it keep their registers.
+    struct Quoted {
+        const char* closing = nullptr;
+        const char* after = nullptr;
+        bool copy = false;
+    };
+    [[gnu::noinline]] Quoted quoted(const char* q)
     {
         const qsizetype opened = lineNumber;
-        const char* start = ++p;
-        bool copy = false;
-        for (;; ++p) {
-            while (p < end && !kStopsQuoted[uchar(*p)])
-                ++p;
-            if (p >= end) {
+        Quoted field;
+        for (++q;; ++q) {
+            while (q < end && !kStopsQuoted[uchar(*q)])
+                ++q;
+            if (q >= end) {
                 error = QStringLiteral("the quote opened on line %1 is never closed").arg(opened);
-                return false;
+                return {};
             }
-            if (*p == '"') {
-                if (p + 1 < end && p[1] == '"') {
-                    copy = true;
-                    ++p;
+            if (*q == '"') {
+                if (q + 1 < end && q[1] == '"') {
+                    field.copy = true;
+                    ++q;
                     continue;
                 }
                 break;
             }
-            if (*p == '\r') {
-                copy = true;
-                if (crLf(p) || !loneCrEndsRow)
+            if (*q == '\r') {
+                field.copy = true;
+                if (crLf(q) || !loneCrEndsRow)
                     continue; // the LF counts the line, or a lone CR does not end one
             }
             ++lineNumber;
         }
-        bytes = start;
-        size = p - start;
-        needsCopy = copy;
-        ++p; // the closing quote
-        return true;
+        field.closing = q;
+        field.after = q + 1;
+        return field;
     }
 
     void newline()
@@ -206,7 +280,6 @@ private:
     char separator;
     static constexpr bool loneCrEndsRow = Dialect.loneCrEndsRow;
     static constexpr bool skipsSeparatorRows = Dialect.skipsSeparatorRows;
-    std::array<bool, 256> endsField{};
     qsizetype lineNumber = 1;
 };
 

@@ -37,14 +37,18 @@ std::optional<int32_t> FitInteger(double value, int64_t lo, int64_t hi);
 // every number.
 template <typename Unit> inline std::optional<int64_t> PlainInteger(const Unit* p, const Unit* end)
 {
-    if (p < end && (*p == ' ' || end[-1] == ' ')) [[unlikely]] {
+    if (p == end)
+        return std::nullopt;
+    if (*p == ' ' || end[-1] == ' ') [[unlikely]] {
         while (p < end && *p == ' ')
             ++p;
         while (end > p && end[-1] == ' ')
             --end;
+        if (p == end)
+            return std::nullopt;
     }
-    const bool negative = p < end && *p == '-';
-    p += p < end && (*p == '-' || *p == '+');
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
     if (p == end || end - p > 12)
         return std::nullopt;
     int64_t value = 0;

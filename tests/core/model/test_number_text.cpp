@@ -97,6 +97,46 @@ private slots:
         QCOMPARE(StrictNumber(QByteArrayView(" 2.5e1 x")), std::nullopt);
     }
 
+    // A plain integer of every length the quick reading takes, and the texts just beside one,
+    // as bytes and as characters.
+    void plainIntegers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("value"); // -1: refused (no case below is -1 itself)
+        const qint64 no = -1;
+        QByteArray digits;
+        for (int n = 1; n <= 12; ++n) {
+            digits += char('0' + n % 10);
+            QTest::addRow("%d digits", n) << digits << digits.toLongLong();
+        }
+        QTest::newRow("13 digits") << QByteArray("1234567890123") << no;
+        QTest::newRow("8 nines") << QByteArray("99999999") << qint64(99999999);
+        QTest::newRow("leading zeros") << QByteArray("00000042") << qint64(42);
+        QTest::newRow("signs") << QByteArray("-30001") << qint64(-30001);
+        QTest::newRow("plus") << QByteArray("+8") << qint64(8);
+        QTest::newRow("spaces") << QByteArray("  -12345678  ") << qint64(-12345678);
+        QTest::newRow("a sign alone") << QByteArray("-") << no;
+        QTest::newRow("spaces alone") << QByteArray("   ") << no;
+        QTest::newRow("empty") << QByteArray() << no;
+        QTest::newRow("two signs") << QByteArray("--1") << no;
+        QTest::newRow("sign after") << QByteArray("1-") << no;
+        QTest::newRow("space inside") << QByteArray("1 2") << no;
+        QTest::newRow("colon, after 9") << QByteArray("123:5678") << no;
+        QTest::newRow("slash, before 0") << QByteArray("/2345678") << no;
+        QTest::newRow("letter last of 8") << QByteArray("1234567a") << no;
+        QTest::newRow("letter in 3") << QByteArray("1x3") << no;
+        QTest::newRow("byte beyond ASCII") << QByteArray("12\xB05") << no;
+        QTest::newRow("point") << QByteArray("2.5") << no;
+    }
+
+    void plainIntegers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, value);
+        QCOMPARE(PlainInteger(QByteArrayView(text)).value_or(-1), value);
+        QCOMPARE(PlainInteger(QStringView(QString::fromLatin1(text))).value_or(-1), value);
+    }
+
     // The record and range forms at their extremes, as the writer puts them in the file.
     void writtenForms()
     {
