@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +28,8 @@
 namespace
 {
 
+// Kept for the whole run and never destroyed; its files go in the scratch folder, which is.
 struct Fixture {
-    QTemporaryDir dir;
     QString path;
     QString outPath;
     GraphModel model;
@@ -42,8 +41,8 @@ Fixture& fixture()
     static Fixture* f = [] {
         auto* f = new Fixture;
         f->model = MakeLargeDrawing();
-        f->path = f->dir.filePath(QStringLiteral("large.xy"));
-        f->outPath = f->dir.filePath(QStringLiteral("out.xy"));
+        f->path = BenchScratchFolder().filePath(QStringLiteral("large.xy"));
+        f->outPath = BenchScratchFolder().filePath(QStringLiteral("out.xy"));
         DrawingRange range;
         if (!WriteDrawingFile(f->path, f->model, range))
             std::abort();
@@ -147,7 +146,8 @@ std::vector<Hostile>& hostiles()
                 while (bytes.size() < target)
                     bytes += h.line;
             }
-            h.path = fixture().dir.filePath(QStringLiteral("hostile-%1.xy").arg(&h - v->data()));
+            h.path =
+                BenchScratchFolder().filePath(QStringLiteral("hostile-%1.xy").arg(&h - v->data()));
             QFile file(h.path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 std::abort();

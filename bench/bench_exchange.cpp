@@ -20,7 +20,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -39,14 +38,14 @@ namespace
 
 const QSize kPicture(1920, 1080);
 
+// Kept for the whole run and never destroyed; its files go in the scratch folder, which is.
 struct Fixture {
-    QTemporaryDir dir;
     GraphModel model;
     DrawingRange range;
     std::map<std::string, QByteArray> bytes; // each format's file, as exported
     QString file(const std::string& name) const
     {
-        return dir.filePath(QString::fromStdString(name));
+        return BenchScratchFolder().filePath(QString::fromStdString(name));
     }
 };
 
