@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("slash, before 0") << QByteArray("/2345678") << no;
         QTest::newRow("letter last of 8") << QByteArray("1234567a") << no;
         QTest::newRow("letter in 3") << QByteArray("1x3") << no;
-        QTest::newRow("byte beyond ASCII") << QByteArray("12\xB05") << no;
+        QTest::newRow("byte beyond ASCII") << QByteArray("12\xB0") + '5' << no;
         QTest::newRow("point") << QByteArray("2.5") << no;
     }
 
