@@ -273,7 +273,7 @@ public:
             if (columns[k] >= 0) {
                 if (size_t(columns[k]) >= fieldOf.size())
                     fieldOf.resize(size_t(columns[k]) + 1, -1);
-                fieldOf[size_t(columns[k])] = int8_t(k);
+                fieldOf[size_t(columns[k])] = int(k);
             }
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
@@ -297,7 +297,7 @@ public:
         const char* rowStart = scanner->position();
         qsizetype count = 0;
         // The field of each column in locals, as the scanner's position: the copies store bytes.
-        const int8_t* const fields = fieldOf.data();
+        const int* const fields = fieldOf.data();
         const qsizetype columnsKept = qsizetype(fieldOf.size());
         const auto keep = [&](qsizetype index, const char* start, qsizetype size, bool needsCopy) {
             if (index >= columnsKept || fields[index] < 0)
@@ -458,7 +458,7 @@ private:
     }
     [[gnu::noinline]] void checkAhead(const char* rowEnd)
     {
-        constexpr qsizetype kStretch = 64 * 1024;
+        constexpr qsizetype kStretch = qsizetype(64) * 1024;
         const char* to = textEnd - checkedTo > kStretch ? checkedTo + kStretch : textEnd;
         if (to < rowEnd)
             to = rowEnd;
@@ -506,7 +506,7 @@ private:
     qsizetype rows = 0;
     std::array<qsizetype, kMostColumns> columns{}; // of each known field; -1: absent
     std::array<int, kMostColumns> ranks{};         // which of its names gives it
-    std::vector<int8_t> fieldOf; // of each column up to the last known one; -1: none
+    std::vector<int> fieldOf; // of each column up to the last known one; -1: none
     std::array<QByteArrayView, kMostColumns> cells{}; // of the row at hand
     std::array<std::string, kMostColumns> copies;     // cells that needed a copy
 };
