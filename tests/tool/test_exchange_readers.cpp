@@ -340,7 +340,10 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("(--fit scales positions into a window)"), qPrintable(r.err));
         r = RunTool({"import", "far.csv", "far.xy", "--fit", "0,0,1000,500"}, dir.path());
-        QCOMPARE(r.err, QString());
+        QCOMPARE(r.err, QStringLiteral("Note: \"far.lines.csv\", line 2: 2 rows have neither a "
+                                       "weight nor a label that begins with a number (the first "
+                                       "has no label): each is a line of length 0, where graph "
+                                       "libraries count 1.\n"));
         QCOMPARE(r.exitCode, 0);
         GraphModel m;
         DrawingRange range;
@@ -412,6 +415,9 @@ private slots:
                      "Note: \"cities.graphml\", line 16: the graph is undirected: each edge became "
                      "a line each way.",
                      "Note: \"cities.graphml\", line 20: ignored every graph after the first.",
+                     "Note: \"cities.graphml\", line 18: 1 edge has neither a weight nor a label "
+                     "that begins with a number (the first has no label): each is a line of "
+                     "length 0, where graph libraries count 1.",
                  }));
         GraphModel m;
         DrawingRange range;
