@@ -60,8 +60,34 @@ Result Reader::expatError() const
     }
     if (reason.isEmpty())
         reason = QString::fromLatin1(XML_ErrorString(code));
+    faultLine = line;
     return ImportRefusal(
         file, line, QStringLiteral("this is not a well-formed GraphML document (%1)").arg(reason));
+}
+
+qsizetype Reader::loneSurrogateLine() const
+{
+    // What expat reads as UTF-16: a byte order mark, or the "<" of the first element as a unit.
+    const QByteArrayView bytes(*document);
+    bool bigEndian = false;
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("\0<", 2)))
+        bigEndian = true;
+    else if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith(QByteArrayView("<\0", 2)))
+        return 0;
+    const qsizetype at = FirstLoneSurrogate(bytes, bigEndian);
+    if (at < 0)
+        return 0;
+    // Lines end at a line feed, or at a carriage return not followed by one, as XML counts them.
+    const auto unit = [&](qsizetype i) {
+        return bigEndian ? char16_t(uchar(bytes[i]) << 8 | uchar(bytes[i + 1]))
+                         : char16_t(uchar(bytes[i + 1]) << 8 | uchar(bytes[i]));
+    };
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < at; i += 2) { // the unit at i + 2 is at most the one at at
+        const char16_t u = unit(i);
+        line += u == u'\n' || (u == u'\r' && unit(i + 2) != u'\n');
+    }
+    return line;
 }
 
 // One parse of the document, in the encoding given (nullptr: as the document says).

@@ -197,10 +197,13 @@ private:
     {
         if (!refusal)
             return;
-        refusal = ImportRefusal(file, line < 0 ? lineNow() : line, reason);
+        faultLine = line < 0 ? lineNow() : line;
+        refusal = ImportRefusal(file, faultLine, reason);
         XML_StopParser(parser, XML_FALSE);
     }
     Result expatError() const;
+    Result readDocument();
+    qsizetype loneSurrogateLine() const;
     // Each kind of thing left out is told once, at its first place, with a count.
     void note(const QString& what, qsizetype line = -1)
     {
@@ -318,6 +321,8 @@ private:
     ImportNotes& notes;
     XML_Parser parser = nullptr;
     Result refusal{true, {}};
+    // The line of the refusal that the handlers or expat gave; beyond any line for the others.
+    mutable qsizetype faultLine = std::numeric_limits<qsizetype>::max();
     QByteArray declaredEncoding;
     QByteArray unknownEncoding;
 

@@ -654,7 +654,21 @@ Result Reader::takeRange()
     return {};
 }
 
+// A document whose UTF-16 holds half of a surrogate pair alone is refused at its line, unless a
+// fault comes before it: expat reads such a unit as part of a character that is not there.
 Result Reader::read()
+{
+    const qsizetype lone = loneSurrogateLine();
+    Result r = readDocument();
+    if (lone > 0 && (r || faultLine >= lone))
+        return ImportRefusal(file, lone,
+                             QStringLiteral("this is not a well-formed GraphML document (its "
+                                            "UTF-16 holds half of a surrogate pair alone, which "
+                                            "is no character)"));
+    return r;
+}
+
+Result Reader::readDocument()
 {
     // Room for every node and edge at once (each takes a dozen bytes at least); reserved room is
     // only touched as entries come.
