@@ -660,16 +660,15 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         line.numberGiven = !TrimmedBytes(t.cell(LNum)).isEmpty();
         // The weight is a number, or absent when its cell is empty, as in every reader.
         const QByteArrayView weightText = t.cell(LWeight);
-        std::optional<QByteArrayView> weight;
-        if (const std::optional<int64_t> plain = PlainInteger(weightText); plain) {
-            weight = weightText;
-        } else if (const FieldNumber w = ReadFieldNumber(weightText); w.refused()) {
+        const bool plainWeight = PlainInteger(weightText).has_value();
+        const FieldNumber w =
+            plainWeight ? FieldNumber{FieldNumber::Number, 0} : ReadFieldNumber(weightText);
+        if (w.refused())
             return ImportRefusal(t.file, t.rowLine,
                                  QStringLiteral("the weight is \"%1\", %2")
                                      .arg(ShownText(weightText), FieldNumberFault(weightText)));
-        } else if (w) {
-            weight = weightText;
-        }
+        const std::optional<QByteArrayView> weight =
+            w ? std::optional<QByteArrayView>(weightText) : std::nullopt;
         bool rowJoined = false;
         l.Label = LineLabelWithWeight(
             t.hasColumn(LLabel) ? std::optional<QByteArrayView>(t.cell(LLabel)) : std::nullopt,
