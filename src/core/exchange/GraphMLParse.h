@@ -1,8 +1,9 @@
 #pragma once
 
 // The reader of GraphML documents, shared by the files that implement it: the element handlers
-// (GraphMLReader.cpp), the graph editor's markup (GraphMLEditor.cpp) and the document's bytes and
-// encodings as expat parses them (GraphMLDocument.cpp).
+// (GraphMLReader.cpp) and the entries they begin and end (GraphMLEntries.cpp), the graph editor's
+// markup (GraphMLEditor.cpp), and the document's bytes and encodings as expat parses them
+// (GraphMLDocument.cpp).
 
 #include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
