@@ -430,6 +430,29 @@ private slots:
                                            "x but no y (a position needs both)."));
     }
 
+    // A label whose number is beyond any weight goes out without one, and comes back as it was,
+    // with nothing to say.
+    void labelBeyondAnyWeight()
+    {
+        GraphModel model;
+        NodeRecord node;
+        node.Num = 1;
+        model.gNArray.push_back(node);
+        LineRecord line;
+        line.Num = 1;
+        line.Fnode = line.Snode = 1;
+        line.Label = QStringLiteral("1e400 km");
+        model.gLArray.push_back(line);
+        model.gNCount = model.gNMaxNum = model.gLCount = model.gLMaxNum = 1;
+        ImportedDrawing drawing;
+        ImportNotes notes;
+        const Result r = ReadCsvTables(CsvNodesTable(model), CsvLinesTable(model),
+                                       CsvPairFor("t.csv"), drawing, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(drawing.lineRecords[1].Label, line.Label);
+        QCOMPARE(notes.lines(), QStringList());
+    }
+
     // Half of a surrogate pair in UTF-16, which expat pairs with whatever follows, is refused
     // at its line; so is its UTF-8 form, which is no UTF-8. A whole pair is a character. A
     // fault before it is the one told.
