@@ -6,7 +6,7 @@
 #include "analysis/GraphCheck.h"
 #include "analysis/ShortPath.h"
 #include "exchange/GisImport.h"
-#include "exchange/GisNetwork.h"
+#include "gis/GisNetwork.h"
 #include "model/LengthText.h"
 
 #include <QJsonArray>

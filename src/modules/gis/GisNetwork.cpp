@@ -1,4 +1,4 @@
-#include "exchange/GisNetwork.h"
+#include "gis/GisNetwork.h"
 
 #include <geodesic.h>
 

@@ -1,8 +1,8 @@
 #include "exchange/GisImport.h"
 
 #include "exchange/ExchangeFields.h"
-#include "exchange/GisGdal.h"
-#include "exchange/GisNetwork.h"
+#include "gis/GisGdal.h"
+#include "gis/GisNetwork.h"
 #include "model/AtomicSave.h"
 #include "model/FileName.h"
 #include "model/LengthText.h"
