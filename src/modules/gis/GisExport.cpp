@@ -4,6 +4,7 @@
 #include "exchange/GeoJsonWriter.h"
 #include "gis/GisGdal.h"
 #include "model/AtomicSave.h"
+#include "model/FileName.h"
 #include "model/NumberText.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ public:
     MemoryFolder(const MemoryFolder&) = delete;
     MemoryFolder& operator=(const MemoryFolder&) = delete;
 
-    QByteArray file(const QString& name) const { return path_ + '/' + name.toUtf8(); }
+    QByteArray file(const QString& name) const { return path_ + '/' + FileNameBytes(name); }
 
     // Every file made here, replacing its namesake in folder together.
     Result commit(const QString& folder) const
@@ -101,7 +102,7 @@ public:
             const GByte* data = VSIGetMemFileBuffer(memory.constData(), &size, FALSE);
             if (!data)
                 continue;
-            files.push_back({QDir(folder).filePath(QString::fromUtf8(names[i])),
+            files.push_back({QDir(folder).filePath(FileNameFromBytes(names[i])),
                              QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))});
         }
         CSLDestroy(names);

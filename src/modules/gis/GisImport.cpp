@@ -4,10 +4,13 @@
 #include "gis/GisGdal.h"
 #include "gis/GisNetwork.h"
 #include "model/AtomicSave.h"
+#include "model/FileName.h"
 #include "model/LengthText.h"
 #include "model/NumberText.h"
 
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +33,11 @@ bool IsLineLayer(OGRLayer& layer) { return HasFields(layer, {"num", "from", "to"
 // A file that GDAL should open: it must be there and be a file.
 QString InputProblem(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat st {
+    };
+    if (::stat(FileNameBytes(path).constData(), &st) != 0)
         return QStringLiteral("No such file");
-    if (info.isDir())
+    if (S_ISDIR(st.st_mode))
         return QStringLiteral("it is a folder");
     return {};
 }
@@ -46,7 +50,7 @@ DatasetPtr OpenSource(const QString& path, Result& result)
         return {};
     }
     GdalErrors errors;
-    const QByteArray name = path.toUtf8();
+    const QByteArray name = FileNameBytes(path);
     DatasetPtr ds(GDALDataset::Open(name.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!ds)
         result = ImportRefusal(path, 0,
@@ -242,11 +246,11 @@ std::optional<std::pair<QString, QString>> OwnPair(const QString& path)
     base.chop(ext.size());
     if (base.endsWith(QLatin1String(".nodes")) || base.endsWith(QLatin1String(".lines")))
         base.chop(6);
-    else if (QFileInfo::exists(path))
+    else if (FileNameIsTaken(path))
         return std::nullopt;
     const QString nodes = base + QStringLiteral(".nodes") + ext;
     const QString lines = base + QStringLiteral(".lines") + ext;
-    if (!QFileInfo::exists(nodes) || !QFileInfo::exists(lines))
+    if (!FileNameIsTaken(nodes) || !FileNameIsTaken(lines))
         return std::nullopt;
     return std::make_pair(nodes, lines);
 }
