@@ -1,3 +1,4 @@
+#include "loader/ModuleLoader.h"
 #include "model/SameFile.h"
 #include "render/Fonts.h"
 #include "tool/BatchCommands.h"
@@ -226,7 +227,14 @@ int main(int argc, char** argv)
     QTextStream out(&stdoutDevice);
     QTextStream err(stderr);
     ToolOutput io{out, err};
-    const int exitCode = run(command, args, io);
+    int exitCode = run(command, args, io);
+    // A command that failed for want of a module failed for that alone: its library is what
+    // the user has to install. The module's problem is told once, here if nothing said it.
+    if (exitCode != kExitOk && ModuleMissing()) {
+        for (const QString& problem : UntoldModuleProblems())
+            err << problem << Qt::endl;
+        exitCode = kExitUnavailable;
+    }
 
     // A result that never reached its reader is a failure, whatever the command found.
     out.flush();

@@ -100,8 +100,6 @@ std::vector<LayoutPoint> RunSfdp(const GraphLayoutInput& input, QString& error)
 
 } // namespace
 
-QStringList LayoutNames() { return {QStringLiteral("sfdp")}; }
-
 GraphLayoutResult LayOutGraph(const GraphLayoutInput& input, const LayoutWindow& window)
 {
     GraphLayoutResult result;
