@@ -1,11 +1,11 @@
 // The document as expat parses it: one parse or two (a Chinese encoding that expat lacks is
 // converted to UTF-8 first), and the faults of its bytes told apart from plain syntax errors.
+#include "exchange/ExpatParse.h"
 #include "exchange/GraphMLParse.h"
 
 #include "model/TextCodec.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace graphml
 {
@@ -140,18 +140,7 @@ XML_Status Reader::parse(const char* encoding)
     open.push_back(Context::Document);
     depth = skipDepth = 0;
 
-    // One call for the document, in pieces only where it is larger than expat takes at once.
-    constexpr qsizetype kPiece = INT_MAX / 2;
-    const QByteArray& bytes = *document;
-    qsizetype at = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const qsizetype n = std::min(kPiece, bytes.size() - at);
-        status = XML_Parse(parser, bytes.constData() + at, int(n),
-                           at + n == bytes.size() ? XML_TRUE : XML_FALSE);
-        at += n;
-    } while (status == XML_STATUS_OK && at < bytes.size());
-    return status;
+    return ParseWholeDocument(parser, *document);
 }
 
 // A document in GB18030 (or its subsets GBK and GB2312) is converted to UTF-8 and parsed again

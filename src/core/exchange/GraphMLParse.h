@@ -5,6 +5,7 @@
 // markup (GraphMLEditor.cpp), and the document's bytes and encodings as expat parses them
 // (GraphMLDocument.cpp).
 
+#include "exchange/EntryFields.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
@@ -29,35 +30,11 @@
 namespace graphml
 {
 
-enum NodeField {
-    NLabel,
-    NX,
-    NY,
-    NRadius,
-    NColor,
-    NDrawStyle,
-    NFillColor,
-    NFillStyle,
-    NExtra1,
-    NExtra2,
-    NExtra3,
-    NExtra4,
-    NName, // the label where there is no label
-    NSize, // a diameter: the radius where there is no radius
-    NRed,  // r, g, b: the fill colour where there is no fillcolor
-    NGreen,
-    NBlue,
-    kNodeFields
-};
-enum EdgeField { ENum, ELabel, EWeight, EColor, EDrawStyle, ESpare1, ESpare2, kEdgeFields };
 enum GraphField { GXmin, GYmin, GXmax, GYmax, kGraphFields };
 
-inline const char* const kNodeNames[kNodeFields] = {
-    "label",     "x",         "y",      "radius", "color",  "drawstyle",
-    "fillcolor", "fillstyle", "extra1", "extra2", "extra3", "extra4",
-    "name",      "size",      "r",      "g",      "b"};
-inline const char* const kEdgeNames[kEdgeFields] = {"num",       "label",  "weight", "color",
-                                                    "drawstyle", "spare1", "spare2"};
+// The fields are those every graph format's attributes name.
+inline constexpr const auto& kNodeNames = kNodeFieldNames;
+inline constexpr const auto& kEdgeNames = kEdgeFieldNames;
 // The drawing range, which this program's export gives the graph.
 inline const char* const kGraphNames[kGraphFields] = {"xmin", "ymin", "xmax", "ymax"};
 
