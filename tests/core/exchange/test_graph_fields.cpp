@@ -1,12 +1,17 @@
-// The fields of the graph readers, alike in GraphML and CSV: one rule for numbers, colours in the
-// forms programs write, groups of a graph editor, keys that graph libraries repeat, the direction
-// of a graph that does not say, lines that no number gives a length, and UTF-16 text with half
-// of a surrogate pair.
+// The fields of the graph readers, alike in GraphML, CSV and node-link JSON: one rule for
+// numbers, colours in the forms programs write, groups of a graph editor, keys that graph
+// libraries repeat, the direction of a graph that does not say, lines that no number gives a
+// length, and UTF-16 text with half of a surrogate pair.
 #include "support/ExchangeFixture.h"
 
 #include "exchange/CsvTables.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/ImportedDrawing.h"
+#include "exchange/NodeLinkReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QtTest>
 
@@ -42,7 +47,8 @@ QByteArray CsvField(const QByteArray& value)
     return "\"" + QByteArray(value).replace("\"", "\"\"") + "\"";
 }
 
-enum class Format { GraphML, Csv };
+enum class Format { GraphML, Csv, NodeLink };
+const char* const kFormatNames[] = {"graphml", "csv", "node-link"};
 
 // The same node and loop as a CSV pair (the node at line 2 of the nodes table, the loop at line 2
 // of the lines table), read into drawing.
@@ -53,6 +59,19 @@ Result ReadOneNode(Format format, const QByteArray& position, const QByteArray& 
     if (format == Format::GraphML)
         return ReadGraphML(OneNodeGraphML(position, radius, colour, weight), "g.graphml", drawing,
                            notes);
+    if (format == Format::NodeLink) {
+        QJsonObject node{{"id", "1"}}, link{{"source", "1"}, {"target", "1"}};
+        for (const auto& [entry, name, value] : {std::tuple{&node, "x", position},
+                                                 {&node, "y", position},
+                                                 {&node, "radius", radius},
+                                                 {&node, "color", colour},
+                                                 {&link, "weight", weight}})
+            if (!value.isNull())
+                entry->insert(QLatin1String(name), QString::fromUtf8(value));
+        const QJsonObject graph{
+            {"directed", true}, {"nodes", QJsonArray{node}}, {"links", QJsonArray{link}}};
+        return ReadNodeLink(QJsonDocument(graph).toJson(), "g.json", drawing, notes);
+    }
     const QByteArray nodes = "num,x,y,radius,color\r\n1," + CsvField(position) + "," +
                              CsvField(position) + "," + CsvField(radius) + "," + CsvField(colour) +
                              "\r\n";
@@ -117,9 +136,9 @@ private slots:
             {"radius", "", {}},
             {"radius", " 7.5 ", {}},
         };
-        for (const Format format : {Format::Csv, Format::GraphML})
+        for (const Format format : {Format::Csv, Format::GraphML, Format::NodeLink})
             for (const auto& c : cases)
-                QTest::addRow("%s %s \"%s\"", format == Format::Csv ? "csv" : "graphml", c.field,
+                QTest::addRow("%s %s \"%s\"", kFormatNames[int(format)], c.field,
                               c.value.constData())
                     << int(format) << QString::fromLatin1(c.field) << c.value << c.fault;
     }
@@ -137,11 +156,13 @@ private slots:
                                      field == "weight" ? given : QByteArray("4"), drawing, notes);
         if (!fault.isEmpty()) {
             QVERIFY(!r);
-            const bool csv = Format(format) == Format::Csv;
+            const bool weight = field == "weight";
             const QString where =
-                !csv ? QStringLiteral("\"g.graphml\": line %1: ").arg(field == "weight" ? 4 : 3)
-                : field == "weight" ? QStringLiteral("\"t.lines.csv\": line 2: ")
-                                    : QStringLiteral("\"t.nodes.csv\": line 2: ");
+                Format(format) == Format::GraphML
+                    ? QStringLiteral("\"g.graphml\": line %1: ").arg(weight ? 4 : 3)
+                : Format(format) == Format::NodeLink
+                    ? QStringLiteral("\"g.json\": ")
+                    : QStringLiteral("\"t.%1.csv\": line 2: ").arg(weight ? "lines" : "nodes");
             QVERIFY2(r.message.startsWith("Cannot import " + where), qPrintable(r.message));
             QVERIFY2(r.message.endsWith("is \"" + value.trimmed() + "\", " + fault + "."),
                      qPrintable(r.message));
@@ -174,10 +195,9 @@ private slots:
             {"#12345", -2},      {"12,5", -2},          {"sea-blue", -2},
             {"rgb(1,2,3)", -2},
         };
-        for (const Format format : {Format::Csv, Format::GraphML})
+        for (const Format format : {Format::Csv, Format::GraphML, Format::NodeLink})
             for (const auto& c : cases)
-                QTest::addRow("%s \"%s\"", format == Format::Csv ? "csv" : "graphml",
-                              c.text.constData())
+                QTest::addRow("%s \"%s\"", kFormatNames[int(format)], c.text.constData())
                     << int(format) << c.text << c.colour;
     }
     void colours()
