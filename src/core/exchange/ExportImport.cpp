@@ -57,10 +57,12 @@ ImportOutcome LoadDrawing(const ExchangeFormat& format, const ImportRequest& req
     ImportOutcome outcome;
     GisImportOptions options = source;
     options.fit = request.fit;
+    options.flipY = request.flipY;
+    options.layout = request.layout;
     GraphModel model;
     ImportNotes notes;
     if (const Result read = format.load(request.in, options, model, notes); !read) {
-        outcome.result = Result::Failure(read.message);
+        outcome.result = read; // a usage refusal stays one
         return outcome;
     }
     return WriteImported(request, model, notes);
