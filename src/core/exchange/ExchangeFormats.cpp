@@ -6,8 +6,8 @@
 #include "exchange/GraphMLWriter.h"
 #include "exchange/NodeLinkReader.h"
 #include "model/ByteText.h"
+#include "model/FileName.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -141,10 +141,8 @@ const ExchangeFormat* FormatTable::forPath(const QString& path) const
             continue;
         if (!format->claims)
             return format;
-        if (!head) {
-            QFile file(path);
-            head = file.open(QIODevice::ReadOnly) ? file.read(kClaimBytes) : QByteArray();
-        }
+        if (!head)
+            head = FileHead(path, kClaimBytes);
         if (format->claims(*head))
             return format;
     }
