@@ -6,7 +6,10 @@
 #include "ToolProcess.h"
 
 #include "model/DrawingFile.h"
+#include "support/ExchangeFixture.h"
 
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +50,8 @@ private slots:
         QTest::newRow("networkx GEXF") << "networkx.gexf" << 16 << names;
         QTest::newRow("networkx GEXF with viz") << "viz.gexf" << 8 << names;
         QTest::newRow("networkx node-link") << "networkx-nodelink.json" << 16 << names;
+        QTest::newRow("igraph DOT") << "igraph.dot" << 16 << names;
+        QTest::newRow("Graphviz DOT laid out by neato") << "graphviz.gv" << 16 << names;
     }
     void fromGraphPrograms()
     {
@@ -91,6 +96,68 @@ private slots:
         QCOMPARE(QString::fromUtf8(path.out),
                  QStringLiteral("Short Path:34.5\n%1 -> %2 -> %3 -> %4\n")
                      .arg(labels[0], labels[1], labels[4], labels[5]));
+    }
+
+    // A drawing exported and imported again is the same drawing file but for its range line.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("DOT") << "m.dot";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(WriteDrawing(dir.filePath(QStringLiteral("m.xy")), MixedDrawing()));
+        const ToolProcessRun exported =
+            RunToolProcess({QStringLiteral("export"), QStringLiteral("m.xy"), name}, dir.path());
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        const ToolProcessRun imported =
+            RunToolProcess({QStringLiteral("import"), name, QStringLiteral("back.xy")}, dir.path());
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        const auto body = [&](const char* file) {
+            QByteArray bytes = ReadFileOrAbsent(dir.filePath(QLatin1String(file)));
+            return bytes.mid(bytes.indexOf("*", 1)); // past "*range" and its line
+        };
+        QCOMPARE(body("back.xy"), body("m.xy"));
+    }
+
+    // Graphviz draws an exported DOT where the drawing has its nodes: neato -n2 takes the
+    // positions as they are, moved only so that the picture starts at its margin.
+    void dotDrawnByNeato()
+    {
+        const QString neato = QStandardPaths::findExecutable(QStringLiteral("neato"));
+        if (neato.isEmpty())
+            QSKIP("Graphviz's neato is not installed");
+        QTemporaryDir dir;
+        QVERIFY(WriteDrawing(dir.filePath(QStringLiteral("m.xy")), MixedDrawing()));
+        QVERIFY(RunToolProcess(
+                    {QStringLiteral("export"), QStringLiteral("m.xy"), QStringLiteral("m.dot")},
+                    dir.path())
+                    .exitCode == 0);
+        QProcess run;
+        run.setWorkingDirectory(dir.path());
+        run.start(neato, {QStringLiteral("-n2"), QStringLiteral("-Tsvg"), QStringLiteral("m.dot")});
+        QVERIFY(run.waitForFinished(60000));
+        const QString svg = QString::fromUtf8(run.readAllStandardOutput());
+        const GraphModel m = MixedDrawing();
+        static const QRegularExpression node(
+            QStringLiteral("<title>n(\\d+)</title>\\s*<ellipse[^>]* cx=\"([-0-9.]+)\" "
+                           "cy=\"([-0-9.]+)\""));
+        std::optional<QPointF> shift;
+        int seen = 0;
+        for (const QRegularExpressionMatch& match : node.globalMatch(svg)) {
+            const NodeRecord& n = m.gNArray[size_t(match.captured(1).toInt())];
+            // SVG's y grows downwards.
+            const QPointF at(match.captured(2).toDouble() - n.X,
+                             -match.captured(3).toDouble() - n.Y);
+            if (!shift)
+                shift = at;
+            QVERIFY2(std::fabs(at.x() - shift->x()) < 0.01 && std::fabs(at.y() - shift->y()) < 0.01,
+                     qPrintable(match.captured(0)));
+            ++seen;
+        }
+        QCOMPARE(seen, m.gNCount);
     }
 
     // Where formats share an extension the content chooses; what no reader takes gets one

@@ -1,8 +1,9 @@
-// The graph formats of graph editors and graph libraries: GEXF and node-link JSON, as networkx
-// and D3 write them; their markup, their attribute names, the weight rule, and the refusals
-// that name the file and the line or the entry.
+// The graph formats of graph editors and graph libraries: GEXF, node-link JSON and DOT, as
+// networkx, D3, igraph and Graphviz write them; their markup, their attribute names, the weight
+// rule, and the refusals that name the file and the line or the entry.
 #include "support/ExchangeFixture.h"
 
+#include "dot/DotFormat.h"
 #include "exchange/GexfReader.h"
 #include "exchange/ImportedDrawing.h"
 #include "exchange/NodeLinkReader.h"
@@ -235,6 +236,105 @@ private slots:
         const Read r = ReadAndBuild(&ReadNodeLink, doc, QStringLiteral("bad.json"));
         QVERIFY(!r.result);
         QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+    }
+
+    // Graphviz's attributes: pos with or without its pin, in points; width and height in inches
+    // for the radius; colours by name or #RRGGBB; "\\N" and a missing label are the node's name,
+    // an empty one is empty where the default is another; x and y as igraph writes them.
+    void dotAttributes()
+    {
+        const QByteArray doc = "/* made by hand */\n"
+                               "digraph {\n"
+                               "  node [label=\"\\N\"];\n"
+                               "  a [pos=\"10,20!\", width=0.5, height=1, color=red, "
+                               "fillcolor=\"#00ff00\"];\n"
+                               "  b [pos=\" 30,-4\", label=\"Bee \\N\", shape=box, "
+                               "population=3];\n"
+                               "  c [x=7, y=8, label=\"\", color=\"red:blue\"];\n"
+                               "  a -> b [weight=2, label=\"two\"];\n"
+                               "  b -> c [color=\"#0000FF\", key=k1];\n"
+                               "  subgraph s { c -> a }\n"
+                               "}\n";
+        const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("g.dot"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 3);
+        const NodeRecord& a = r.model.gNArray[1];
+        QCOMPARE(a.Label, QStringLiteral("a"));
+        QCOMPARE(a.Radius, int16_t(18));
+        QCOMPARE(a.Color, 0xFF);
+        QCOMPARE(a.FillColor, 0xFF00);
+        QCOMPARE(a.FillStyle, int16_t(0));
+        QCOMPARE(r.model.gNArray[2].Label, QStringLiteral("Bee b"));
+        QCOMPARE(r.model.gNArray[3].Label, QString());
+        QCOMPARE(a.X, int16_t(10));
+        QCOMPARE(a.Y, int16_t(20));
+        QCOMPARE(r.model.gNArray[3].X, int16_t(7));
+        QCOMPARE(r.model.gLCount, 3);
+        QCOMPARE(r.model.gLArray[1].Label, QStringLiteral("2 two"));
+        QCOMPARE(r.model.gLArray[2].Color, 0xFF0000);
+        QCOMPARE(r.model.gLArray[3].Fnode, int16_t(3)); // in the document's order
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("ignored the node attribute \"population\"")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("ignored the node color \"red:blue\"")));
+        QVERIFY(!notes.contains(QLatin1String("shape")));
+    }
+
+    void dotRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("syntax") << QByteArray("graph {\n a -- b\n c -- \n}\n")
+                                << "line 4: this is not a well-formed DOT document (syntax error "
+                                   "near '}')";
+        QTest::newRow("empty") << QByteArray("\n") << "this DOT document holds no graph";
+        // Each leaves cgraph's scanner in a state that the next document must not inherit.
+        QTest::newRow("an unclosed string")
+            << QByteArray("graph {\n a [label=\"x") << "scanning a quoted string";
+        QTest::newRow("an unclosed comment") << QByteArray("/* graph {}") << "holds no graph";
+        QTest::newRow("text after the graph")
+            << QByteArray("graph { a [radius=x] } \"") << "the radius of node \"a\" is \"x\"";
+        QTest::newRow("NUL") << QByteArray("graph {\n a\0 }", 12)
+                             << "line 2: this is not DOT "
+                                "text: it holds a NUL byte";
+        QTest::newRow("not UTF-8")
+            << QByteArray("graph {\n\n \"\xff\" }") << "line 3: the text is not UTF-8";
+        QTest::newRow("a radius beyond a radius")
+            << QByteArray("graph { a [radius=40000] }")
+            << "the radius of node \"a\" is \"40000\", not a whole number from -32768 to 32767";
+    }
+    void dotRefusals()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, message);
+        for (int twice = 0; twice < 2; ++twice) { // the parser starts afresh after a failure
+            const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("bad.dot"));
+            QVERIFY(!r.result);
+            QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+        }
+        const Read next = ReadAndBuild(&ReadDot, "graph {\n z\n}\n", QStringLiteral("next.dot"));
+        QVERIFY2(next.result, qPrintable(next.result.message));
+        QCOMPARE(next.model.gNCount, 1);
+        QCOMPARE(next.model.gNArray[1].Label, QStringLiteral("z"));
+    }
+
+    // Every field of a drawing comes back from its DOT: texts that DOT quotes, empty labels,
+    // colours with high bits, line numbers with gaps.
+    void dotRoundTrip()
+    {
+        const GraphModel m = MixedDrawing();
+        const QByteArray doc = DotDocument(m);
+        const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("m.dot"));
+        QVERIFY2(r.result,
+                 qPrintable(r.result.message + QLatin1Char('\n') + QString::fromUtf8(doc)));
+        QCOMPARE(r.model.gNCount, m.gNCount);
+        for (int i = 1; i <= m.gNCount; ++i)
+            QVERIFY2(r.model.gNArray[size_t(i)] == m.gNArray[size_t(i)],
+                     qPrintable(QString::number(i)));
+        QCOMPARE(r.model.gLCount, m.gLCount);
+        for (int i = 1; i <= m.gLCount; ++i)
+            QVERIFY2(r.model.gLArray[size_t(i)] == m.gLArray[size_t(i)],
+                     qPrintable(QString::number(i)));
     }
 };
 

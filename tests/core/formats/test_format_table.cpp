@@ -111,9 +111,9 @@ private slots:
     {
         const auto writes = [](const ExchangeFormat& f) { return f.canWrite(); };
         const auto reads = [](const ExchangeFormat& f) { return f.canRead(); };
-        QCOMPARE(Formats().names(writes),
-                 QStringList({"svg", "pdf", "graphml", "csv", "geojson", "gpkg", "shp", "fgb"}));
-        QCOMPARE(Formats().names(reads), QStringList({"graphml", "csv", "gexf", "node-link",
+        QCOMPARE(Formats().names(writes), QStringList({"svg", "pdf", "graphml", "csv", "dot",
+                                                       "geojson", "gpkg", "shp", "fgb"}));
+        QCOMPARE(Formats().names(reads), QStringList({"graphml", "csv", "gexf", "node-link", "dot",
                                                       "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 
