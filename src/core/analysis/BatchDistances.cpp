@@ -1,6 +1,6 @@
 #include "analysis/BatchDistances.h"
 
-#include "analysis/LengthText.h"
+#include "model/LengthText.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"

@@ -1,4 +1,4 @@
-#include "exchange/GisNetwork.h"
+#include "gis/GisNetwork.h"
 
 #include <geodesic.h>
 
@@ -125,18 +125,6 @@ double GisDistance(const GisPoint& a, const GisPoint& b,
     double s12 = 0;
     geod_inverse(&g, a.y, a.x, b.y, b.x, &s12, nullptr, nullptr);
     return s12;
-}
-
-QString GisLengthText(double length)
-{
-    QString text = QString::number(std::round(length * 100) / 100, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
 }
 
 GisNetwork BuildGisNetwork(const std::vector<GisPolyline>& lines, const GisNetworkOptions& options)

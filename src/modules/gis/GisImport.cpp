@@ -1,9 +1,10 @@
 #include "exchange/GisImport.h"
 
 #include "exchange/ExchangeFields.h"
-#include "exchange/GisGdal.h"
-#include "exchange/GisNetwork.h"
+#include "gis/GisGdal.h"
+#include "gis/GisNetwork.h"
 #include "model/AtomicSave.h"
+#include "model/LengthText.h"
 #include "model/NumberText.h"
 
 #include <QFileInfo>
@@ -492,7 +493,7 @@ Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions&
     drawing.lineRecords.reserve(size_t(lineCount) + 1);
     for (const GisSegment& s : built.segments) {
         LineRecord record = DefaultLine();
-        record.Label = GisLengthText(s.length);
+        record.Label = QString::fromLatin1(LengthText(s.length));
         if (const QString& text = lines[size_t(s.polyline)].text; !text.isEmpty())
             record.Label += QLatin1Char(' ') + text;
         const auto add = [&](int from, int to) {

@@ -1,4 +1,4 @@
-#include "GraphLayout.h"
+#include "exchange/GraphLayout.h"
 
 #include <graphviz/gvc.h>
 

@@ -1,4 +1,4 @@
-#include "exchange/GisGdal.h"
+#include "gis/GisGdal.h"
 
 #include <cpl_error.h>
 

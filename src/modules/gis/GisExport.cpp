@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeFields.h"
 #include "exchange/GeoJsonWriter.h"
-#include "exchange/GisGdal.h"
+#include "gis/GisGdal.h"
 #include "model/AtomicSave.h"
 #include "model/NumberText.h"
 
