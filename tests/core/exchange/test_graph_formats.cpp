@@ -1,12 +1,14 @@
-// The graph formats of graph editors and graph libraries: GEXF, node-link JSON and DOT, as
-// networkx, D3, igraph and Graphviz write them; their markup, their attribute names, the weight
-// rule, and the refusals that name the file and the line or the entry.
+// The graph formats of graph editors and graph libraries: GEXF, node-link JSON, DOT, GML and
+// Pajek, as networkx, D3, igraph and Graphviz write them; their markup, their attribute names, the
+// weight rule, and the refusals that name the file and the line or the entry.
 #include "support/ExchangeFixture.h"
 
 #include "dot/DotFormat.h"
 #include "exchange/GexfReader.h"
+#include "exchange/GmlReader.h"
 #include "exchange/ImportedDrawing.h"
 #include "exchange/NodeLinkReader.h"
+#include "exchange/PajekReader.h"
 
 #include <QtTest>
 
@@ -335,6 +337,156 @@ private slots:
         for (int i = 1; i <= m.gLCount; ++i)
             QVERIFY2(r.model.gLArray[size_t(i)] == m.gLArray[size_t(i)],
                      qPrintable(QString::number(i)));
+    }
+
+    // The positions, sizes and colours in graphics where x and y are not given, &-escapes,
+    // comments, keys in any case, lists without a field and later graphs noted.
+    void gmlAttributes()
+    {
+        const QByteArray doc =
+            "# a comment\n"
+            "Creator \"by hand\"\n"
+            "graph [\n"
+            "  directed 1\n"
+            "  node [ id 1 Label \"A &amp; &#21271;\" graphics [ x 10 y 20 w 8 "
+            "H 12 fill \"#FF0000\" outline \"#0000ff\" Line [ point [ x 1 ] ] ] ]\n"
+            "  node [ id 2 x 30 y 40 graphics [ x 0 y 0 ] style [ a 1 ] ]\n"
+            "  edge [ source 1 target 2 weight 3.5 label \"main\"\n"
+            "         graphics [ fill \"#00FF00\" ] ]\n"
+            "]\n"
+            "graph [ node [ id 9 ] ]\n";
+        const Read r = ReadAndBuild(&ReadGml, doc, QStringLiteral("g.gml"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 2);
+        const NodeRecord& a = r.model.gNArray[1];
+        QCOMPARE(a.Label, QStringLiteral("A & 北"));
+        QCOMPARE(a.X, int16_t(10));
+        QCOMPARE(a.Radius, int16_t(4));
+        QCOMPARE(a.FillColor, 0xFF);
+        QCOMPARE(a.FillStyle, int16_t(0));
+        QCOMPARE(a.Color, 0xFF0000);
+        QCOMPARE(r.model.gNArray[2].X, int16_t(30)); // x and y win over graphics
+        QCOMPARE(r.model.gLCount, 1);                // directed
+        QCOMPARE(r.model.gLArray[1].Label, QStringLiteral("3.5 main"));
+        QCOMPARE(r.model.gLArray[1].Color, 0xFF00);
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("line 6: ignored the node list \"style\"")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("line 10: ignored every graph after the first")));
+    }
+
+    // Text in the format's own ISO-8859-1 is read as such.
+    void gmlLatin1()
+    {
+        const Read r = ReadAndBuild(&ReadGml, "graph [ node [ id 1 label \"Z\xFCrich\" ] ]",
+                                    QStringLiteral("g.gml"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNArray[1].Label, QStringLiteral("Zürich"));
+        QVERIFY(r.notes.join(u'\n').contains(QLatin1String("read as ISO-8859-1")));
+    }
+
+    void gmlRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no graph") << QByteArray("Creator \"x\"\n")
+                                  << "line 2: this GML document "
+                                     "holds no graph";
+        QTest::newRow("unclosed list") << QByteArray("graph [\n node [ id 1 ]\n")
+                                       << "line 3: this is not a well-formed GML document (it "
+                                          "ends where a key or \"]\" is needed)";
+        QTest::newRow("unclosed string") << QByteArray("graph [\n node [ id 1 label \"x ]\n]")
+                                         << "line 2: this is not a "
+                                            "well-formed GML document (a "
+                                            "string is not closed)";
+        QTest::newRow("a value missing") << QByteArray("graph [\n node [ id ]\n]")
+                                         << "line 2: this is not a well-formed GML "
+                                            "document (\"]\" stands where a value is "
+                                            "needed)";
+        QTest::newRow("a node without an id")
+            << QByteArray("graph [\n node [ label \"a\" ]\n]") << "line 2: a node has no id";
+        QTest::newRow("an edge without a target")
+            << QByteArray("graph [\n node [ id 1 ]\n edge [ source 1 ]\n]")
+            << "line 3: an edge needs both a source and a target";
+        QTest::newRow("a weight that is a string")
+            << QByteArray("graph [ node [ id 1 ]\n edge [ source 1 target 1 weight \"w\" ] ]")
+            << "line 2: the weight of the edge from \"1\" to \"1\" is \"w\", not a number";
+    }
+    void gmlRefusals()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, message);
+        const Read r = ReadAndBuild(&ReadGml, doc, QStringLiteral("bad.gml"));
+        QVERIFY(!r.result);
+        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+    }
+
+    // Vertices not listed are nodes of their number; quoted labels with spaces; Pajek's label
+    // and colour keys and networkx's pairs; arcs and edges in one file, and the list forms.
+    void pajekSections()
+    {
+        const QByteArray doc = "% made by hand\r\n"
+                               "*Network towns\r\n"
+                               "*Vertices 4\r\n"
+                               "1 \"North Gate\" 0.1 0.2 0.5 ellipse ic Red radius 7\r\n"
+                               "3 c 0.5 0.5 box x_fact 2 population 12\r\n"
+                               "*Arcs\r\n"
+                               "1 3 2.5 l \"ring\" c Blue\r\n"
+                               "*Edges\r\n"
+                               "3 4\r\n"
+                               "*Arcslist\r\n"
+                               "2 1 3 4\r\n"
+                               "*Partition p\r\n"
+                               "1\r\n";
+        const Read r = ReadAndBuild(&ReadPajek, doc, QStringLiteral("g.net"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 4);
+        QCOMPARE(r.model.gNArray[1].Label, QStringLiteral("North Gate"));
+        QCOMPARE(r.model.gNArray[1].Radius, int16_t(7));
+        QCOMPARE(r.model.gNArray[1].FillColor, 0xFF);
+        QCOMPARE(r.model.gNArray[2].Label, QStringLiteral("2"));
+        QCOMPARE(r.model.gNArray[4].Label, QStringLiteral("4"));
+        QCOMPARE(r.model.gLCount, 1 + 2 + 3);
+        QCOMPARE(r.model.gLArray[1].Label, QStringLiteral("2.5 ring"));
+        QCOMPARE(r.model.gLArray[1].Color, 0xFF0000);
+        QCOMPARE(r.model.gLArray[4].Fnode, int16_t(2));
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("line 5: ignored the vertex key \"population\"")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("line 12: ignored the section *Partition")));
+        QVERIFY(!notes.contains(QLatin1String("x_fact")));
+    }
+
+    void pajekRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no vertices") << QByteArray("% nothing\n")
+                                     << "line 1: this is not a Pajek network: it has no *Vertices";
+        QTest::newRow("a line before the vertices")
+            << QByteArray("1 2\n*Vertices 2\n") << "line 1: this is not a Pajek network";
+        QTest::newRow("too many vertices")
+            << QByteArray("*Vertices 40000\n") << "line 1: *Vertices needs the number of vertices";
+        QTest::newRow("a vertex beyond the count") << QByteArray("*Vertices 2\n3 c\n")
+                                                   << "line 2: \"3\" is not the number of a vertex "
+                                                      "from 1 to 2";
+        QTest::newRow("vertices out of order")
+            << QByteArray("*Vertices 3\n2 b\n1 a\n") << "line 3: vertex 1 comes after vertex 2";
+        QTest::newRow("an arc to no vertex") << QByteArray("*Vertices 2\n*Arcs\n1 5\n")
+                                             << "line 3: \"5\" is not the number of a "
+                                                "vertex from 1 to 2";
+        QTest::newRow("arcs before vertices")
+            << QByteArray("*Arcs\n1 2\n") << "line 1: *Arcs comes before *Vertices";
+        QTest::newRow("not UTF-8")
+            << QByteArray("*Vertices 1\n1 \"\xFF\"\n") << "line 2: the text is not UTF-8";
+    }
+    void pajekRefusals()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, message);
+        const Read r = ReadAndBuild(&ReadPajek, doc, QStringLiteral("bad.net"));
+        QVERIFY(!r.result);
+        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
     }
 };
 
