@@ -153,6 +153,8 @@ private:
     // A value: a scalar into kind and text, or a list skipped when skip is set.
     Result value(Token& kind, bool skipList);
     Result skipList();
+    // The next key of a list, or closed at its end.
+    Result nextKey(bool& closed);
     Result readGraph();
     Result readEntry(EntryKind kind, qsizetype line);
     Result readGraphics(EntryMarkup& markup, bool node);
@@ -164,6 +166,15 @@ private:
     EntryTexts nodeTexts{EntryKind::Node};
     EntryTexts edgeTexts{EntryKind::Edge};
 };
+
+Result Reader::nextKey(bool& closed)
+{
+    const Token t = scan.next();
+    closed = t == Token::Close;
+    if (closed || t == Token::Key)
+        return {};
+    return unexpected(t, "a key or \"]\"");
+}
 
 Result Reader::skipList()
 {
@@ -190,11 +201,12 @@ Result Reader::readGraphics(EntryMarkup& markup, bool node)
 {
     std::optional<double> w, h;
     for (;;) {
-        Token t = scan.next();
-        if (t == Token::Close)
+        bool closed = false;
+        if (Result r = nextKey(closed); !r)
+            return r;
+        if (closed)
             break;
-        if (t != Token::Key)
-            return unexpected(t, "a key or \"]\"");
+        Token t = Token::Key;
         const QByteArray key = scan.text.toByteArray().toLower();
         if (Result r = value(t, true); !r)
             return r;
@@ -226,11 +238,12 @@ Result Reader::readEntry(EntryKind kind, qsizetype line)
     EntryMarkup markup;
     std::string id, ends[2];
     for (;;) {
-        Token t = scan.next();
-        if (t == Token::Close)
+        bool closed = false;
+        if (Result r = nextKey(closed); !r)
+            return r;
+        if (closed)
             break;
-        if (t != Token::Key)
-            return unexpected(t, "a key or \"]\"");
+        Token t = Token::Key;
         const QByteArray key = scan.text.toByteArray();
         const qsizetype keyLine = scan.line;
         if (Result r = value(t, false); !r)
@@ -270,11 +283,12 @@ Result Reader::readEntry(EntryKind kind, qsizetype line)
 Result Reader::readGraph()
 {
     for (;;) {
-        Token t = scan.next();
-        if (t == Token::Close)
+        bool closed = false;
+        if (Result r = nextKey(closed); !r)
+            return r;
+        if (closed)
             return {};
-        if (t != Token::Key)
-            return unexpected(t, "a key or \"]\"");
+        Token t = Token::Key;
         const QByteArray key = scan.text.toByteArray();
         const qsizetype line = scan.line;
         const bool entry = key == "node" || key == "edge";

@@ -121,49 +121,6 @@ private slots:
         QVERIFY(notes.contains(QLatin1String("each edge became a line each way")));
     }
 
-    void gexfRefusals_data()
-    {
-        QTest::addColumn<QByteArray>("doc");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("not GEXF") << QByteArray("<graphml/>")
-                                  << "line 1: this is not a GEXF document: its root element is "
-                                     "<graphml>, not <gexf>";
-        QTest::newRow("not XML") << QByteArray("<gexf>\n<graph>\n</gexf>")
-                                 << "line 3: this is not a well-formed GEXF document (mismatched "
-                                    "tag)";
-        QTest::newRow("document type")
-            << QByteArray("<!DOCTYPE gexf [<!ENTITY a \"b\">]>\n<gexf/>")
-            << "line 1: this is not a well-formed GEXF document (it declares a document type";
-        QTest::newRow("no graph") << QByteArray("<gexf>\n</gexf>")
-                                  << "line 2: this GEXF document holds no graph";
-        QTest::newRow("half a position")
-            << Gexf("<graph><attributes class=\"node\"><attribute id=\"0\" title=\"x\"/>"
-                    "</attributes>\n<nodes><node id=\"a\"><attvalues><attvalue for=\"0\" "
-                    "value=\"1\"/></attvalues></node></nodes></graph>")
-            << "line 4: node \"a\" has an x but no y";
-        QTest::newRow("a weight that is no number")
-            << Gexf("<graph><nodes><node id=\"a\"/></nodes>\n<edges>\n<edge source=\"a\" "
-                    "target=\"a\" weight=\"heavy\"/></edges></graph>")
-            << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number";
-        QTest::newRow("an edge without its target")
-            << Gexf("<graph><edges>\n<edge source=\"a\"/></edges></graph>")
-            << "line 4: an edge needs both a source and a target";
-        QTest::newRow("a line to no node")
-            << Gexf("<graph><nodes><node id=\"a\"/></nodes><edges>\n<edge source=\"a\" "
-                    "target=\"b\"/></edges></graph>")
-            << "b";
-    }
-    void gexfRefusals()
-    {
-        QFETCH(QByteArray, doc);
-        QFETCH(QString, message);
-        const Read r = ReadAndBuild(&ReadGexf, doc, QStringLiteral("bad.gexf"));
-        QVERIFY(!r.result);
-        QVERIFY2(r.result.message.startsWith(QLatin1String("Cannot import \"bad.gexf\"")),
-                 qPrintable(r.result.message));
-        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
-    }
-
     // networkx's node_link_data: string ids, x and y members, an undirected graph whose links
     // carry weights.
     void nodeLinkFromNetworkx()
@@ -206,40 +163,6 @@ private slots:
         QVERIFY(notes.contains(QLatin1String("ignored the link member \"value\"")));
     }
 
-    void nodeLinkRefusals_data()
-    {
-        QTest::addColumn<QByteArray>("doc");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("syntax") << QByteArray("{\"nodes\": [\n{\"id\": 1,}\n]}")
-                                << "line 2: this is not well-formed JSON";
-        QTest::newRow("no nodes") << QByteArray("[1, 2]") << "it is no JSON object";
-        QTest::newRow("nodes not an array")
-            << QByteArray(R"({"nodes": {}})") << "it has no array \"nodes\"";
-        QTest::newRow("a node that is no object") << QByteArray(R"({"nodes": [{"id": "a"}, 7]})")
-                                                  << "entry 2 of \"nodes\" is not an "
-                                                     "object";
-        QTest::newRow("an id that is an object")
-            << QByteArray(R"({"nodes": [{"id": {}}]})")
-            << "the id of entry 1 of \"nodes\" is not a text or a number";
-        QTest::newRow("a link without a target")
-            << QByteArray(R"({"nodes": [{"id": "a"}], "links": [{"source": "a"}]})")
-            << "the target of entry 1 of \"links\" is not a node's id";
-        QTest::newRow("a radius beyond a radius")
-            << QByteArray(R"({"nodes": [{"id": "a", "radius": 1e6}]})")
-            << "the radius of node \"a\" is \"1000000\", not a whole number from -32768 to 32767";
-        QTest::newRow("a position that is no number")
-            << QByteArray(R"({"nodes": [{"id": "a", "x": "left", "y": 1}]})")
-            << "the x of node \"a\" is \"left\", not a number";
-    }
-    void nodeLinkRefusals()
-    {
-        QFETCH(QByteArray, doc);
-        QFETCH(QString, message);
-        const Read r = ReadAndBuild(&ReadNodeLink, doc, QStringLiteral("bad.json"));
-        QVERIFY(!r.result);
-        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
-    }
-
     // Graphviz's attributes: pos with or without its pin, in points; width and height in inches
     // for the radius; colours by name or #RRGGBB; "\\N" and a missing label are the node's name,
     // an empty one is empty where the default is another; x and y as igraph writes them.
@@ -280,44 +203,6 @@ private slots:
                  qPrintable(notes));
         QVERIFY(notes.contains(QLatin1String("ignored the node color \"red:blue\"")));
         QVERIFY(!notes.contains(QLatin1String("shape")));
-    }
-
-    void dotRefusals_data()
-    {
-        QTest::addColumn<QByteArray>("doc");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("syntax") << QByteArray("graph {\n a -- b\n c -- \n}\n")
-                                << "line 4: this is not a well-formed DOT document (syntax error "
-                                   "near '}')";
-        QTest::newRow("empty") << QByteArray("\n") << "this DOT document holds no graph";
-        // Each leaves cgraph's scanner in a state that the next document must not inherit.
-        QTest::newRow("an unclosed string")
-            << QByteArray("graph {\n a [label=\"x") << "scanning a quoted string";
-        QTest::newRow("an unclosed comment") << QByteArray("/* graph {}") << "holds no graph";
-        QTest::newRow("text after the graph")
-            << QByteArray("graph { a [radius=x] } \"") << "the radius of node \"a\" is \"x\"";
-        QTest::newRow("NUL") << QByteArray("graph {\n a\0 }", 12)
-                             << "line 2: this is not DOT "
-                                "text: it holds a NUL byte";
-        QTest::newRow("not UTF-8")
-            << QByteArray("graph {\n\n \"\xff\" }") << "line 3: the text is not UTF-8";
-        QTest::newRow("a radius beyond a radius")
-            << QByteArray("graph { a [radius=40000] }")
-            << "the radius of node \"a\" is \"40000\", not a whole number from -32768 to 32767";
-    }
-    void dotRefusals()
-    {
-        QFETCH(QByteArray, doc);
-        QFETCH(QString, message);
-        for (int twice = 0; twice < 2; ++twice) { // the parser starts afresh after a failure
-            const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("bad.dot"));
-            QVERIFY(!r.result);
-            QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
-        }
-        const Read next = ReadAndBuild(&ReadDot, "graph {\n z\n}\n", QStringLiteral("next.dot"));
-        QVERIFY2(next.result, qPrintable(next.result.message));
-        QCOMPARE(next.model.gNCount, 1);
-        QCOMPARE(next.model.gNArray[1].Label, QStringLiteral("z"));
     }
 
     // Every field of a drawing comes back from its DOT: texts that DOT quotes, empty labels,
@@ -385,42 +270,6 @@ private slots:
         QVERIFY(r.notes.join(u'\n').contains(QLatin1String("read as ISO-8859-1")));
     }
 
-    void gmlRefusals_data()
-    {
-        QTest::addColumn<QByteArray>("doc");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no graph") << QByteArray("Creator \"x\"\n")
-                                  << "line 2: this GML document "
-                                     "holds no graph";
-        QTest::newRow("unclosed list") << QByteArray("graph [\n node [ id 1 ]\n")
-                                       << "line 3: this is not a well-formed GML document (it "
-                                          "ends where a key or \"]\" is needed)";
-        QTest::newRow("unclosed string") << QByteArray("graph [\n node [ id 1 label \"x ]\n]")
-                                         << "line 2: this is not a "
-                                            "well-formed GML document (a "
-                                            "string is not closed)";
-        QTest::newRow("a value missing") << QByteArray("graph [\n node [ id ]\n]")
-                                         << "line 2: this is not a well-formed GML "
-                                            "document (\"]\" stands where a value is "
-                                            "needed)";
-        QTest::newRow("a node without an id")
-            << QByteArray("graph [\n node [ label \"a\" ]\n]") << "line 2: a node has no id";
-        QTest::newRow("an edge without a target")
-            << QByteArray("graph [\n node [ id 1 ]\n edge [ source 1 ]\n]")
-            << "line 3: an edge needs both a source and a target";
-        QTest::newRow("a weight that is a string")
-            << QByteArray("graph [ node [ id 1 ]\n edge [ source 1 target 1 weight \"w\" ] ]")
-            << "line 2: the weight of the edge from \"1\" to \"1\" is \"w\", not a number";
-    }
-    void gmlRefusals()
-    {
-        QFETCH(QByteArray, doc);
-        QFETCH(QString, message);
-        const Read r = ReadAndBuild(&ReadGml, doc, QStringLiteral("bad.gml"));
-        QVERIFY(!r.result);
-        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
-    }
-
     // Vertices not listed are nodes of their number; quoted labels with spaces; Pajek's label
     // and colour keys and networkx's pairs; arcs and edges in one file, and the list forms.
     void pajekSections()
@@ -457,36 +306,202 @@ private slots:
         QVERIFY(!notes.contains(QLatin1String("x_fact")));
     }
 
-    void pajekRefusals_data()
+    // Every reader refuses with the file, the line or the entry and the reason, twice alike (no
+    // state is left from one document to the next), and reads the next document as if alone.
+    void refusals_data()
     {
         QTest::addColumn<QByteArray>("doc");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no vertices") << QByteArray("% nothing\n")
-                                     << "line 1: this is not a Pajek network: it has no *Vertices";
-        QTest::newRow("a line before the vertices")
-            << QByteArray("1 2\n*Vertices 2\n") << "line 1: this is not a Pajek network";
-        QTest::newRow("too many vertices")
-            << QByteArray("*Vertices 40000\n") << "line 1: *Vertices needs the number of vertices";
-        QTest::newRow("a vertex beyond the count") << QByteArray("*Vertices 2\n3 c\n")
-                                                   << "line 2: \"3\" is not the number of a vertex "
-                                                      "from 1 to 2";
-        QTest::newRow("vertices out of order")
-            << QByteArray("*Vertices 3\n2 b\n1 a\n") << "line 3: vertex 1 comes after vertex 2";
-        QTest::newRow("an arc to no vertex") << QByteArray("*Vertices 2\n*Arcs\n1 5\n")
-                                             << "line 3: \"5\" is not the number of a "
-                                                "vertex from 1 to 2";
-        QTest::newRow("arcs before vertices")
-            << QByteArray("*Arcs\n1 2\n") << "line 1: *Arcs comes before *Vertices";
-        QTest::newRow("not UTF-8")
-            << QByteArray("*Vertices 1\n1 \"\xFF\"\n") << "line 2: the text is not UTF-8";
+        QTest::addColumn<QString>("format");
+        gexfRefusalRows();
+        nodeLinkRefusalRows();
+        dotRefusalRows();
+        gmlRefusalRows();
+        pajekRefusalRows();
     }
-    void pajekRefusals()
+    void refusals()
     {
         QFETCH(QByteArray, doc);
         QFETCH(QString, message);
-        const Read r = ReadAndBuild(&ReadPajek, doc, QStringLiteral("bad.net"));
-        QVERIFY(!r.result);
-        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+        QFETCH(QString, format);
+        const struct {
+            const char* format;
+            ReadFn read;
+            QByteArray next;
+        } readers[] = {
+            {"gexf", &ReadGexf, Gexf("<graph><nodes><node id=\"z\"/></nodes></graph>")},
+            {"json", &ReadNodeLink, R"({"nodes": [{"id": "z"}]})"},
+            {"dot", &ReadDot, "graph {\n z\n}\n"},
+            {"gml", &ReadGml, "graph [ node [ id 1 label \"z\" ] ]"},
+            {"net", &ReadPajek, "*Vertices 1\n1 z\n"},
+        };
+        for (const auto& reader : readers) {
+            if (format != QLatin1String(reader.format))
+                continue;
+            const QString file = QStringLiteral("bad.") + format;
+            for (int twice = 0; twice < 2; ++twice) {
+                const Read r = ReadAndBuild(reader.read, doc, file);
+                QVERIFY(!r.result);
+                QVERIFY2(
+                    r.result.message.startsWith(QStringLiteral("Cannot import \"%1\"").arg(file)),
+                    qPrintable(r.result.message));
+                QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+            }
+            const Read next = ReadAndBuild(reader.read, reader.next, QStringLiteral("next"));
+            QVERIFY2(next.result, qPrintable(next.result.message));
+            QCOMPARE(next.model.gNCount, 1);
+            QCOMPARE(next.model.gNArray[1].Label, QStringLiteral("z"));
+        }
+    }
+
+private:
+    static void gexfRefusalRows()
+    {
+        QTest::newRow("not GEXF") << QByteArray("<graphml/>")
+                                  << "line 1: this is not a GEXF document: its root element is "
+                                     "<graphml>, not <gexf>"
+                                  << QStringLiteral("gexf");
+        QTest::newRow("not XML") << QByteArray("<gexf>\n<graph>\n</gexf>")
+                                 << "line 3: this is not a well-formed GEXF document (mismatched "
+                                    "tag)"
+                                 << QStringLiteral("gexf");
+        QTest::newRow("document type")
+            << QByteArray("<!DOCTYPE gexf [<!ENTITY a \"b\">]>\n<gexf/>")
+            << "line 1: this is not a well-formed GEXF document (it declares a document type"
+            << QStringLiteral("gexf");
+        QTest::newRow("no graph") << QByteArray("<gexf>\n</gexf>")
+                                  << "line 2: this GEXF document holds no graph"
+                                  << QStringLiteral("gexf");
+        QTest::newRow("half a position")
+            << Gexf("<graph><attributes class=\"node\"><attribute id=\"0\" title=\"x\"/>"
+                    "</attributes>\n<nodes><node id=\"a\"><attvalues><attvalue for=\"0\" "
+                    "value=\"1\"/></attvalues></node></nodes></graph>")
+            << "line 4: node \"a\" has an x but no y" << QStringLiteral("gexf");
+        QTest::newRow("a weight that is no number")
+            << Gexf("<graph><nodes><node id=\"a\"/></nodes>\n<edges>\n<edge source=\"a\" "
+                    "target=\"a\" weight=\"heavy\"/></edges></graph>")
+            << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number"
+            << QStringLiteral("gexf");
+        QTest::newRow("an edge without its target")
+            << Gexf("<graph><edges>\n<edge source=\"a\"/></edges></graph>")
+            << "line 4: an edge needs both a source and a target" << QStringLiteral("gexf");
+        QTest::newRow("a line to no node")
+            << Gexf("<graph><nodes><node id=\"a\"/></nodes><edges>\n<edge source=\"a\" "
+                    "target=\"b\"/></edges></graph>")
+            << "b" << QStringLiteral("gexf");
+    }
+    static void nodeLinkRefusalRows()
+    {
+        QTest::newRow("syntax") << QByteArray("{\"nodes\": [\n{\"id\": 1,}\n]}")
+                                << "line 2: this is not well-formed JSON" << QStringLiteral("json");
+        QTest::newRow("no nodes") << QByteArray("[1, 2]") << "it is no JSON object"
+                                  << QStringLiteral("json");
+        QTest::newRow("nodes not an array")
+            << QByteArray(R"({"nodes": {}})") << "it has no array \"nodes\""
+            << QStringLiteral("json");
+        QTest::newRow("a node that is no object") << QByteArray(R"({"nodes": [{"id": "a"}, 7]})")
+                                                  << "entry 2 of \"nodes\" is not an "
+                                                     "object"
+                                                  << QStringLiteral("json");
+        QTest::newRow("an id that is an object")
+            << QByteArray(R"({"nodes": [{"id": {}}]})")
+            << "the id of entry 1 of \"nodes\" is not a text or a number" << QStringLiteral("json");
+        QTest::newRow("a link without a target")
+            << QByteArray(R"({"nodes": [{"id": "a"}], "links": [{"source": "a"}]})")
+            << "the target of entry 1 of \"links\" is not a node's id" << QStringLiteral("json");
+        QTest::newRow("a radius beyond a radius")
+            << QByteArray(R"({"nodes": [{"id": "a", "radius": 1e6}]})")
+            << "the radius of node \"a\" is \"1000000\", not a whole number from -32768 to 32767"
+            << QStringLiteral("json");
+        QTest::newRow("a position that is no number")
+            << QByteArray(R"({"nodes": [{"id": "a", "x": "left", "y": 1}]})")
+            << "the x of node \"a\" is \"left\", not a number" << QStringLiteral("json");
+    }
+    static void dotRefusalRows()
+    {
+        QTest::newRow("syntax") << QByteArray("graph {\n a -- b\n c -- \n}\n")
+                                << "line 4: this is not a well-formed DOT document (syntax error "
+                                   "near '}')"
+                                << QStringLiteral("dot");
+        QTest::newRow("empty") << QByteArray("\n") << "this DOT document holds no graph"
+                               << QStringLiteral("dot");
+        // Each leaves cgraph's scanner in a state that the next document must not inherit.
+        QTest::newRow("an unclosed string") << QByteArray("graph {\n a [label=\"x")
+                                            << "scanning a quoted string" << QStringLiteral("dot");
+        QTest::newRow("an unclosed comment")
+            << QByteArray("/* graph {}") << "holds no graph" << QStringLiteral("dot");
+        QTest::newRow("text after the graph")
+            << QByteArray("graph { a [radius=x] } \"") << "the radius of node \"a\" is \"x\""
+            << QStringLiteral("dot");
+        QTest::newRow("NUL") << QByteArray("graph {\n a\0 }", 12)
+                             << "line 2: this is not DOT "
+                                "text: it holds a NUL byte"
+                             << QStringLiteral("dot");
+        QTest::newRow("not UTF-8") << QByteArray("graph {\n\n \"\xff\" }")
+                                   << "line 3: the text is not UTF-8" << QStringLiteral("dot");
+        QTest::newRow("a radius beyond a radius")
+            << QByteArray("graph { a [radius=40000] }")
+            << "the radius of node \"a\" is \"40000\", not a whole number from -32768 to 32767"
+            << QStringLiteral("dot");
+    }
+    static void gmlRefusalRows()
+    {
+        QTest::newRow("no graph") << QByteArray("Creator \"x\"\n")
+                                  << "line 2: this GML document "
+                                     "holds no graph"
+                                  << QStringLiteral("gml");
+        QTest::newRow("unclosed list") << QByteArray("graph [\n node [ id 1 ]\n")
+                                       << "line 3: this is not a well-formed GML document (it "
+                                          "ends where a key or \"]\" is needed)"
+                                       << QStringLiteral("gml");
+        QTest::newRow("unclosed string") << QByteArray("graph [\n node [ id 1 label \"x ]\n]")
+                                         << "line 2: this is not a "
+                                            "well-formed GML document (a "
+                                            "string is not closed)"
+                                         << QStringLiteral("gml");
+        QTest::newRow("a value missing") << QByteArray("graph [\n node [ id ]\n]")
+                                         << "line 2: this is not a well-formed GML "
+                                            "document (\"]\" stands where a value is "
+                                            "needed)"
+                                         << QStringLiteral("gml");
+        QTest::newRow("a node without an id")
+            << QByteArray("graph [\n node [ label \"a\" ]\n]") << "line 2: a node has no id"
+            << QStringLiteral("gml");
+        QTest::newRow("an edge without a target")
+            << QByteArray("graph [\n node [ id 1 ]\n edge [ source 1 ]\n]")
+            << "line 3: an edge needs both a source and a target" << QStringLiteral("gml");
+        QTest::newRow("a weight that is a string")
+            << QByteArray("graph [ node [ id 1 ]\n edge [ source 1 target 1 weight \"w\" ] ]")
+            << "line 2: the weight of the edge from \"1\" to \"1\" is \"w\", not a number"
+            << QStringLiteral("gml");
+    }
+    static void pajekRefusalRows()
+    {
+        QTest::newRow("no vertices")
+            << QByteArray("% nothing\n")
+            << "line 1: this is not a Pajek network: it has no *Vertices" << QStringLiteral("net");
+        QTest::newRow("a line before the vertices")
+            << QByteArray("1 2\n*Vertices 2\n") << "line 1: this is not a Pajek network"
+            << QStringLiteral("net");
+        QTest::newRow("too many vertices")
+            << QByteArray("*Vertices 40000\n") << "line 1: *Vertices needs the number of vertices"
+            << QStringLiteral("net");
+        QTest::newRow("a vertex beyond the count") << QByteArray("*Vertices 2\n3 c\n")
+                                                   << "line 2: \"3\" is not the number of a vertex "
+                                                      "from 1 to 2"
+                                                   << QStringLiteral("net");
+        QTest::newRow("vertices out of order")
+            << QByteArray("*Vertices 3\n2 b\n1 a\n") << "line 3: vertex 1 comes after vertex 2"
+            << QStringLiteral("net");
+        QTest::newRow("an arc to no vertex") << QByteArray("*Vertices 2\n*Arcs\n1 5\n")
+                                             << "line 3: \"5\" is not the number of a "
+                                                "vertex from 1 to 2"
+                                             << QStringLiteral("net");
+        QTest::newRow("arcs before vertices")
+            << QByteArray("*Arcs\n1 2\n") << "line 1: *Arcs comes before *Vertices"
+            << QStringLiteral("net");
+        QTest::newRow("not UTF-8") << QByteArray("*Vertices 1\n1 \"\xFF\"\n")
+                                   << "line 2: the text is not UTF-8" << QStringLiteral("net");
     }
 };
 
