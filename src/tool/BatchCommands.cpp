@@ -14,6 +14,7 @@
 #include "tool/ExchangeCommands.h"
 #include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
+#include "tool/ToolOptions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -240,7 +241,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage();
+            return usage(qPrintable(UnknownOptionText(u"routes", a)));
         } else {
             positional << a;
         }
@@ -326,7 +327,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage();
+            return usage(qPrintable(UnknownOptionText(u"distances", a)));
         } else {
             positional << a;
         }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct GisEllipsoid {
 struct GisNetworkOptions {
     double snap = 0; // node points within this distance (coordinate units) become one
     std::optional<GisEllipsoid> geodesic;
+    // The plane snap distances are measured on (a projection of longitude and latitude in
+    // metres); the coordinates themselves when empty.
+    std::function<GisPoint(const GisPoint&)> plane;
 };
 
 struct GisSegment {
