@@ -1,5 +1,7 @@
 #include "formats/Formats.h"
 
+#include "dot/DotFormat.h"
+
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
 
@@ -48,7 +50,7 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), GisFormats()};
     return table;
 }
 
