@@ -14,6 +14,7 @@
 #include "tool/ExchangeCommands.h"
 #include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
+#include "tool/StreetCommands.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -209,6 +210,8 @@ int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pa
 
 int RunRoutes(const QStringList& args, ToolOutput& io)
 {
+    if (IsStreetRoutes(args))
+        return RunStreetRoutes(args, io);
     QStringList positional;
     std::optional<QString> from, pairsFile;
     QStringList to;
