@@ -8,9 +8,9 @@
 #include "model/CsvText.h"
 #include "model/InputFile.h"
 #include "model/SameFile.h"
-#include "osm/OsmStreets.h"
 #include "streets/PositionCrs.h"
 #include "streets/StreetFiles.h"
+#include "streets/StreetFormat.h"
 #include "streets/StreetIndex.h"
 #include "streets/StreetSearch.h"
 #include "tool/ExchangeCommands.h"
@@ -28,6 +28,7 @@ namespace
 {
 
 constexpr int kMaxThreads = 1024;
+constexpr int kExitMissingModule = 69;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
@@ -312,9 +313,17 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
             << Qt::endl;
         return kExitFileError;
     }
+    const StreetBytesReader reader = RegisteredStreetReader();
+    if (!reader) {
+        io.err << QStringLiteral("Cannot read %1: OpenStreetMap files are read by the osm module, "
+                                 "which is not there.")
+                      .arg(QuotedPath(shown(a.streets)))
+               << Qt::endl;
+        return kExitMissingModule;
+    }
     StreetBuilder builder;
     QStringList notes;
-    const Result read = ReadOsmStreets(bytes, a.streets, a.profile, builder, notes);
+    const Result read = reader(bytes, a.streets, a.profile, builder, notes);
     bytes = QByteArray();
     for (const QString& note : notes)
         io.err << note << Qt::endl;

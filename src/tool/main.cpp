@@ -1,5 +1,7 @@
 #include "model/SameFile.h"
+#include "osm/OsmStreets.h"
 #include "render/Fonts.h"
+#include "streets/StreetFormat.h"
 #include "tool/BatchCommands.h"
 #include "tool/CommandHelp.h"
 #include "tool/ExchangeCommands.h"
@@ -200,6 +202,7 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
+    SetStreetReader(&ReadOsmStreets);
     qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 

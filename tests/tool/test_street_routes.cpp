@@ -278,6 +278,69 @@ private slots:
         QVERIFY2(run.out.endsWith(",816.13,Willow Street -> 8th Street\r\n"), run.out.constData());
     }
 
+    // import draws the streets: a node per junction, in metres, a line per way a piece runs,
+    // labelled with its length; the routes over the drawing are those over the streets. A city
+    // past the drawing's cap is refused with its counts, nothing written.
+    void importDrawsStreets_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("imported");
+        QTest::newRow("car") << "car"
+                             << "Imported 9 nodes and 22 lines.";
+        QTest::newRow("foot") << "foot"
+                              << "Imported 10 nodes and 30 lines.";
+    }
+    void importDrawsStreets()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, imported);
+        QTemporaryDir dir;
+        // A 3 x 3 grid with a one-way bottom row (against its vertices) and a footway on
+        // past its east end to a fourth column of junctions.
+        QByteArray city = GridCity(3, 3, "highway=residential oneway=-1 name=Bottom");
+        city.replace("</osm>\n",
+                     "<node id=\"100\" lat=\"52.5\" lon=\"13.4015\"/>"
+                     "<node id=\"101\" lat=\"52.5005\" lon=\"13.4015\"/>"
+                     "<node id=\"102\" lat=\"52.501\" lon=\"13.4015\"/>"
+                     "<way id=\"99\"><nd ref=\"3\"/><nd ref=\"100\"/><nd ref=\"101\"/>"
+                     "<nd ref=\"102\"/><nd ref=\"9\"/><tag k=\"highway\" v=\"footway\"/></way>"
+                     "<way id=\"98\"><nd ref=\"6\"/><nd ref=\"101\"/>"
+                     "<tag k=\"highway\" v=\"footway\"/></way></osm>\n");
+        PutFile(dir.filePath(QStringLiteral("city.osm")), city);
+        ToolProcessRun run =
+            RunToolProcess({QStringLiteral("import"), QStringLiteral("city.osm"),
+                            QStringLiteral("city.xy"), QStringLiteral("--profile"), profile},
+                           dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(QString::fromUtf8(run.out).trimmed(), imported);
+        QVERIFY2(run.err.contains(QStringLiteral("whole metres")), qPrintable(run.err));
+        const QByteArray drawing = ReadFileOrAbsent(dir.filePath(QStringLiteral("city.xy")));
+        QVERIFY(drawing.contains("\r\n111.23\r\n") || drawing.contains(" Bottom\r\n"));
+        // Junction 1 is the south-west corner, 9 the north-east one.
+        const QStringList corners = {QStringLiteral("--from"), QStringLiteral("1"),
+                                     QStringLiteral("--to"), QStringLiteral("9")};
+        run = RunToolProcess(
+            QStringList{QStringLiteral("routes"), QStringLiteral("city.xy")} + corners, dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const double overDrawing = run.out.split(',')[2].toDouble();
+        run = RunToolProcess({QStringLiteral("routes"), QStringLiteral("city.osm"),
+                              QStringLiteral("--profile"), profile, QStringLiteral("--from"),
+                              QStringLiteral("13.4,52.5"), QStringLiteral("--to"),
+                              QStringLiteral("13.401,52.501")},
+                             dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(std::abs(LengthOf(run.out).toDouble() - overDrawing) < 0.05, run.out.constData());
+
+        PutFile(dir.filePath(QStringLiteral("big.osm")), GridCity(130, 130, "highway=service"));
+        run = RunToolProcess(
+            {QStringLiteral("import"), QStringLiteral("big.osm"), QStringLiteral("big.xy")},
+            dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("16900 junctions and 67080 lines")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("big.xy"))));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -26,6 +26,7 @@ struct GisImportOptions {
     QString lengthField; // a field holding each line's length
     QString onewayField; // yes/1/true one way along the line, -1 against it, no/0/false both
     QString labelField;  // a text the lines carry after their length
+    QString profile;     // who an OpenStreetMap source's streets are for: car, bike or foot
     std::optional<FitWindow> fit; // the window a network is fitted into; the whole 16-bit
                                   // world when empty
 };

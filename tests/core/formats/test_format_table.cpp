@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(Formats().names(writes),
                  QStringList({"svg", "pdf", "graphml", "csv", "geojson", "gpkg", "shp", "fgb"}));
         QCOMPARE(Formats().names(reads),
-                 QStringList({"graphml", "csv", "geojson", "gpkg", "shp", "fgb", "gis"}));
+                 QStringList({"graphml", "csv", "osm", "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 
     void filesOfAName_data()
