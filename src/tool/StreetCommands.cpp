@@ -1,12 +1,12 @@
 #include "tool/StreetCommands.h"
 
-#include "analysis/LengthText.h"
 #include "analysis/OrderedWork.h"
 #include "formats/Formats.h"
 #include "model/AtomicSave.h"
 #include "model/ByteText.h"
 #include "model/CsvText.h"
 #include "model/InputFile.h"
+#include "model/LengthText.h"
 #include "model/SameFile.h"
 #include "streets/PositionCrs.h"
 #include "streets/StreetFiles.h"

@@ -2,9 +2,9 @@
 
 #include "exchange/ExchangeFields.h"
 #include "exchange/GisImport.h"
-#include "exchange/GisNetwork.h"
 #include "exchange/ImportedDrawing.h"
 #include "model/InputFile.h"
+#include "model/LengthText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -22,9 +22,12 @@ std::atomic<StreetBytesReader> gReader{nullptr};
 
 QString Shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-// Junctions in metres of a projection centred on the network, x east and y north; false when
-// PROJ cannot make it.
-bool ProjectJunctions(const StreetNetwork& net, std::vector<GisPoint>& out, QString& definition)
+// Junctions in metres of a plane of the streets' middle, x east and y north, less the whole
+// metres of the middle itself: the UTM zone there, which every GIS knows by its code, or an
+// azimuthal equidistant projection of the middle for streets wider than a zone or two or near
+// a pole. False when PROJ cannot make it.
+bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, QString& plane,
+                      StreetPoint& origin)
 {
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (const StreetPoint& p : net.points) {
@@ -33,12 +36,19 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<GisPoint>& out, QStr
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    definition = QStringLiteral("+proj=aeqd +lat_0=%1 +lon_0=%2 +datum=WGS84 +units=m +type=crs")
-                     .arg((minY + maxY) / 2, 0, 'f', 7)
-                     .arg((minX + maxX) / 2, 0, 'f', 7);
+    const double lon0 = std::round((minX + maxX) / 2 * 1e4) / 1e4;
+    const double lat0 = std::round((minY + maxY) / 2 * 1e4) / 1e4;
+    if (std::abs(lat0) <= 84 && maxX - minX <= 12) {
+        const int zone = std::clamp(int(std::floor((lon0 + 180) / 6)) + 1, 1, 60);
+        plane = QStringLiteral("EPSG:%1").arg((lat0 >= 0 ? 32600 : 32700) + zone);
+    } else {
+        plane = QStringLiteral("+proj=aeqd +lat_0=%1 +lon_0=%2 +datum=WGS84 +units=m +type=crs")
+                    .arg(lat0)
+                    .arg(lon0);
+    }
     PJ_CONTEXT* ctx = proj_context_create();
     proj_log_level(ctx, PJ_LOG_NONE);
-    PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4326", definition.toUtf8().constData(), nullptr);
+    PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4326", plane.toUtf8().constData(), nullptr);
     PJ* transform = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
     if (raw)
         proj_destroy(raw);
@@ -62,6 +72,18 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<GisPoint>& out, QStr
         proj_destroy(transform);
     }
     proj_context_destroy(ctx);
+    if (ok && !out.empty()) {
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (const StreetPoint& p : out) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        origin = {std::round((x0 + x1) / 2), std::round((y0 + y1) / 2)};
+        for (StreetPoint& p : out)
+            p = {p.x - origin.x, p.y - origin.y};
+    }
     return ok;
 }
 
@@ -148,9 +170,10 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
                                             "them at any size)")
                                  .arg(net.junctionCount)
                                  .arg(lines.size()));
-    std::vector<GisPoint> at;
+    std::vector<StreetPoint> at;
     QString projection;
-    if (net.junctionCount > 0 && !ProjectJunctions(net, at, projection))
+    StreetPoint origin;
+    if (net.junctionCount > 0 && !ProjectJunctions(net, at, projection, origin))
         return ImportRefusal(path, 0, QStringLiteral("PROJ cannot place the streets in metres"));
     if (loops > 0)
         notes.add(path, 0,
@@ -164,7 +187,7 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
                       .arg(parallel));
 
     double extent = 0;
-    for (const GisPoint& p : at)
+    for (const StreetPoint& p : at)
         extent = std::max({extent, std::abs(p.x), std::abs(p.y)});
     std::optional<FitWindow> window = fit;
     if (!window && extent > 32767)
@@ -185,7 +208,7 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
     for (const auto& [p, reversed] : lines) {
         const StreetPiece& piece = net.pieces[p];
         LineRecord record = DefaultLine();
-        record.Label = GisLengthText(piece.length);
+        record.Label = QString::fromLatin1(LengthText(piece.length));
         if (piece.name != 0)
             record.Label += QLatin1Char(' ') + net.names[piece.name];
         ImportedLine line;
@@ -200,12 +223,15 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
     if (window)
         notes.add(path, 0,
                   QStringLiteral("junctions were fitted into the drawing keeping their shape, "
-                                 "from metres of %1")
+                                 "from metres of %1 (the lengths are geodesic)")
                       .arg(projection));
     else
         notes.add(path, 0,
-                  QStringLiteral("junctions are drawn in whole metres east and north of the "
-                                 "streets' middle: export with --crs \"%1\" to put results back")
-                      .arg(projection));
+                  QStringLiteral("junctions are drawn in whole metres of %1 (the lengths are "
+                                 "geodesic): export with --crs %1 --origin %2,%3 to put results "
+                                 "back there")
+                      .arg(projection)
+                      .arg(origin.x, 0, 'f', 0)
+                      .arg(origin.y, 0, 'f', 0));
     return {};
 }
