@@ -4,6 +4,7 @@
 
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
+#include "streets/StreetFormat.h"
 
 namespace
 {
@@ -50,7 +51,8 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), StreetFormats(),
+                                   GisFormats()};
     return table;
 }
 
