@@ -1,7 +1,5 @@
 #include "formats/Formats.h"
 
-#include "dot/DotFormat.h"
-
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
 
@@ -50,7 +48,7 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), GisFormats()};
     return table;
 }
 
