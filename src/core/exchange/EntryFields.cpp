@@ -26,9 +26,16 @@ bool SameNameAnyCase(QByteArrayView a, const char* b)
 class Fields
 {
 public:
-    Fields(const EntryTexts& texts, const QString& file, QString owner)
-        : texts(texts), file(file), owner(std::move(owner))
+    // The entry is named only when a message needs it: a node by its id, an edge by its ends.
+    Fields(const EntryTexts& texts, const QString& file, QByteArrayView id, QByteArrayView to = {})
+        : texts(texts), file(file), id(id), to(to)
     {
+    }
+    QString owner() const
+    {
+        return texts.kind() == EntryKind::Node ? QStringLiteral("node \"%1\"").arg(ShownText(id))
+                                               : QStringLiteral("the edge from \"%1\" to \"%2\"")
+                                                     .arg(ShownText(id), ShownText(to));
     }
 
     const char* nameOf(int field) const
@@ -41,7 +48,7 @@ public:
         return ImportRefusal(
             file, texts.line(field),
             QStringLiteral("the %1 of %2 is \"%3\", %4")
-                .arg(QLatin1String(nameOf(field)), owner, ShownText(*texts.text(field)), reason));
+                .arg(QLatin1String(nameOf(field)), owner(), ShownText(*texts.text(field)), reason));
     }
     template <typename T> Result integer(int field, int64_t lo, int64_t hi, T& out) const
     {
@@ -88,7 +95,7 @@ public:
 
     const EntryTexts& texts;
     const QString& file;
-    QString owner;
+    QByteArrayView id, to;
 };
 
 } // namespace
@@ -169,7 +176,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         return ImportRefusal(file_, line, QStringLiteral("a node has no id"));
     if (Result r = roomForNode(line); !r)
         return r;
-    const Fields f(v, file_, QStringLiteral("node \"%1\"").arg(ShownText(id)));
+    const Fields f(v, file_, id);
     ImportedNode node;
     node.id = kept(id);
     node.line = line;
@@ -215,7 +222,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
                 return ImportRefusal(file_, v.text(NSize) ? v.line(NSize) : line,
                                      QStringLiteral("the size of %1 is a diameter beyond twice "
                                                     "the largest radius, 32767")
-                                         .arg(f.owner));
+                                         .arg(f.owner()));
             r.Radius = int16_t(std::max(1.0, radius));
         }
     }
@@ -262,9 +269,7 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     const bool loop = SameBytes(from, to);
     if (Result r = roomForEdge(!directed && !loop, line); !r)
         return r;
-    const Fields f(
-        v, file_,
-        QStringLiteral("the edge from \"%1\" to \"%2\"").arg(ShownText(from), ShownText(to)));
+    const Fields f(v, file_, from, to);
     LineRecord r = DefaultLine();
     ImportedLine edge;
     edge.from = kept(from);
