@@ -1,8 +1,8 @@
 #include "exchange/ImportedDrawing.h"
 
 #include "exchange/GraphLayout.h"
-#include "model/AtomicSave.h"
 #include "model/ByteText.h"
+#include "model/FileMessages.h"
 #include "model/NumberText.h"
 
 #include <QHash>

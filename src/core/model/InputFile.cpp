@@ -1,6 +1,6 @@
 #include "model/InputFile.h"
 
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 
 #include <QFile>
 #include <QFileInfo>

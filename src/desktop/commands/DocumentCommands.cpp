@@ -1,6 +1,7 @@
 #include "commands/DocumentCommands.h"
 
 #include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "model/NumberText.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
