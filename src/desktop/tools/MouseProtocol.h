@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Picking.h"
+#include "view/Picking.h"
 
 #include <QString>
 #include <cstdint>
