@@ -98,10 +98,10 @@ struct ExchangeFormat {
 // The files of a format that keeps a drawing in one file: the name itself.
 QStringList OneFile(const QString& path);
 
-// The formats that carry the graph itself, field for field: GraphML, the CSV pair, GeoJSON.
+// The formats of the graph alone, read and written by our own code: GraphML and the CSV pair.
 std::span<const ExchangeFormat> GraphFormats();
-// The GIS formats GDAL writes and reads (GeoPackage, Shapefile, FlatGeobuf), then "gis": any
-// other vector source GDAL reads, by extension or by name.
+// The GIS formats, field for field too, through the gis module (GeoJSON, GeoPackage, Shapefile,
+// FlatGeobuf), then "gis": any other vector source GDAL reads, by extension or by name.
 std::span<const ExchangeFormat> GisFormats();
 
 // Formats looked up by name or by a file's extension, in the order they were given. The
