@@ -45,7 +45,7 @@ install(CODE [[
         set(failed "not installed")
       endif()
       if(failed)
-        message(STATUS "Run "${program} ${share}/${folder}" so that drawings open in "
+        message(STATUS "Run \"${program} ${share}/${folder}\" so that drawings open in "
                        "Vectrana on a double click (${program}: ${failed}).")
       else()
         message(STATUS "Refreshed: ${share}/${folder}")
