@@ -17,7 +17,7 @@ test_packages=(libbenchmark-dev libboost-graph-dev
                locales xvfb xauth xdotool imagemagick matchbox-window-manager
                clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
                python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev
-               graphviz qpdf libigraph-dev python3-numpy)
+               graphviz qpdf libigraph-dev python3-numpy lintian)
 
 case "$what" in
   run) packages=("${run_packages[@]}") ;;

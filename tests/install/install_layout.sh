@@ -11,7 +11,7 @@ if grep -qi "warning" "$prefix.log"; then
 fi
 for f in bin/vectrana bin/vectrana-tool lib/vectrana/vectrana lib/vectrana/vectrana-tool \
          lib/vectrana/blank.xym share/applications/vectrana.desktop \
-         share/man/man1/vectrana-tool.1 share/bash-completion/completions/vectrana-tool \
+         share/man/man1/vectrana-tool.1.gz share/man/man1/vectrana.1.gz share/doc/vectrana/changelog.gz share/bash-completion/completions/vectrana-tool \
          share/doc/vectrana/copyright lib/vectrana/examples/survey.nodes.csv \
          share/icons/hicolor/scalable/apps/vectrana.svg share/mime/packages/vectrana.xml; do
   [ -e "$prefix/$f" ] || { echo "missing from the install: $f" >&2; exit 1; }
