@@ -1,8 +1,10 @@
 // One whole process as import will run it: lay out a generated graph, fit it into the default
-// window, print the close pairs. Time it from outside:
+// window (grown as it needs), print the window and the close pairs once the positions are
+// rounded as a drawing holds them. Time it from outside:
 //   /usr/bin/time -f %e build/bin/layout_process tree 32767
 #include "LayoutGraphs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +12,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: layout_process tree|grid|ring NODES\n");
+        std::fprintf(stderr, "usage: layout_process tree|grid|ring|pairs|isolated NODES\n");
         return 64;
     }
     const GraphLayoutInput in = MakeLayoutGraph(argv[1], std::atoi(argv[2]));
@@ -19,7 +21,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%s: %d nodes, %lld close pairs\n", qPrintable(r.algorithm), in.nodeCount,
-                static_cast<long long>(CountClosePairs(r.positions, 12.5)));
+    std::vector<LayoutPoint> rounded = r.positions;
+    for (LayoutPoint& p : rounded)
+        p = {std::nearbyint(p.x), std::nearbyint(p.y)};
+    std::printf("%s: %d nodes in %g,%g,%g,%g, %lld close pairs\n", qPrintable(r.algorithm),
+                in.nodeCount, r.window.xmin, r.window.ymin, r.window.xmax, r.window.ymax,
+                static_cast<long long>(CountClosePairs(rounded, 12.5)));
     return 0;
 }

@@ -179,7 +179,7 @@ std::vector<GisRoute> MapRoutes(const AnalysisState& state, const std::vector<Ro
 {
     std::vector<GisRoute> routes;
     routes.reserve(pairs.size());
-    for (const FoundRoute& found : FindRoutes(state, pairs)) {
+    for (const PairRoute& found : FindRoutes(state, pairs)) {
         GisRoute route;
         route.start = TrimSpaces(state.gNLiveArray[size_t(found.pair.start)].Label);
         route.end = TrimSpaces(state.gNLiveArray[size_t(found.pair.end)].Label);

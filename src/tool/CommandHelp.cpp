@@ -32,13 +32,15 @@ const CommandHelp kCommands[] = {
      "  --path START END  draw the shortest route in green ({pictures})\n"
      "  --crs EPSG:N      the coordinate system the drawing is placed in ({placed});\n"
      "                    without it, the drawing's own plane (GeoJSON: read as degrees)\n"
-     "  --origin X,Y      where the drawing's point 0,0 lies in it (default 0,0)\n"
-     "  --scale S         its units per drawing unit (default 1)\n"},
+     "  --origin X,Y      where the drawing's point 0,0 lies in it (default 0,0); without\n"
+     "                    --crs, in a system left undefined (a layer that had none)\n"
+     "  --scale S         its units per drawing unit, 1e-9 to 1e9 (default 1)\n"},
     {"import",
      "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--flip-y] "
      "[--layout NAME]\n"
      "vectrana-tool import LAYERS OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--layer NAME]\n"
-     "                     [--snap D] [--length-field F] [--oneway-field F] [--label-field F]\n",
+     "                     [--snap D] [--length-field F] [--oneway-field F] [--label-field F]\n"
+     "                     [--source-crs CRS]\n",
      "Reads GraphML, a CSV pair of node and line tables, or any vector source GDAL reads, and\n"
      "writes it as a drawing. Positions that are not whole numbers are fitted into 0,0,1000,700\n"
      "when rounding would move or merge nodes; nodes without positions are laid out. A line\n"
@@ -51,10 +53,13 @@ const CommandHelp kCommands[] = {
      "  --flip-y          the file's y grows downwards: turn it upwards\n"
      "  --layout NAME     lay out every node, positioned or not ({layouts})\n"
      "  --layer NAME      the line layer to read ({sources})\n"
-     "  --snap D          join line ends within D layer units (default 0)\n"
+     "  --snap D          join line ends within D: metres on longitude and latitude,\n"
+     "                    the layer's units otherwise (default 0)\n"
      "  --length-field F  the field that holds each line's length\n"
      "  --oneway-field F  yes/1/true one way along the line, -1 against it, else both ways\n"
-     "  --label-field F   a text of the layer each line carries after its length\n"},
+     "  --label-field F   a text of the layer each line carries after its length\n"
+     "  --source-crs CRS  the coordinate system of a layer that names none (EPSG:4326 for\n"
+     "                    longitude and latitude); without it, plain units, x then y\n"},
     {"routes",
      "vectrana-tool routes DRAWING --from START [--to END]... [--threads N] [LAYER]\n"
      "vectrana-tool routes DRAWING --pairs FILE [--threads N] [LAYER]\n"

@@ -62,7 +62,8 @@ std::optional<FitWindow> ParseFit(const QString& text)
     return FitWindow{v[0], v[1], v[2], v[3]};
 }
 
-// --layer, --snap D and the field options of a GIS source; false when args[i] is none of them.
+// --layer, --snap D, --source-crs and the field options of a GIS source; false when args[i] is
+// none of them.
 bool TakeSourceOption(const QStringList& args, int& i, GisImportOptions& options, QString& error)
 {
     if (i + 1 >= args.size())
@@ -73,11 +74,14 @@ bool TakeSourceOption(const QStringList& args, int& i, GisImportOptions& options
                     : a == QLatin1String("--length-field") ? &options.lengthField
                     : a == QLatin1String("--oneway-field") ? &options.onewayField
                     : a == QLatin1String("--label-field")  ? &options.labelField
+                    : a == QLatin1String("--source-crs")   ? &options.sourceCrs
                                                            : nullptr;
     if (text) {
         *text = value;
         if (value.isEmpty())
             error = QStringLiteral("%1 takes a name").arg(a);
+        else if (text == &options.sourceCrs)
+            error = GisPlacementProblem(GisPlacement{value});
     } else if (a == QLatin1String("--snap")) {
         bool ok = false;
         options.snap = value.trimmed().toDouble(&ok);
@@ -300,12 +304,14 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         return UsageError(io, QStringLiteral("cannot import %1: name its format with --format %2")
                                   .arg(QuotedPath(request.in), ImportFormatNames()));
     if (sourceOptions && !format->load)
-        return UsageError(io, QStringLiteral("--layer, --snap and the field options belong to the "
-                                             "GIS sources (%1)")
+        return UsageError(io, QStringLiteral("--layer, --snap, --source-crs and the field options "
+                                             "belong to the GIS sources (%1)")
                                   .arg(SourceFormatNames()));
 
     const ImportOutcome imported = ImportDrawing(*format, request, source);
     if (!imported.result) {
+        if (imported.result.usage)
+            return UsageError(io, imported.result.message);
         PrintFailure(imported.result, io);
         return kExitFileError;
     }

@@ -38,10 +38,11 @@ bool PlacementOptions::take(const QStringList& args, int& i, QString& error)
         originOrScale = true;
     } else if (a == QLatin1String("--scale")) {
         const std::optional<double> s = FiniteNumber(value);
-        if (s && *s > 0)
+        if (s && *s >= kMinGisScale && *s <= kMaxGisScale)
             placement.scale = *s;
         else
-            error = QStringLiteral("--scale takes a finite number above 0");
+            error = QStringLiteral("--scale takes a number from 1e-9 to 1e9 (layer units to a "
+                                   "drawing unit)");
         originOrScale = true;
     } else {
         return false;
@@ -50,12 +51,7 @@ bool PlacementOptions::take(const QStringList& args, int& i, QString& error)
     return true;
 }
 
-QString PlacementOptions::problem() const
-{
-    if (originOrScale && !placement.placed())
-        return QStringLiteral("--origin and --scale place the drawing in the system --crs names");
-    return GisPlacementProblem(placement);
-}
+QString PlacementOptions::problem() const { return GisPlacementProblem(placement); }
 
 QString PlacementOptionsBelongTo(const QString& formats)
 {

@@ -15,8 +15,9 @@ struct PlacementOptions {
     // them; false when it is none. A value that does not parse sets error.
     bool take(const QStringList& args, int& i, QString& error);
     bool given() const { return placement.placed() || originOrScale; }
-    // Why the options cannot be used ("--origin and --scale place the drawing in --crs"),
-    // empty when they can.
+    // Why the options cannot be used (a coordinate system GDAL does not know, a geocentric
+    // one), empty when they can. --origin and --scale without --crs place the drawing in an
+    // undefined system: that of a layer that had none.
     QString problem() const;
 };
 

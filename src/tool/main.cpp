@@ -1,4 +1,5 @@
 #include "loader/ModuleLoader.h"
+#include "model/FileName.h"
 #include "model/SameFile.h"
 #include "render/Fonts.h"
 #include "tool/BatchCommands.h"
@@ -186,7 +187,7 @@ int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
     qInstallMessageHandler(toolMessageHandler);
-    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString command = argc > 1 ? FileNameFromBytes(argv[1]) : QString();
 
     // Qt takes the options it knows (-platform, -reverse, -style...) out of the argument list
     // it is given. Every argument here is the tool's, so Qt sees the program name alone.
@@ -203,9 +204,10 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
     }
+    // Names keep their bytes, UTF-8 or not; labels and other texts read as UTF-8 all the same.
     QStringList args;
     for (int i = 2; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << FileNameFromBytes(argv[i]);
 
     OutputDevice stdoutDevice(STDOUT_FILENO);
     QTextStream out(&stdoutDevice);

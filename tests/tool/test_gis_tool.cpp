@@ -253,23 +253,39 @@ private slots:
         QTest::newRow("crs of graphml")
             << QStringList{"export", "net.xy", "n.graphml", "--crs", "EPSG:4326"}
             << "--crs, --origin and --scale belong to the GIS formats";
-        QTest::newRow("origin without crs")
-            << QStringList{"export", "net.xy", "n.gpkg", "--origin", "1,2"}
-            << "--origin and --scale place the drawing";
         QTest::newRow("unknown crs")
             << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:99999"}
             << "EPSG:99999 is not a coordinate system GDAL knows";
         QTest::newRow("scale of 0")
             << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:3857", "--scale", "0"}
-            << "--scale takes a finite number above 0";
+            << "--scale takes a number from 1e-9 to 1e9";
+        QTest::newRow("scale below 1e-9")
+            << QStringList{"export", "net.xy", "n.gpkg", "--scale", "1e-320"}
+            << "--scale takes a number from 1e-9 to 1e9";
+        QTest::newRow("scale above 1e9")
+            << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:3857", "--scale", "1e308"}
+            << "--scale takes a number from 1e-9 to 1e9";
+        QTest::newRow("origin not finite")
+            << QStringList{"export", "net.xy", "n.shp", "--origin", "nan,nan"}
+            << "--origin takes X,Y, two finite numbers";
+        QTest::newRow("geocentric crs")
+            << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:4978"}
+            << "EPSG:4978 is geocentric";
+        QTest::newRow("geocentric source crs")
+            << QStringList{"import", "a.gpkg", "b.xy", "--source-crs", "EPSG:4978"}
+            << "EPSG:4978 is geocentric";
+        QTest::newRow("unknown source crs")
+            << QStringList{"import", "a.gpkg", "b.xy", "--source-crs", "EPSG:99999"}
+            << "EPSG:99999 is not a coordinate system GDAL knows";
         QTest::newRow("origin of one number")
             << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:3857", "--origin", "5"}
             << "--origin takes X,Y";
-        QTest::newRow("snap of csv") << QStringList{"import", "a.csv", "b.xy", "--snap", "1"}
-                                     << "--layer, --snap and the field options belong to the GIS";
+        QTest::newRow("snap of csv")
+            << QStringList{"import", "a.csv", "b.xy", "--snap", "1"}
+            << "--layer, --snap, --source-crs and the field options belong to the GIS";
         QTest::newRow("layer of graphml")
             << QStringList{"import", "a.graphml", "b.xy", "--layer", "x"}
-            << "--layer, --snap and the field options belong";
+            << "--layer, --snap, --source-crs and the field options belong";
         QTest::newRow("negative snap")
             << QStringList{"import", "a.gpkg", "b.xy", "--snap", "-1"} << "--snap takes a distance";
         QTest::newRow("empty field")

@@ -2,6 +2,9 @@
 
 #include "tool/ToolProcess.h"
 
+#include "model/DrawingFile.h"
+#include "support/ModelBuilder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -84,20 +87,70 @@ private slots:
         QCOMPARE(readAll(dir.filePath("analysis_net.mat")), kNetMatrix);
     }
 
+    // The line after the check's own message names what it found: the first isolated nodes, or
+    // the labels that several nodes carry, by label, or by number where the label is empty.
+    void checkNamesWhatItFound_data()
+    {
+        QTest::addColumn<QStringList>("labels"); // one node each, at its own place
+        QTest::addColumn<QList<int>>("lines");   // pairs of node numbers; a negative one deleted
+        QTest::addColumn<QString>("err");
+        QStringList many;
+        for (int i = 1; i <= 12; ++i)
+            many << (i % 4 == 0 ? QString() : QStringLiteral("n%1").arg(i));
+        QTest::newRow("twelve isolated, nodes without a label by number")
+            << many << QList<int>{}
+            << QStringLiteral(
+                   "There have some Isolated Node \n12 isolated nodes (touched by no line): the "
+                   "first 10: \"n1\", \"n2\", \"n3\", node 4, \"n5\", \"n6\", \"n7\", node 8, "
+                   "\"n9\", \"n10\"\n");
+        QTest::newRow("a deleted line touches nothing")
+            << QStringList{"a", "b", "c"} << QList<int>{1, 2, -2, 3}
+            << QStringLiteral(
+                   "There have some Isolated Node \n1 isolated node (touched by no line): \"c\"\n");
+        QTest::newRow("labels repeated once trimmed, an empty one, a long run")
+            << QStringList{" x", "", "y", "x ", "", "y", "y", "y", "y", "y", "z"}
+            << QList<int>{1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11}
+            << QStringLiteral("repeat\n3 labels are carried by more than one node: \"x\" (2 "
+                              "nodes: 1, 4), no label (2 nodes: 2, 5), \"y\" (6 nodes: 3, 6, 7, "
+                              "8, 9, ...)\n");
+        QTest::newRow("a label is quoted escaped")
+            << QStringList{"a\tb", "a\tb"} << QList<int>{1, 2}
+            << QStringLiteral(
+                   "repeat\n1 label is carried by more than one node: \"a\\tb\" (2 nodes: 1, 2)\n");
+    }
+    void checkNamesWhatItFound()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, lines);
+        QFETCH(QString, err);
+        GraphModel model;
+        for (int i = 0; i < labels.size(); ++i)
+            AddTestNode(model, int16_t(100 * i), 0, labels[i]);
+        for (int i = 0; i + 1 < lines.size(); i += 2)
+            AddTestLine(model, int16_t(std::abs(lines[i])), int16_t(std::abs(lines[i + 1])), {},
+                        lines[i] < 0 || lines[i + 1] < 0);
+        DrawingRange range;
+        QVERIFY(WriteDrawingFile(dir.filePath(QStringLiteral("found.xy")), model, range));
+        const Run r = runTool({"check", "found.xy"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, err);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("check isolated") << QStringList{"check", "analysis_isolated.xy"} << 1 << ""
-                                        << "There have some Isolated Node \n";
+        QTest::newRow("check isolated")
+            << QStringList{"check", "analysis_isolated.xy"} << 1 << ""
+            << "There have some Isolated Node \n1 isolated node (touched by no line): \"戊\"\n";
         QTest::newRow("check repeat")
             << QStringList{"check", "analysis_repeat.xy"} << 1 << "Lines:6 Nodes: 5\n"
-            << "repeat\n";
+            << "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n";
         QTest::newRow("path repeat")
             << QStringList{"path", "analysis_repeat.xy", "甲", "乙"} << 1 << "Lines:6 Nodes: 5\n"
-            << "repeat\n";
+            << "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n";
         QTest::newRow("no start, no end")
             << QStringList{"path", "analysis_net.xy", "甲甲", "无"} << 1 << ""
             << "起始结点不存在！\n";
@@ -381,13 +434,16 @@ private slots:
         QTest::newRow("path, full") << path << int(Stdout::Full) << 2 << full;
         QTest::newRow("repeat printed before refusal")
             << QStringList{"check", "analysis_repeat.xy"} << int(Stdout::Full) << 2
-            << QStringLiteral("repeat\n") + full;
+            << QStringLiteral(
+                   "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n") +
+                   full;
         QTest::newRow("no route prints nothing")
             << QStringList{"path", "analysis_net.xy", "甲", "戊"} << int(Stdout::Closed) << 1
             << QStringLiteral("二结点之间没有最短路径！\n");
         QTest::newRow("isolated prints nothing")
             << QStringList{"check", "analysis_isolated.xy"} << int(Stdout::Full) << 1
-            << QStringLiteral("There have some Isolated Node \n");
+            << QStringLiteral("There have some Isolated Node \n1 isolated node (touched by no "
+                              "line): \"戊\"\n");
         QTest::newRow("render prints nothing")
             << QStringList{"render", "analysis_net.xy", "out.png"} << int(Stdout::Closed) << 0
             << QString();

@@ -1,10 +1,16 @@
 #include "exchange/ExchangeFormats.h"
 
 #include "exchange/CsvTables.h"
+#include "exchange/GexfReader.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
+#include "exchange/NodeLinkReader.h"
+#include "model/ByteText.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace
 {
@@ -15,16 +21,17 @@ QStringList CsvPairFiles(const QString& path)
     return {pair.nodes, pair.lines};
 }
 
-Result ReadGraphMLFile(std::span<const QByteArray> bytes, const QStringList& files,
-                       ImportedDrawing& drawing, ImportNotes& notes)
-{
-    return ReadGraphML(bytes[0], files[0], drawing, notes);
-}
-
 Result ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& files,
                    ImportedDrawing& drawing, ImportNotes& notes)
 {
     return ReadCsvTables(bytes[0], bytes[1], CsvPair{files[0], files[1]}, drawing, notes);
+}
+
+template <Result (*read)(const QByteArray&, const QString&, ImportedDrawing&, ImportNotes&)>
+Result ReadOneFile(std::span<const QByteArray> bytes, const QStringList& files,
+                   ImportedDrawing& drawing, ImportNotes& notes)
+{
+    return read(bytes[0], files[0], drawing, notes);
 }
 
 bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
@@ -54,15 +61,40 @@ ExchangeFormat CsvFormat()
     return csv;
 }
 
+// A .json that is not GeoJSON: GeoJSON names its type (a feature, a collection of them or a
+// geometry) or holds features, a geometry or coordinates near its start. A file that is not
+// there yet is GeoJSON's, which export writes.
+bool ClaimsNodeLink(QByteArrayView head)
+{
+    if (TrimmedBytes(head).isEmpty())
+        return false;
+    for (const char* mark : {"\"features\"", "\"geometry\"", "\"coordinates\"", "\"Feature",
+                             "\"Point\"", "\"LineString\"", "\"Polygon\"", "\"MultiPoint\"",
+                             "\"MultiLineString\"", "\"MultiPolygon\"", "\"GeometryCollection\""})
+        if (head.indexOf(QByteArrayView(mark)) >= 0)
+            return false;
+    return true;
+}
+
+ExchangeFormat NodeLinkFormat()
+{
+    ExchangeFormat f{"node-link", "node-link JSON", {"json", nullptr},
+                     0,           &OneFile,         &ReadOneFile<&ReadNodeLink>};
+    f.claims = &ClaimsNodeLink;
+    return f;
+}
+
 const ExchangeFormat kGraphFormats[] = {
     {"graphml",
      "GraphML",
      {"graphml", nullptr},
      ExchangeFormat::XmlText,
      &OneFile,
-     &ReadGraphMLFile,
+     &ReadOneFile<&ReadGraphML>,
      &WriteGraphML},
     CsvFormat(),
+    {"gexf", "GEXF", {"gexf", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGexf>},
+    NodeLinkFormat(),
 };
 
 } // namespace
@@ -103,9 +135,19 @@ const ExchangeFormat* FormatTable::forPath(const QString& path) const
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
         return nullptr;
-    for (const ExchangeFormat* format : entries_)
-        if (format->hasExtension(suffix))
+    std::optional<QByteArray> head;
+    for (const ExchangeFormat* format : entries_) {
+        if (!format->hasExtension(suffix))
+            continue;
+        if (!format->claims)
             return format;
+        if (!head) {
+            QFile file(path);
+            head = file.open(QIODevice::ReadOnly) ? file.read(kClaimBytes) : QByteArray();
+        }
+        if (format->claims(*head))
+            return format;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "model/AtomicSave.h"
 #include "model/DrawingWriter.h"
 #include "model/FileMessages.h"
+#include "model/FileName.h"
 #include "model/InputFile.h"
 #include "model/SameFile.h"
 
@@ -41,11 +42,7 @@ Result InputsApart(const QStringList& files)
 }
 
 // Not there at all: a link that leads nowhere is there, and its read says what is wrong.
-bool Absent(const QString& path)
-{
-    const QFileInfo info(path);
-    return !info.exists() && !info.isSymLink();
-}
+bool Absent(const QString& path) { return !FileNameIsTaken(path); }
 
 // The drawing of an import written as request.out, with what the input noted; carried is the
 // range the file gave, which is kept as it is.
@@ -61,10 +58,12 @@ ImportOutcome LoadDrawing(const ExchangeFormat& format, const ImportRequest& req
     ImportOutcome outcome;
     GisImportOptions options = source;
     options.fit = request.fit;
+    options.flipY = request.flipY;
+    options.layout = request.layout;
     GraphModel model;
     ImportNotes notes;
     if (const Result read = format.load(request.in, options, model, notes); !read) {
-        outcome.result = Result::Failure(read.message);
+        outcome.result = read; // a usage refusal stays one
         return outcome;
     }
     return WriteImported(request, model, notes);

@@ -34,10 +34,18 @@ struct GisPlacement {
     double originY = 0;
     double scale = 1;
     bool placed() const { return !crs.isEmpty(); }
+    // Moved or scaled: without a crs, written in an undefined coordinate system (a layer that
+    // had none goes back to its own coordinates).
+    bool shifted() const { return originX != 0 || originY != 0 || scale != 1; }
 };
 
+// The range --scale takes: beyond it a drawing unit is below a nanometre or above a million
+// kilometres, and the coordinates lose the drawing's precision.
+inline constexpr double kMinGisScale = 1e-9, kMaxGisScale = 1e9;
+
 // Why GDAL cannot place a drawing in the placement's crs ("EPSG:99999 is not a coordinate
-// system GDAL knows"); empty when it can, or when there is none.
+// system GDAL knows", a geocentric one, an origin not finite, a scale out of its range); empty
+// when it can.
 QString GisPlacementProblem(const GisPlacement& placement);
 
 // Every file an export of a drawing to path writes, for the check that no output is an input.

@@ -22,12 +22,16 @@
 
 struct GisImportOptions {
     QString layer;       // the layer to read as a network; the only line layer when empty
-    double snap = 0;     // line ends this close (layer units) become one node
+    double snap = 0;     // line ends this close become one node: metres on longitude and latitude,
+                         // the layer's units otherwise
     QString lengthField; // a field holding each line's length
     QString onewayField; // yes/1/true one way along the line, -1 against it, no/0/false both
     QString labelField;  // a text the lines carry after their length
+    QString sourceCrs;   // the coordinate system of a layer that has none ("EPSG:4326")
     std::optional<FitWindow> fit; // the window a network is fitted into; the whole 16-bit
                                   // world when empty
+    bool flipY = false;           // our own export only: as the graph formats take them
+    QString layout;
 };
 
 // The extensions of files that only GDAL reads here, for a caller choosing a reader by name.

@@ -3,7 +3,9 @@
 // handler live only for that call: what outlives it is copied.
 #include "exchange/GraphMLReader.h"
 
+#include "exchange/EntryFields.h"
 #include "exchange/ExchangeFields.h"
+#include "exchange/ExpatParse.h"
 #include "exchange/ImportNotes.h"
 #include "model/ByteText.h"
 #include "model/NumberText.h"
@@ -27,35 +29,11 @@
 namespace
 {
 
-enum NodeField {
-    NLabel,
-    NX,
-    NY,
-    NRadius,
-    NColor,
-    NDrawStyle,
-    NFillColor,
-    NFillStyle,
-    NExtra1,
-    NExtra2,
-    NExtra3,
-    NExtra4,
-    NName, // the label where there is no label
-    NSize, // a diameter: the radius where there is no radius
-    NRed,  // r, g, b: the fill colour where there is no fillcolor
-    NGreen,
-    NBlue,
-    kNodeFields
-};
-enum EdgeField { ENum, ELabel, EWeight, EColor, EDrawStyle, ESpare1, ESpare2, kEdgeFields };
 enum GraphField { GXmin, GYmin, GXmax, GYmax, kGraphFields };
 
-const char* const kNodeNames[kNodeFields] = {
-    "label",     "x",         "y",      "radius", "color",  "drawstyle",
-    "fillcolor", "fillstyle", "extra1", "extra2", "extra3", "extra4",
-    "name",      "size",      "r",      "g",      "b"};
-const char* const kEdgeNames[kEdgeFields] = {"num",       "label",  "weight", "color",
-                                             "drawstyle", "spare1", "spare2"};
+// The fields are those every graph format's attributes name.
+constexpr const auto& kNodeNames = kNodeFieldNames;
+constexpr const auto& kEdgeNames = kEdgeFieldNames;
 // The drawing range, which this program's export gives the graph.
 const char* const kGraphNames[kGraphFields] = {"xmin", "ymin", "xmax", "ymax"};
 
@@ -991,18 +969,7 @@ XML_Status Reader::parse(const char* encoding)
     open.push_back(Context::Document);
     depth = skipDepth = 0;
 
-    // One call for the document, in pieces only where it is larger than expat takes at once.
-    constexpr qsizetype kPiece = INT_MAX / 2;
-    const QByteArray& bytes = *document;
-    qsizetype at = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const qsizetype n = std::min(kPiece, bytes.size() - at);
-        status = XML_Parse(parser, bytes.constData() + at, int(n),
-                           at + n == bytes.size() ? XML_TRUE : XML_FALSE);
-        at += n;
-    } while (status == XML_STATUS_OK && at < bytes.size());
-    return status;
+    return ParseWholeDocument(parser, *document);
 }
 
 // A document in GB18030 (or its subsets GBK and GB2312) is converted to UTF-8 and parsed again

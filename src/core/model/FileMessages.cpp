@@ -1,5 +1,7 @@
 #include "model/FileMessages.h"
 
+#include "model/FileName.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -12,7 +14,7 @@
 
 QString QuotedPath(const QString& path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    return QLatin1Char('"') + ShownFileName(QDir::toNativeSeparators(path)) + QLatin1Char('"');
 }
 
 QString FileErrorReason(int errorCode)

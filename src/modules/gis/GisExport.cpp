@@ -5,6 +5,7 @@
 #include "gis/GisGdal.h"
 #include "model/AtomicSave.h"
 #include "model/FileMessages.h"
+#include "model/FileName.h"
 #include "model/NumberText.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ public:
     MemoryFolder(const MemoryFolder&) = delete;
     MemoryFolder& operator=(const MemoryFolder&) = delete;
 
-    QByteArray file(const QString& name) const { return path_ + '/' + name.toUtf8(); }
+    QByteArray file(const QString& name) const { return path_ + '/' + FileNameBytes(name); }
 
     // Every file made here, replacing its namesake in folder together.
     Result commit(const QString& folder) const
@@ -102,7 +103,7 @@ public:
             const GByte* data = VSIGetMemFileBuffer(memory.constData(), &size, FALSE);
             if (!data)
                 continue;
-            files.push_back({QDir(folder).filePath(QString::fromUtf8(names[i])),
+            files.push_back({QDir(folder).filePath(FileNameFromBytes(names[i])),
                              QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))});
         }
         CSLDestroy(names);
@@ -156,6 +157,7 @@ struct Target {
     FormatTraits traits;
     SpatialReferencePtr crs; // the layers' coordinate system
     bool geojsonPlaced = false;
+    bool undefinedCrs = false; // moved without a crs: the layers say they have none
 };
 
 // The coordinate system the layers of path are written in, or the refusal that says why there
@@ -173,6 +175,10 @@ Result MakeTarget(GisFormat format, const GisPlacement& placement, const QString
             return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
                                        .arg(kWritePhrase, QuotedPath(path), error));
         target.geojsonPlaced = format == GisFormat::GeoJson;
+    } else if (placement.shifted()) {
+        target.undefinedCrs = true;
+        if (format != GisFormat::GeoJson)
+            target.crs = UndefinedPlaneCrs();
     } else if (format != GisFormat::GeoJson) {
         target.crs = LocalPlaneCrs();
     }
@@ -203,6 +209,9 @@ OGRLayer* CreateLayer(const Target& t, GDALDataset& ds, const char* name, OGRwkb
         options.SetNameValue("ENCODING", "UTF-8");
     if (t.format == GisFormat::FlatGeobuf)
         options.SetNameValue("SPATIAL_INDEX", "NO"); // keeps the features in drawing order
+    if (t.format == GisFormat::GeoPackage && t.undefinedCrs)
+        options.SetNameValue("SRID", "-1"); // the undefined Cartesian system, not srs_id 0's
+                                            // undefined geographic one
     if (t.format == GisFormat::GeoJson) {
         options.SetNameValue("ID_FIELD", "id");
         options.SetNameValue("RFC7946", t.geojsonPlaced ? "YES" : "NO");
@@ -412,14 +421,34 @@ std::optional<GisFormat> GisFormatOfName(const QString& path)
 
 QString GisPlacementProblem(const GisPlacement& placement)
 {
+    if (!std::isfinite(placement.originX) || !std::isfinite(placement.originY))
+        return QStringLiteral("--origin takes X,Y, two finite numbers");
+    if (!(placement.scale >= kMinGisScale && placement.scale <= kMaxGisScale))
+        return QStringLiteral("--scale takes a number from 1e-9 to 1e9");
     if (!placement.placed())
         return {};
-    if (!std::isfinite(placement.originX) || !std::isfinite(placement.originY) ||
-        !std::isfinite(placement.scale) || placement.scale <= 0)
-        return QStringLiteral("the origin must be finite and the scale above 0");
     QString error;
     return NamedCrs(placement.crs, error) ? QString() : error;
 }
+
+namespace
+{
+
+// A name that is a device (or a pipe) cannot give the names of further files: /dev/full would
+// make /dev/full.nodes.shp, written into /dev.
+Result RefuseDerivedFromDevice(const QString& path, GisFormat format, bool several)
+{
+    const QFileInfo info(path);
+    if (!several || !info.exists() || info.isFile() || info.isDir())
+        return {};
+    return Result::Failure(
+        QStringLiteral("%1 %2: it is not a file, and the %3 files would be "
+                       "named after it; nothing was written.")
+            .arg(kWritePhrase, QuotedPath(path),
+                 QLatin1String(format == GisFormat::Shapefile ? "Shapefile's" : "pair's")));
+}
+
+} // namespace
 
 QStringList GisDrawingFiles(const QString& path, GisFormat format)
 {
@@ -440,6 +469,8 @@ QStringList GisRouteFiles(const QString& path, GisFormat format)
 Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat format,
                         const GisPlacement& placement, QStringList& notes)
 {
+    if (Result device = RefuseDerivedFromDevice(path, format, TraitsOf(format).paired); !device)
+        return device;
     Target t;
     if (Result made = MakeTarget(format, placement, path, t); !made)
         return made;
@@ -453,7 +484,7 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
     }
     if (format == GisFormat::GeoJson && !placement.placed())
         notes << kLocalGeoJsonNote;
-    if (format == GisFormat::GeoJson && !placement.placed()) {
+    if (format == GisFormat::GeoJson && !placement.placed() && !placement.shifted()) {
         // In drawing coordinates our own writer stays: GDAL's takes over ten times as long on
         // the largest drawing (bench_gis), for a document of the same features and fields.
         return AtomicSave::WriteWhole(path, GeoJsonDocument(model), kWritePhrase);
@@ -484,6 +515,9 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
 Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path, GisFormat format,
                        const GisPlacement& placement, QStringList& notes)
 {
+    if (Result device = RefuseDerivedFromDevice(path, format, format == GisFormat::Shapefile);
+        !device)
+        return device;
     Target t;
     if (Result made = MakeTarget(format, placement, path, t); !made)
         return made;

@@ -1,29 +1,152 @@
 #include "gis/GisGdal.h"
 
-#include <cpl_error.h>
+#include "model/FileName.h"
+#include "model/InputFile.h"
 
+#include <QDir>
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_vsi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 void EnsureGdalDrivers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+        GDALAllRegister();
+        // A driver that needs scratch files (OpenStreetMap's, a large one) makes them in the
+        // system's temporary folder, never in the current one or beside the input.
+        if (!CPLGetConfigOption("CPL_TMPDIR", nullptr))
+            CPLSetConfigOption("CPL_TMPDIR", QDir::tempPath().toUtf8().constData());
+    });
+}
+
+void DatasetClose::operator()(GDALDataset* ds) const
+{
+    GDALClose(GDALDataset::ToHandle(ds));
+    if (!memoryCopy.isEmpty())
+        VSIUnlink(memoryCopy.constData());
 }
 
 GdalErrors::GdalErrors()
 {
-    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLPushErrorHandlerEx(&GdalErrors::Collect, this);
     CPLErrorReset();
 }
 
 GdalErrors::~GdalErrors() { CPLPopErrorHandler(); }
 
+void CPL_STDCALL GdalErrors::Collect(CPLErr kind, CPLErrorNum, const char* text)
+{
+    auto* self = static_cast<GdalErrors*>(CPLGetErrorHandlerUserData());
+    if (self && kind >= CE_Failure && self->first_.isEmpty() && text && *text)
+        self->first_ = text;
+}
+
 QString GdalErrors::message(const QString& fallback) const
 {
-    QString text = QString::fromUtf8(CPLGetLastErrorMsg()).trimmed();
+    QString text =
+        QString::fromUtf8(first_.isEmpty() ? QByteArray(CPLGetLastErrorMsg()) : first_).trimmed();
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
+    if (text.contains(QLatin1String("sqlite3_")) || text.contains(QLatin1String("SELECT ")) ||
+        text.contains(QLatin1String("UPDATE ")) || text.contains(QLatin1String("INSERT ")))
+        return fallback;
     return text.isEmpty() ? fallback : text;
+}
+
+namespace
+{
+
+// The drivers of the formats we read. Left out on purpose: those that write beside their input
+// (VFK keeps an SQLite cache NAME.db, which would replace a user's file of that name) and those
+// of formats nobody names here.
+const char* const kReadDrivers[] = {
+    "GPKG", "ESRI Shapefile", "GeoJSON", "GeoJSONSeq", "FlatGeobuf", "GML", "KML", "LIBKML", "OSM",
+    "GPX",  "SQLite",         "CSV",     nullptr};
+
+// Why GDAL is not to open path: not there, a folder, or a loop of links; empty when it is a
+// file (or a device, which the driver then refuses).
+QString InputProblem(const QString& path)
+{
+    struct stat st {
+    };
+    if (::stat(FileNameBytes(path).constData(), &st) != 0) {
+        if (errno == ELOOP)
+            return QStringLiteral("its symbolic links lead round in a loop");
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QStringLiteral("No such file");
+        return QString::fromLocal8Bit(strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder");
+    return {};
+}
+
+} // namespace
+
+DatasetPtr OpenVectorSource(const QString& path, QString& reason)
+{
+    EnsureGdalDrivers();
+    reason = InputProblem(path);
+    if (!reason.isEmpty())
+        return {};
+    GdalErrors errors;
+    const QByteArray name = FileNameBytes(path);
+    const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR;
+    GDALDriverH driver = GDALIdentifyDriverEx(name.constData(), flags, kReadDrivers, nullptr);
+    if (driver && QByteArray(GDALGetDriverShortName(driver)) == "GML") {
+        // The GML driver reads a NAME.gfs beside its input, which then decides what the layer
+        // holds, and writes one when there is none: it reads a copy in memory instead, where
+        // no file lies beside it.
+        QByteArray bytes;
+        if (const InputRead read = ReadInputFile(path, bytes); !read) {
+            reason = read.reason;
+            return {};
+        }
+        static std::atomic<int> counter{0};
+        const QByteArray copy = QByteArrayLiteral("/vsimem/vectrana-import-") +
+                                QByteArray::number(++counter) + QByteArrayLiteral(".gml");
+        // The memory file owns its buffer and frees it when it is removed.
+        auto* buffer = static_cast<GByte*>(VSIMalloc(size_t(std::max<qsizetype>(1, bytes.size()))));
+        if (!buffer) {
+            reason = QStringLiteral("there is not enough memory to read it");
+            return {};
+        }
+        const auto size = vsi_l_offset(bytes.size());
+        std::memcpy(buffer, bytes.constData(), size_t(size));
+        bytes.clear();
+        VSILFILE* f = VSIFileFromMemBuffer(copy.constData(), buffer, size, TRUE);
+        if (!f) {
+            VSIFree(buffer);
+            reason = QStringLiteral("there is not enough memory to read it");
+            return {};
+        }
+        VSIFCloseL(f);
+        const char* const openOptions[] = {"WRITE_GFS=NO", nullptr};
+        const char* const gml[] = {"GML", nullptr};
+        DatasetPtr ds(GDALDataset::Open(copy.constData(), flags, gml, openOptions),
+                      DatasetClose{copy});
+        if (!ds) {
+            VSIUnlink(copy.constData());
+            reason = errors.message(QStringLiteral("GDAL's GML driver cannot read it"));
+            return {};
+        }
+        return ds;
+    }
+    DatasetPtr ds(GDALDataset::Open(name.constData(), flags, kReadDrivers, nullptr));
+    if (!ds)
+        reason = QStringLiteral("GDAL cannot read it as a vector source (%1)")
+                     .arg(errors.message(QStringLiteral("no driver recognises it")));
+    return ds;
 }
 
 SpatialReferencePtr LocalPlaneCrs()
@@ -31,6 +154,14 @@ SpatialReferencePtr LocalPlaneCrs()
     SpatialReferencePtr crs(new OGRSpatialReference);
     crs->SetLocalCS("Vectrana drawing plane");
     crs->SetLinearUnits("drawing unit", 1.0);
+    crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    return crs;
+}
+
+SpatialReferencePtr UndefinedPlaneCrs()
+{
+    SpatialReferencePtr crs(new OGRSpatialReference);
+    crs->SetLocalCS(kUndefinedPlaneName);
     crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     return crs;
 }
@@ -46,6 +177,12 @@ SpatialReferencePtr NamedCrs(const QString& name, QString& error)
                               OGRSpatialReference::SET_FROM_USER_INPUT_LIMITATIONS) !=
             OGRERR_NONE) {
         error = QStringLiteral("%1 is not a coordinate system GDAL knows").arg(name);
+        return {};
+    }
+    if (crs->IsGeocentric()) {
+        error = QStringLiteral("%1 is geocentric (x, y and z from the earth's centre): name a "
+                               "geographic or projected coordinate system")
+                    .arg(name);
         return {};
     }
     crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);

@@ -8,8 +8,10 @@
 #include "exchange/GisExport.h"
 #include "model/Records.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <cpl_error.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
@@ -21,7 +23,15 @@
 
 void EnsureGdalDrivers();
 
-// Keeps GDAL's messages from the terminal while alive; message() is the last error raised.
+// Closes the dataset, then removes the copy in memory it was read from, when it has one.
+struct DatasetClose {
+    QByteArray memoryCopy;
+    void operator()(GDALDataset* ds) const;
+};
+using DatasetPtr = std::unique_ptr<GDALDataset, DatasetClose>;
+
+// Keeps GDAL's messages from the terminal while alive; message() is the first error raised
+// while it was, since the errors after it are mostly what followed from it.
 class GdalErrors
 {
 public:
@@ -29,14 +39,18 @@ public:
     ~GdalErrors();
     GdalErrors(const GdalErrors&) = delete;
     GdalErrors& operator=(const GdalErrors&) = delete;
-    // The last error as a phrase without its final stop, or fallback when GDAL said nothing.
+    // The first error as a phrase without its final stop, or fallback when GDAL said nothing.
+    // A message that quotes the SQL a driver ran says fallback instead: it tells a user nothing.
     QString message(const QString& fallback) const;
+
+private:
+    static void CPL_STDCALL Collect(CPLErr kind, CPLErrorNum number, const char* text);
+    QByteArray first_;
 };
 
-struct DatasetClose {
-    void operator()(GDALDataset* ds) const { GDALClose(GDALDataset::ToHandle(ds)); }
-};
-using DatasetPtr = std::unique_ptr<GDALDataset, DatasetClose>;
+// The source at path opened read-only by the drivers of the formats we read, with nothing
+// written beside it (no GML .gfs, no cache); null with the reason when none of them reads it.
+DatasetPtr OpenVectorSource(const QString& path, QString& reason);
 
 struct FeatureFree {
     void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
@@ -50,6 +64,10 @@ using SpatialReferencePtr = std::unique_ptr<OGRSpatialReference, SpatialReferenc
 
 // The plane the drawing's own coordinates lie in, as an engineering coordinate system.
 SpatialReferencePtr LocalPlaneCrs();
+// A plane whose system nobody knows, as a GeoPackage names its srs_id -1: the coordinates of a
+// layer that had no coordinate system, put back.
+inline constexpr const char* kUndefinedPlaneName = "Undefined cartesian SRS";
+SpatialReferencePtr UndefinedPlaneCrs();
 // The coordinate system a user names ("EPSG:32633", a WKT or PROJ string), x first and y
 // second whatever its axis order says (longitude first for a geographic one); empty with the
 // reason in error when GDAL does not know it.

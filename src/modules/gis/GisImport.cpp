@@ -3,13 +3,21 @@
 #include "exchange/ExchangeFields.h"
 #include "gis/GisGdal.h"
 #include "gis/GisNetwork.h"
-#include "model/AtomicSave.h"
+#include "model/ByteText.h"
+#include "model/FileMessages.h"
+#include "model/FileName.h"
+#include "model/LengthText.h"
 #include "model/NumberText.h"
+#include "model/TextCodec.h"
 
 #include <QFileInfo>
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -26,32 +34,21 @@ bool HasFields(OGRLayer& layer, std::initializer_list<const char*> names)
 bool IsNodeLayer(OGRLayer& layer) { return HasFields(layer, {"num", "radius", "fillstyle"}); }
 bool IsLineLayer(OGRLayer& layer) { return HasFields(layer, {"num", "from", "to", "spare2"}); }
 
-// A file that GDAL should open: it must be there and be a file.
-QString InputProblem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("No such file");
-    if (info.isDir())
-        return QStringLiteral("it is a folder");
-    return {};
-}
-
 DatasetPtr OpenSource(const QString& path, Result& result)
 {
-    EnsureGdalDrivers();
-    if (const QString problem = InputProblem(path); !problem.isEmpty()) {
-        result = ImportRefusal(path, 0, problem);
-        return {};
-    }
-    GdalErrors errors;
-    const QByteArray name = path.toUtf8();
-    DatasetPtr ds(GDALDataset::Open(name.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    QString reason;
+    DatasetPtr ds = OpenVectorSource(path, reason);
     if (!ds)
-        result = ImportRefusal(path, 0,
-                               QStringLiteral("GDAL cannot read it as a vector source (%1)")
-                                   .arg(errors.message(QStringLiteral("no driver recognises it"))));
+        result = ImportRefusal(path, 0, reason);
     return ds;
+}
+
+// What messages call the format of a source: its driver's long name ("GeoPackage").
+QString DriverTitle(GDALDataset& ds)
+{
+    GDALDriver* driver = ds.GetDriver();
+    const char* name = driver ? driver->GetMetadataItem(GDAL_DMD_LONGNAME) : nullptr;
+    return name ? QString::fromUtf8(name) : QStringLiteral("GIS");
 }
 
 // Our own export: where its node and line features are.
@@ -216,7 +213,8 @@ Result ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
     return {};
 }
 
-Result ReadOwnExport(const OwnLayers& own, GraphModel& model)
+Result ReadOwnExport(const OwnLayers& own, const ImportPlacement& placement, GraphModel& model,
+                     ImportNotes& notes)
 {
     ImportedDrawing drawing;
     drawing.numbered = true;
@@ -226,7 +224,7 @@ Result ReadOwnExport(const OwnLayers& own, GraphModel& model)
         return r;
     if (Result r = ReadOwnLines(own, drawing); !r)
         return r;
-    return BuildDrawing(std::move(drawing), std::nullopt, model);
+    return BuildDrawing(std::move(drawing), placement, model, notes);
 }
 
 // "roads.shp" stands for the pair roads.nodes.shp and roads.lines.shp when it is not a file
@@ -241,29 +239,31 @@ std::optional<std::pair<QString, QString>> OwnPair(const QString& path)
     base.chop(ext.size());
     if (base.endsWith(QLatin1String(".nodes")) || base.endsWith(QLatin1String(".lines")))
         base.chop(6);
-    else if (QFileInfo::exists(path))
+    else if (FileNameIsTaken(path))
         return std::nullopt;
     const QString nodes = base + QStringLiteral(".nodes") + ext;
     const QString lines = base + QStringLiteral(".lines") + ext;
-    if (!QFileInfo::exists(nodes) || !QFileInfo::exists(lines))
+    if (!FileNameIsTaken(nodes) || !FileNameIsTaken(lines))
         return std::nullopt;
     return std::make_pair(nodes, lines);
 }
 
 // What a line feature becomes: its parts as polylines, or the kind of feature left out.
-void AddLines(const OGRGeometry* g, GisPolyline&& base, std::vector<GisPolyline>& lines,
-              bool lonFirst, QString& leftOut)
+// Coordinates are taken as GDAL gives them in its traditional GIS order: east, then north.
+void AddLines(const OGRGeometry* g, GisPolyline&& base, std::vector<GisPolyline>& lines, bool& hasZ,
+              QString& leftOut)
 {
     const OGRwkbGeometryType type = FlatType(g);
     if (!g || g->IsEmpty()) {
         leftOut = QStringLiteral("features without a geometry were left out");
         return;
     }
+    hasZ = hasZ || g->Is3D();
     if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) {
         const OGRGeometryCollection* parts = g->toGeometryCollection();
         for (int i = 0; i < parts->getNumGeometries(); ++i) {
             GisPolyline part = base;
-            AddLines(parts->getGeometryRef(i), std::move(part), lines, lonFirst, leftOut);
+            AddLines(parts->getGeometryRef(i), std::move(part), lines, hasZ, leftOut);
         }
         return;
     }
@@ -281,8 +281,7 @@ void AddLines(const OGRGeometry* g, GisPolyline&& base, std::vector<GisPolyline>
             return;
         base.points.reserve(size_t(curve->getNumPoints()));
         for (int i = 0; i < curve->getNumPoints(); ++i)
-            base.points.push_back(lonFirst ? GisPoint{curve->getX(i), curve->getY(i)}
-                                           : GisPoint{curve->getY(i), curve->getX(i)});
+            base.points.push_back(GisPoint{curve->getX(i), curve->getY(i)});
         lines.push_back(std::move(base));
         return;
     }
@@ -305,15 +304,49 @@ std::optional<GisDirection> DirectionOf(const QString& value)
     return std::nullopt;
 }
 
+// A number as a message shows it: never "nan" or "inf", which read as program output.
+QString ValueText(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("infinity") : QStringLiteral("minus infinity");
+    return QString::number(v, 'g', 10);
+}
+
+// A number for a note or an option: the decimals of step (a power of ten) and no more, in
+// exponent form only where a plain one would be long; it reads back as the same double.
+QString Decimal(double v, double step)
+{
+    const int decimals = std::clamp(int(-std::floor(std::log10(step))), 0, 17);
+    QString text = std::abs(v) < 1e15 ? QString::number(v, 'f', decimals)
+                                      : QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+// The export's limits for --scale, which a fit must keep to for its note to be usable.
+constexpr double kMinScale = 1e-9, kMaxScale = 1e9;
+
 // Drawing positions for layer positions: a step that reads well (1, 1.2, 1.5, 2, 2.5, 3, 4,
-// 5, 6 or 8 times a power of ten), the network centred in the window.
+// 5, 6 or 8 times a power of ten) and an origin on a multiple of that power, both exactly as
+// the note prints them, the network centred in the window.
 struct FitTransform {
     double originX = 0, originY = 0, scale = 1;
+    QString originXText, originYText, scaleText;
     double x(double v) const { return (v - originX) / scale; }
     double y(double v) const { return (v - originY) / scale; }
 };
 
-FitTransform FitInto(const std::vector<GisPoint>& points, const FitWindow& w)
+// The fit, or empty when the layer spans more than the window holds at the largest scale.
+std::optional<FitTransform> FitInto(const std::vector<GisPoint>& points, const FitWindow& w)
 {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const GisPoint& p : points) {
@@ -322,34 +355,40 @@ FitTransform FitInto(const std::vector<GisPoint>& points, const FitWindow& w)
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    FitTransform t;
-    // One unit of room on each side: the origin is not rounded, but the positions are.
-    const double width = std::max(1, w.xmax - w.xmin - 2);
-    const double height = std::max(1, w.ymax - w.ymin - 2);
+    // Two units of room on each side: the origin is rounded to a multiple of a power of ten no
+    // larger than the scale, and the positions to whole numbers.
+    const double width = std::max(1, w.xmax - w.xmin - 4);
+    const double height = std::max(1, w.ymax - w.ymin - 4);
     const double needed = std::max((maxX - minX) / width, (maxY - minY) / height);
-    if (needed > 0 && std::isfinite(needed)) {
-        const double power = std::pow(10.0, std::floor(std::log10(needed)));
+    if (!std::isfinite(needed) || needed > kMaxScale)
+        return std::nullopt;
+    FitTransform t;
+    double power = 1;
+    t.scale = kMinScale;
+    if (needed > kMinScale) {
+        power = std::pow(10.0, std::floor(std::log10(needed)));
         static const double steps[] = {1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10};
         for (const double s : steps)
             if (s * power >= needed * (1 - 1e-12)) {
                 t.scale = s * power;
                 break;
             }
+        if (t.scale >= 10 * power * (1 - 1e-12))
+            power *= 10;
+    } else {
+        power = kMinScale;
     }
+    t.scaleText = Decimal(t.scale, power / 10);
+    t.scale = t.scaleText.toDouble();
     const double centreX = (w.xmin + w.xmax) / 2.0, centreY = (w.ymin + w.ymax) / 2.0;
-    t.originX = (minX + maxX) / 2 - centreX * t.scale;
-    t.originY = (minY + maxY) / 2 - centreY * t.scale;
+    const auto origin = [&](double lo, double hi, double centre, QString& text) {
+        const double raw = lo / 2 + hi / 2 - centre * t.scale;
+        text = Decimal(std::round(raw / power) * power, power);
+        return text.toDouble();
+    };
+    t.originX = origin(minX, maxX, centreX, t.originXText);
+    t.originY = origin(minY, maxY, centreY, t.originYText);
     return t;
-}
-
-QString Decimal(double v)
-{
-    QString text = QString::number(v, 'f', 9);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
 }
 
 QString CrsName(const OGRSpatialReference* crs)
@@ -361,6 +400,17 @@ QString CrsName(const OGRSpatialReference* crs)
     if (authority && code)
         return QStringLiteral("%1:%2").arg(QString::fromUtf8(authority), QString::fromUtf8(code));
     return {};
+}
+
+// The layer's coordinate system says nothing: none, or the placeholders a GeoPackage gives for
+// srs_id 0 and -1 ("Undefined geographic SRS", "Undefined cartesian SRS").
+bool IsUndefinedCrs(const OGRSpatialReference* crs)
+{
+    if (!crs || crs->IsEmpty())
+        return true;
+    const char* name = crs->GetName();
+    return !crs->GetAuthorityCode(nullptr) && name &&
+           QByteArray(name).startsWith(QByteArrayLiteral("Undefined "));
 }
 
 int FieldIndex(OGRLayer& layer, const QString& name)
@@ -377,9 +427,61 @@ QStringList FieldNames(OGRLayer& layer)
     return names;
 }
 
-Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions& options,
-                   GraphModel& model, ImportNotes& notes)
+// What the layer's texts read as: UTF-8 where they are (GDAL recodes a layer whose encoding it
+// knows), else GB18030 once a text proves not to be UTF-8, with one note for the layer.
+class LayerTexts
 {
+public:
+    QString read(const char* text)
+    {
+        const QByteArrayView bytes(text);
+        if (FirstBadUtf8(bytes) < 0)
+            return QString::fromUtf8(bytes.data(), bytes.size());
+        FileTextCodec codec;
+        QString decoded = codec.decode(bytes);
+        if (codec.hasError())
+            decoded = QString::fromUtf8(bytes.data(), bytes.size());
+        else
+            fellBack = true;
+        return decoded;
+    }
+    bool fellBack = false;
+};
+
+// The feature's coordinates, refused when one is not finite or a latitude lies beyond the poles.
+QString GeometryProblem(const std::vector<GisPolyline>& lines, size_t from, bool geographic)
+{
+    for (size_t i = from; i < lines.size(); ++i)
+        for (const GisPoint& p : lines[i].points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return QStringLiteral("the coordinate (%1, %2) is not a finite number")
+                    .arg(ValueText(p.x), ValueText(p.y));
+            if (geographic && std::abs(p.y) > 90)
+                return QStringLiteral("the latitude %1 lies beyond the poles (-90 to 90)")
+                    .arg(ValueText(p.y));
+        }
+    return {};
+}
+
+// Where the layer's coordinates lie, and the plane a geographic layer is drawn on.
+struct LayerPlace {
+    SpatialReferencePtr crs;   // east-north; null when the layer has none
+    SpatialReferencePtr plane; // a geographic layer's local projection
+    std::unique_ptr<OGRCoordinateTransformation> toPlane;
+    QString planeText;  // the projection as --crs takes it
+    QString planeTitle; // what a note calls it
+};
+
+Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
+                   const GisImportOptions& options, GraphModel& model, ImportNotes& notes)
+{
+    const QString layerName = LayerName(layer);
+    if (options.flipY || !options.layout.isEmpty())
+        return Result::Usage(
+            QStringLiteral("%1 belongs to drawings (GraphML, CSV, our own GIS export), and the "
+                           "layer \"%2\" of %3 is a %4 line layer, drawn north up as a map is")
+                .arg(options.flipY ? QStringLiteral("--flip-y") : QStringLiteral("--layout"),
+                     layerName, QuotedPath(path), format));
     const int lengthField = FieldIndex(layer, options.lengthField);
     const int onewayField = FieldIndex(layer, options.onewayField);
     const int labelField = FieldIndex(layer, options.labelField);
@@ -391,29 +493,56 @@ Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions&
             return ImportRefusal(
                 path, 0,
                 QStringLiteral("the layer \"%1\" has no field \"%2\" (its fields: %3)")
-                    .arg(LayerName(layer), *name, FieldNames(layer).join(QStringLiteral(", "))));
+                    .arg(layerName, *name, FieldNames(layer).join(QStringLiteral(", "))));
+
+    LayerPlace place;
+    const OGRSpatialReference* given = layer.GetSpatialRef();
+    const bool undefined = IsUndefinedCrs(given);
+    if (!undefined && !options.sourceCrs.isEmpty())
+        return Result::Usage(QStringLiteral("--source-crs names the coordinate system of a layer "
+                                            "that has none, and \"%1\" in %2 has %3")
+                                 .arg(layerName, QuotedPath(path),
+                                      CrsName(given).isEmpty() ? QString::fromUtf8(given->GetName())
+                                                               : CrsName(given)));
+    if (!undefined) {
+        place.crs.reset(given->Clone());
+    } else if (!options.sourceCrs.isEmpty()) {
+        QString error;
+        place.crs = NamedCrs(options.sourceCrs, error);
+        if (!place.crs)
+            return Result::Usage(error);
+    }
+    if (place.crs)
+        place.crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const bool geographic = place.crs && place.crs->IsGeographic();
 
     GisNetworkOptions network;
     network.snap = options.snap;
-    const OGRSpatialReference* crs = layer.GetSpatialRef();
-    bool lonFirst = true;
-    if (crs && crs->IsGeographic()) {
+    if (geographic) {
         OGRErr err = OGRERR_NONE;
-        const double inverse = crs->GetInvFlattening(&err);
-        network.geodesic = GisEllipsoid{crs->GetSemiMajor(&err), inverse > 0 ? 1 / inverse : 0};
-        // The data's first axis: longitude unless the mapping puts latitude there.
-        const std::vector<int> mapping = crs->GetDataAxisToSRSAxisMapping();
-        const bool latFirstCrs = crs->EPSGTreatsAsLatLong() != 0;
-        lonFirst = mapping.empty() || (latFirstCrs ? mapping[0] == 2 : mapping[0] == 1);
+        const double inverse = place.crs->GetInvFlattening(&err);
+        network.geodesic =
+            GisEllipsoid{place.crs->GetSemiMajor(&err), inverse > 0 ? 1 / inverse : 0};
     }
 
     std::vector<GisPolyline> lines;
+    std::vector<GIntBig> fids; // of each polyline's feature
+    LayerTexts texts;
+    bool hasZ = false;
+    qsizetype features = 0;
     layer.ResetReading();
     for (FeaturePtr f(layer.GetNextFeature()); f; f.reset(layer.GetNextFeature())) {
+        ++features;
+        const auto refuse = [&](const QString& what) {
+            return ImportRefusal(path, 0,
+                                 QStringLiteral("feature %1 of the layer \"%2\": %3")
+                                     .arg(f->GetFID())
+                                     .arg(layerName, what));
+        };
         GisPolyline line;
         if (onewayField >= 0) {
             const QString value = f->IsFieldSetAndNotNull(onewayField)
-                                      ? QString::fromUtf8(f->GetFieldAsString(onewayField))
+                                      ? texts.read(f->GetFieldAsString(onewayField))
                                       : QString();
             const std::optional<GisDirection> direction = DirectionOf(value);
             if (!direction)
@@ -424,35 +553,124 @@ Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions&
             line.direction = direction.value_or(GisDirection::Both);
         }
         if (lengthField >= 0) {
+            const QString text = texts.read(f->GetFieldAsString(lengthField)).trimmed();
             bool ok = false;
-            const double length =
-                QString::fromUtf8(f->GetFieldAsString(lengthField)).trimmed().toDouble(&ok);
+            const double length = text.toDouble(&ok);
             if (!ok || !std::isfinite(length))
-                return ImportRefusal(
-                    path, 0,
-                    QStringLiteral("feature %1: the length \"%2\" in field \"%3\" is not a number")
-                        .arg(f->GetFID())
-                        .arg(QString::fromUtf8(f->GetFieldAsString(lengthField)),
-                             options.lengthField));
+                return refuse(QStringLiteral("the length \"%1\" in field \"%2\" is not a number")
+                                  .arg(text.left(40), options.lengthField));
+            if (std::abs(length) > std::numeric_limits<float>::max())
+                return refuse(QStringLiteral("the length %1 in field \"%2\" is larger than a "
+                                             "line's weight holds")
+                                  .arg(ValueText(length), options.lengthField));
             line.length = length;
         }
         if (labelField >= 0 && f->IsFieldSetAndNotNull(labelField))
-            line.text = QString::fromUtf8(f->GetFieldAsString(labelField)).trimmed();
+            line.text = texts.read(f->GetFieldAsString(labelField)).trimmed();
         QString leftOut;
-        AddLines(f->GetGeometryRef(), std::move(line), lines, lonFirst, leftOut);
+        const size_t before = lines.size();
+        AddLines(f->GetGeometryRef(), std::move(line), lines, hasZ, leftOut);
+        if (const QString problem = GeometryProblem(lines, before, geographic); !problem.isEmpty())
+            return refuse(problem);
+        fids.resize(lines.size(), f->GetFID());
         if (!leftOut.isEmpty())
             notes.add(path, 0, leftOut);
     }
+    if (texts.fellBack)
+        notes.add(path, 0,
+                  QStringLiteral("the texts of the layer \"%1\" are not UTF-8, which its encoding "
+                                 "(a .cpg file, or the format) says; they were read as GB18030")
+                      .arg(layerName));
+
+    if (geographic && !lines.empty()) {
+        // Drawn in degrees, a layer away from the equator is stretched east-west: it is drawn
+        // on an azimuthal equidistant projection of its centre instead, true to scale near it.
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const GisPolyline& l : lines)
+            for (const GisPoint& p : l.points) {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+        const double lon0 = std::round((minX + maxX) / 2 * 1e4) / 1e4;
+        const double lat0 = std::round((minY + maxY) / 2 * 1e4) / 1e4;
+        GdalErrors errors;
+        if (CrsName(place.crs.get()) == QLatin1String("EPSG:4326") && std::abs(lat0) <= 84 &&
+            maxX - minX <= 12) {
+            // On WGS 84, the UTM zone of the centre, which every GIS knows by its code, for a
+            // layer about as wide as a zone or two.
+            const int zone = std::clamp(int(std::floor((lon0 + 180) / 6)) + 1, 1, 60);
+            place.planeText = QStringLiteral("EPSG:%1").arg((lat0 >= 0 ? 32600 : 32700) + zone);
+            place.planeTitle = QStringLiteral("UTM zone %1%2")
+                                   .arg(zone)
+                                   .arg(lat0 >= 0 ? QLatin1Char('N') : QLatin1Char('S'));
+            QString error;
+            place.plane = NamedCrs(place.planeText, error);
+        } else {
+            // Else an azimuthal equidistant projection of the centre on the layer's own datum.
+            place.plane.reset(new OGRSpatialReference);
+            place.plane->CopyGeogCSFrom(place.crs.get());
+            place.plane->SetAE(lat0, lon0, 0, 0);
+            place.plane->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+            place.planeTitle =
+                QStringLiteral("an azimuthal equidistant projection centred on the layer "
+                               "(latitude %1, longitude %2)")
+                    .arg(lat0)
+                    .arg(lon0);
+            char* proj = nullptr;
+            if (place.plane->exportToProj4(&proj) == OGRERR_NONE && proj) {
+                // Without the terms that say the defaults, it reads the same and prints shorter.
+                place.planeText = QString::fromUtf8(proj).trimmed();
+                for (const char* term : {" +x_0=0", " +y_0=0", " +no_defs"})
+                    place.planeText.remove(QLatin1String(term));
+            }
+            CPLFree(proj);
+        }
+        if (place.plane)
+            place.toPlane.reset(
+                OGRCreateCoordinateTransformation(place.crs.get(), place.plane.get()));
+        if (!place.toPlane || place.planeText.isEmpty())
+            return ImportRefusal(
+                path, 0,
+                QStringLiteral("GDAL cannot project the layer \"%1\" onto a plane "
+                               "(%2)")
+                    .arg(layerName, errors.message(QStringLiteral("no transformation"))));
+        network.plane = [&place](const GisPoint& p) {
+            double x = p.x, y = p.y;
+            if (!place.toPlane->Transform(1, &x, &y))
+                return GisPoint{NAN, NAN};
+            return GisPoint{x, y};
+        };
+    }
 
     const GisNetwork built = BuildGisNetwork(lines, network);
+    if (built.segments.empty())
+        return ImportRefusal(
+            path, 0,
+            QStringLiteral("the layer \"%1\" gives nothing to import: %2")
+                .arg(layerName,
+                     features == 0 ? QStringLiteral("it has no features")
+                     : lines.empty()
+                         ? QStringLiteral("none of its %1 features is a line").arg(features)
+                         : QStringLiteral("no piece of its lines joins two nodes "
+                                          "(each returns to its start, or --snap "
+                                          "joins its ends)")));
     qsizetype lineCount = 0;
-    for (const GisSegment& s : built.segments)
+    for (const GisSegment& s : built.segments) {
         lineCount += s.direction == GisDirection::Both ? 2 : 1;
+        if (!(std::abs(s.length) <= std::numeric_limits<float>::max()))
+            return ImportRefusal(path, 0,
+                                 QStringLiteral("feature %1 of the layer \"%2\": its length %3 is "
+                                                "larger than a line's weight holds")
+                                     .arg(fids[size_t(s.polyline)])
+                                     .arg(layerName, ValueText(s.length)));
+    }
     if (built.nodes.size() > size_t(kMaxEntries) || lineCount > kMaxEntries)
         return ImportRefusal(path, 0,
                              QStringLiteral("the layer \"%1\" makes %2 nodes and %3 lines once "
                                             "split, and a drawing holds at most 32767 of each")
-                                 .arg(LayerName(layer))
+                                 .arg(layerName)
                                  .arg(built.nodes.size())
                                  .arg(lineCount));
     if (built.loopsLeftOut > 0)
@@ -471,18 +689,60 @@ Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions&
                                  "node of their own at a middle vertex")
                       .arg(built.parallelSplit));
 
+    // The nodes where the drawing shows them: on the plane of a geographic layer.
+    std::vector<GisPoint> shown = built.nodes;
+    if (network.plane)
+        for (GisPoint& p : shown)
+            p = network.plane(p);
+    const QString planeName = geographic ? place.planeText : CrsName(place.crs.get());
+    const QString units =
+        geographic ? QStringLiteral("metres")
+        : place.crs
+            ? QStringLiteral("the units of %1")
+                  .arg(planeName.isEmpty() ? QString::fromUtf8(place.crs->GetName()) : planeName)
+            : QStringLiteral("the layer's units");
     const FitWindow window = options.fit.value_or(FitWindow{-32768, -32768, 32767, 32767});
-    const FitTransform fit = FitInto(built.nodes, window);
+    const std::optional<FitTransform> fitted = FitInto(shown, window);
+    if (!fitted)
+        return ImportRefusal(path, 0,
+                             QStringLiteral("the layer \"%1\" spans more than the drawing holds "
+                                            "at a scale of up to %2 %3 to a drawing unit")
+                                 .arg(layerName, Decimal(kMaxScale, 1), units));
+    const FitTransform& fit = *fitted;
+
     ImportedDrawing drawing;
     drawing.numbered = true;
     drawing.nodesFile = drawing.linesFile = path;
     drawing.nodes.reserve(built.nodes.size());
     drawing.nodeRecords.reserve(built.nodes.size() + 1);
-    for (size_t i = 0; i < built.nodes.size(); ++i) {
+    std::unordered_map<uint32_t, size_t> taken; // the first node at each drawing position
+    for (size_t i = 0; i < shown.size(); ++i) {
         ImportedNode node;
         node.number = int32_t(i + 1);
-        node.x = fit.x(built.nodes[i].x);
-        node.y = fit.y(built.nodes[i].y);
+        // Within the window by the fit's margin, so within 16 bits.
+        node.x =
+            std::clamp(RoundHalfEven(fit.x(shown[i].x)), double(window.xmin), double(window.xmax));
+        node.y =
+            std::clamp(RoundHalfEven(fit.y(shown[i].y)), double(window.ymin), double(window.ymax));
+        const uint32_t key = uint32_t(uint16_t(int16_t(node.x))) << 16 | uint16_t(int16_t(node.y));
+        if (const auto [it, added] = taken.try_emplace(key, i); !added) {
+            const GisPoint& a = shown[it->second];
+            const GisPoint& b = shown[i];
+            const double apart = std::hypot(a.x - b.x, a.y - b.y);
+            return ImportRefusal(
+                path, 0,
+                QStringLiteral("nodes %1 and %2 of the layer \"%3\", at (%4, %5) and (%6, %7), "
+                               "lie %8 %9 apart, closer than one drawing unit (%10) %11: "
+                               "--snap %12 joins them")
+                    .arg(it->second + 1)
+                    .arg(i + 1)
+                    .arg(layerName, ValueText(a.x), ValueText(a.y), ValueText(b.x), ValueText(b.y),
+                         ValueText(apart), units, fit.scaleText,
+                         options.fit ? QStringLiteral("in the --fit window (a larger one keeps "
+                                                      "them apart)")
+                                     : QStringLiteral("even in the largest window"),
+                         QString::number(apart * 1.01, 'g', 2)));
+        }
         drawing.nodes.push_back(node);
         NodeRecord record = DefaultNode();
         record.Label = QString::number(i + 1);
@@ -492,7 +752,7 @@ Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions&
     drawing.lineRecords.reserve(size_t(lineCount) + 1);
     for (const GisSegment& s : built.segments) {
         LineRecord record = DefaultLine();
-        record.Label = GisLengthText(s.length);
+        record.Label = QString::fromLatin1(LengthText(s.length));
         if (const QString& text = lines[size_t(s.polyline)].text; !text.isEmpty())
             record.Label += QLatin1Char(' ') + text;
         const auto add = [&](int from, int to) {
@@ -507,16 +767,55 @@ Result ReadNetwork(const QString& path, OGRLayer& layer, const GisImportOptions&
         if (s.direction != GisDirection::Forward)
             add(s.to, s.from);
     }
-    if (Result r = BuildDrawing(std::move(drawing), std::nullopt, model); !r)
+    // Whole positions: nothing for the drawing to refit.
+    if (Result r = BuildDrawing(std::move(drawing), ImportPlacement{}, model, notes); !r)
         return r;
-    const QString name = CrsName(crs);
+
+    if (!place.crs) {
+        bool degreesLike = true;
+        for (const GisPoint& p : built.nodes)
+            degreesLike = degreesLike && std::abs(p.x) <= 180 && std::abs(p.y) <= 90;
+        notes.add(path, 0,
+                  QStringLiteral("the layer \"%1\" has no coordinate system: its coordinates "
+                                 "were read as plain units, x then y, and the lengths measured "
+                                 "in them%2")
+                      .arg(layerName, degreesLike
+                                          ? QStringLiteral("; every coordinate lies within +-180 "
+                                                           "and +-90: if they are longitude and "
+                                                           "latitude in degrees, import with "
+                                                           "--source-crs EPSG:4326")
+                                          : QStringLiteral(" (--source-crs names its system)")));
+    } else if (!geographic) {
+        char* unit = nullptr;
+        const double metres = place.crs->GetLinearUnits(const_cast<const char**>(&unit));
+        if (std::abs(metres - 1) > 1e-9)
+            notes.add(path, 0,
+                      QStringLiteral("the lengths are in the layer's unit, the %1 (%2 m), as "
+                                     "--snap is")
+                          .arg(QString::fromUtf8(unit ? unit : "unit"),
+                               QString::number(metres, 'g', 10)));
+    }
+    if (hasZ)
+        notes.add(path, 0,
+                  QStringLiteral("the layer has heights (z), which a drawing has no place for: "
+                                 "lengths were measured on the map, in 2D"));
+    const QString where =
+        geographic ? QStringLiteral("metres of %1 (the lengths are geodesic)").arg(place.planeTitle)
+        : !place.crs          ? QStringLiteral("the layer's coordinates")
+        : planeName.isEmpty() ? QString::fromUtf8(place.crs->GetName())
+                              : planeName;
+    const QString crsOption = !place.crs ? QString()
+                              : planeName.isEmpty()
+                                  ? QStringLiteral("--crs CRS ")
+                                  : QStringLiteral("--crs %1 ")
+                                        .arg(planeName.contains(QLatin1Char(' '))
+                                                 ? QLatin1Char('"') + planeName + QLatin1Char('"')
+                                                 : planeName);
     notes.add(path, 0,
               QStringLiteral("positions were fitted into the drawing keeping their shape: the "
                              "drawing's (x, y) stands at (%1 + %3 x, %2 + %3 y) in %4; export "
-                             "with --crs %5 --origin %1,%2 --scale %3 to put results back there")
-                  .arg(Decimal(fit.originX), Decimal(fit.originY), Decimal(fit.scale),
-                       name.isEmpty() ? QStringLiteral("the layer's coordinates") : name,
-                       name.isEmpty() ? QStringLiteral("CRS") : name));
+                             "with %5--origin %1,%2 --scale %3 to put results back there")
+                  .arg(fit.originXText, fit.originYText, fit.scaleText, where, crsOption));
     return {};
 }
 
@@ -524,6 +823,33 @@ bool IsLineGeometryType(OGRwkbGeometryType type)
 {
     const OGRwkbGeometryType flat = wkbFlatten(type);
     return OGR_GT_IsCurve(flat) || flat == wkbMultiLineString || flat == wkbMultiCurve;
+}
+
+// The options that only a line layer takes, when a drawing of our own export is read.
+QString NetworkOptionGiven(const GisImportOptions& o)
+{
+    if (o.snap > 0)
+        return QStringLiteral("--snap");
+    if (!o.lengthField.isEmpty())
+        return QStringLiteral("--length-field");
+    if (!o.onewayField.isEmpty())
+        return QStringLiteral("--oneway-field");
+    if (!o.labelField.isEmpty())
+        return QStringLiteral("--label-field");
+    if (!o.sourceCrs.isEmpty())
+        return QStringLiteral("--source-crs");
+    return {};
+}
+
+Result ReadOwn(const OwnLayers& own, const GisImportOptions& options, GraphModel& model,
+               ImportNotes& notes)
+{
+    if (const QString option = NetworkOptionGiven(options); !option.isEmpty())
+        return Result::Usage(QStringLiteral("%1 belongs to line layers, and %2 is a drawing as "
+                                            "export writes it (its layers nodes and lines)")
+                                 .arg(option, QuotedPath(own.nodesFile)));
+    return ReadOwnExport(own, ImportPlacement{options.fit, options.flipY, options.layout}, model,
+                         notes);
 }
 
 } // namespace
@@ -559,7 +885,7 @@ Result ImportGis(const QString& path, const GisImportOptions& options, GraphMode
             OGRLayer* n = nodes->GetLayer(0);
             OGRLayer* l = lines->GetLayer(0);
             if (n && l && IsNodeLayer(*n) && IsLineLayer(*l))
-                return ReadOwnExport({n, l, pair->first, pair->second}, model);
+                return ReadOwn({n, l, pair->first, pair->second}, options, model, notes);
         }
     }
     DatasetPtr ds = OpenSource(path, result);
@@ -569,11 +895,11 @@ Result ImportGis(const QString& path, const GisImportOptions& options, GraphMode
         OGRLayer* nodes = ds->GetLayerByName("nodes");
         OGRLayer* lines = ds->GetLayerByName("lines");
         if (nodes && lines && IsNodeLayer(*nodes) && IsLineLayer(*lines))
-            return ReadOwnExport({nodes, lines, path, path}, model);
+            return ReadOwn({nodes, lines, path, path}, options, model, notes);
         if (ds->GetLayerCount() == 1) {
             OGRLayer* only = ds->GetLayer(0);
             if (IsNodeLayer(*only) && IsLineLayer(*only))
-                return ReadOwnExport({only, only, path, path}, model);
+                return ReadOwn({only, only, path, path}, options, model, notes);
         }
     }
     OGRLayer* layer = nullptr;
@@ -609,7 +935,7 @@ Result ImportGis(const QString& path, const GisImportOptions& options, GraphMode
     if (!layer)
         return ImportRefusal(path, 0, QStringLiteral("it holds no layer"));
     try {
-        return ReadNetwork(path, *layer, options, model, notes);
+        return ReadNetwork(path, DriverTitle(*ds), *layer, options, model, notes);
     } catch (const std::bad_alloc&) {
         return ImportRefusal(path, 0, QStringLiteral("there is not enough memory to read it"));
     }

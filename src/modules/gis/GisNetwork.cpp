@@ -83,12 +83,32 @@ struct CellHash {
 
 void SnapNodes(const std::vector<GisPoint>& points, double snap, Joins& joins)
 {
+    // Cells of at least the snap distance, so that joined points lie in neighbouring cells,
+    // and no smaller than a 2^-40th of the extent, so that every cell number is an integer of
+    // 41 bits whatever the snap (a tiny one would overflow a conversion of p / snap). Offsets
+    // are halved first: the span of finite coordinates may itself not be finite.
+    double lowX = INFINITY, lowY = INFINITY, halfSpan = 0;
+    const auto finite = [](const GisPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    for (const GisPoint& p : points)
+        if (finite(p)) {
+            lowX = std::min(lowX, p.x);
+            lowY = std::min(lowY, p.y);
+        }
+    for (const GisPoint& p : points)
+        if (finite(p))
+            halfSpan = std::max({halfSpan, p.x / 2 - lowX / 2, p.y / 2 - lowY / 2});
+    const double halfCell = std::max(snap / 2, std::ldexp(halfSpan, -40));
+    if (!(halfCell > 0) || !std::isfinite(halfCell))
+        return;
     std::unordered_map<Cell, std::vector<int>, CellHash> grid;
     grid.reserve(points.size());
-    const auto cellOf = [snap](const GisPoint& p) {
-        return Cell{int64_t(std::floor(p.x / snap)), int64_t(std::floor(p.y / snap))};
+    const auto cellOf = [&](const GisPoint& p) {
+        return Cell{int64_t(std::floor((p.x / 2 - lowX / 2) / halfCell)),
+                    int64_t(std::floor((p.y / 2 - lowY / 2) / halfCell))};
     };
     for (size_t i = 0; i < points.size(); ++i) {
+        if (!finite(points[i]))
+            continue; // a point off the plane is joined to none
         const Cell c = cellOf(points[i]);
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
@@ -125,18 +145,6 @@ double GisDistance(const GisPoint& a, const GisPoint& b,
     double s12 = 0;
     geod_inverse(&g, a.y, a.x, b.y, b.x, &s12, nullptr, nullptr);
     return s12;
-}
-
-QString GisLengthText(double length)
-{
-    QString text = QString::number(std::round(length * 100) / 100, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
 }
 
 GisNetwork BuildGisNetwork(const std::vector<GisPolyline>& lines, const GisNetworkOptions& options)
@@ -177,8 +185,17 @@ GisNetwork BuildGisNetwork(const std::vector<GisPolyline>& lines, const GisNetwo
     }
 
     Joins joins(candidates.size());
-    if (options.snap > 0)
-        SnapNodes(candidates, options.snap, joins);
+    if (options.snap > 0) {
+        if (options.plane) {
+            std::vector<GisPoint> onPlane;
+            onPlane.reserve(candidates.size());
+            for (const GisPoint& p : candidates)
+                onPlane.push_back(options.plane(p));
+            SnapNodes(onPlane, options.snap, joins);
+        } else {
+            SnapNodes(candidates, options.snap, joins);
+        }
+    }
     GisNetwork network;
     std::vector<int> nodeOf(candidates.size(), -1);
     for (size_t c = 0; c < candidates.size(); ++c) {

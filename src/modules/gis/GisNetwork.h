@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct GisEllipsoid {
 struct GisNetworkOptions {
     double snap = 0; // node points within this distance (coordinate units) become one
     std::optional<GisEllipsoid> geodesic;
+    // The plane snap distances are measured on (a projection of longitude and latitude in
+    // metres); the coordinates themselves when empty.
+    std::function<GisPoint(const GisPoint&)> plane;
 };
 
 struct GisSegment {
@@ -63,7 +67,3 @@ GisNetwork BuildGisNetwork(const std::vector<GisPolyline>& lines, const GisNetwo
 // Length between two points: planar, or geodesic in metres on the ellipsoid.
 double GisDistance(const GisPoint& a, const GisPoint& b,
                    const std::optional<GisEllipsoid>& geodesic);
-
-// A length as a label: the shortest decimal form that holds it to 0.01 ("100", "12.5",
-// "0.07"), never in exponent form, the same on every locale.
-QString GisLengthText(double length);

@@ -113,8 +113,8 @@ private slots:
         const auto reads = [](const ExchangeFormat& f) { return f.canRead(); };
         QCOMPARE(Formats().names(writes),
                  QStringList({"svg", "pdf", "graphml", "csv", "geojson", "gpkg", "shp", "fgb"}));
-        QCOMPARE(Formats().names(reads),
-                 QStringList({"graphml", "csv", "geojson", "gpkg", "shp", "fgb", "gis"}));
+        QCOMPARE(Formats().names(reads), QStringList({"graphml", "csv", "gexf", "node-link",
+                                                      "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 
     void filesOfAName_data()

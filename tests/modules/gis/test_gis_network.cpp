@@ -7,6 +7,7 @@
 #include "analysis/ShortPath.h"
 #include "exchange/GisImport.h"
 #include "gis/GisNetwork.h"
+#include "model/LengthText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -234,29 +235,31 @@ private slots:
     {
         QTest::addColumn<QString>("layer");
         QTest::addColumn<QString>("wkt");
-        QTest::addColumn<double>("snap");
+        QTest::addColumn<double>("snap");    // in the layer's units, as networkx takes it
+        QTest::addColumn<double>("ourSnap"); // metres on longitude and latitude
         QTest::addColumn<bool>("geodesic");
         QTest::addColumn<int>("leftOut"); // the point and the empty geometry (no point in the shp)
         QTest::newRow("projected gpkg") << "roads.gpkg"
-                                        << "roads.csv" << 1.0 << false << 2;
+                                        << "roads.csv" << 1.0 << 1.0 << false << 2;
         QTest::newRow("projected shp") << "roads.shp"
-                                       << "roads.csv" << 1.0 << false << 1;
+                                       << "roads.csv" << 1.0 << 1.0 << false << 1;
         QTest::newRow("no snap") << "roads.gpkg"
-                                 << "roads.csv" << 0.0 << false << 2;
+                                 << "roads.csv" << 0.0 << 0.0 << false << 2;
         QTest::newRow("geographic gpkg") << "roads4326.gpkg"
-                                         << "roads4326.csv" << 2e-5 << true << 2;
+                                         << "roads4326.csv" << 2e-5 << 1.0 << true << 2;
     }
     void matchesNetworkX()
     {
         QFETCH(QString, layer);
         QFETCH(QString, wkt);
         QFETCH(double, snap);
+        QFETCH(double, ourSnap);
         QFETCH(bool, geodesic);
         QFETCH(int, leftOut);
         const Expected want = NetworkX(dir.path(), wkt, snap, geodesic);
         QCOMPARE(want.nodes, snap > 0 ? 21 : 22);
         GisImportOptions options;
-        options.snap = snap;
+        options.snap = ourSnap;
         options.onewayField = "oneway";
         GraphModel model;
         ImportNotes notes;
@@ -272,9 +275,8 @@ private slots:
         // Nodes carry their numbers, so the graph check passes at once; the fit is told.
         QCOMPARE(model.gNArray[7].Label, QStringLiteral("7"));
         const QString said = notes.lines().join('\n');
-        QVERIFY2(
-            said.contains(geodesic ? "--crs EPSG:4326 --origin " : "--crs EPSG:32633 --origin "),
-            qPrintable(said));
+        // Longitude and latitude are drawn in metres of their UTM zone, the layer's own here.
+        QVERIFY2(said.contains("--crs EPSG:32633 --origin "), qPrintable(said));
         QCOMPARE(int(said.count("were left out: a network is made of lines") +
                      said.count("features without a geometry were left out")),
                  leftOut);
@@ -376,7 +378,7 @@ private slots:
         lines[1].points = {{0, 0}, {5, 5}, {10, 0}};                // parallel to the first
         lines[2].points = {{50, 50}, {60, 50}, {60, 60}, {50, 50}}; // a ring alone
         lines[3].points = {{10, 0}, {10, 0.5}};                     // folded by the snap distance
-        const GisNetwork n = BuildGisNetwork(lines, {1.0, std::nullopt});
+        const GisNetwork n = BuildGisNetwork(lines, {1.0, std::nullopt, {}});
         QCOMPARE(int(n.nodes.size()), 4); // (0,0), (10,0), (50,50), the middle vertex (5,5)
         QCOMPARE(n.parallelSplit, 1);
         QCOMPARE(n.loopsLeftOut, 1);
@@ -393,11 +395,11 @@ private slots:
                                                         {-0.001, "0"},
                                                         {99.999, "100"}};
         for (const auto& [value, text] : texts)
-            QCOMPARE(GisLengthText(value), QString::fromLatin1(text));
+            QCOMPARE(LengthText(value), QByteArray(text));
         // One degree of longitude on the equator: 111319.49 m on WGS 84.
         const double equator =
             GisDistance({0, 0}, {1, 0}, GisEllipsoid{6378137, 1 / 298.257223563});
-        QCOMPARE(GisLengthText(equator), QStringLiteral("111319.49"));
+        QCOMPARE(LengthText(equator), QByteArray("111319.49"));
     }
 };
 
