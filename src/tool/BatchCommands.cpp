@@ -15,6 +15,7 @@
 #include "tool/ExchangeCommands.h"
 #include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
+#include "tool/StreetCommands.h"
 #include "tool/ToolOptions.h"
 
 #include <QFileInfo>
@@ -211,6 +212,8 @@ int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pa
 
 int RunRoutes(const QStringList& args, ToolOutput& io)
 {
+    if (IsStreetRoutes(args))
+        return RunStreetRoutes(args, io);
     QStringList positional;
     std::optional<QString> from, pairsFile;
     QStringList to;
