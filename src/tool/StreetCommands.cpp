@@ -2,13 +2,14 @@
 
 #include "analysis/OrderedWork.h"
 #include "formats/Formats.h"
-#include "model/AtomicSave.h"
 #include "model/ByteText.h"
 #include "model/CsvText.h"
+#include "model/FileMessages.h"
 #include "model/InputFile.h"
 #include "model/LengthText.h"
 #include "model/SameFile.h"
 #include "streets/PositionCrs.h"
+#include "streets/ProjModule.h"
 #include "streets/StreetFiles.h"
 #include "streets/StreetFormat.h"
 #include "streets/StreetIndex.h"
@@ -28,7 +29,6 @@ namespace
 {
 
 constexpr int kMaxThreads = 1024;
-constexpr int kExitMissingModule = 69;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
@@ -319,7 +319,12 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
                                  "which is not there.")
                       .arg(QuotedPath(shown(a.streets)))
                << Qt::endl;
-        return kExitMissingModule;
+        return kExitUnavailable;
+    }
+    // Streets are measured on the ellipsoid by the proj module.
+    if (QString problem; !ProjModule(problem)) {
+        io.err << problem << Qt::endl;
+        return kExitUnavailable;
     }
     StreetBuilder builder;
     QStringList notes;

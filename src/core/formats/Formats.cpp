@@ -1,6 +1,6 @@
 #include "formats/Formats.h"
 
-#include "dot/DotFormat.h"
+#include "exchange/DotFormat.h"
 
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"

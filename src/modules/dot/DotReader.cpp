@@ -1,7 +1,7 @@
 // Reading DOT: cgraph parses the document into its graph, whose nodes and edges are then walked
 // in the order the document gave them, their attributes gathered as every named-attribute
 // format's are.
-#include "dot/DotFormat.h"
+#include "exchange/DotFormat.h"
 
 #include "exchange/EntryFields.h"
 #include "exchange/ExchangeFields.h"

@@ -1,7 +1,7 @@
 // Writing DOT: the statements in the drawing's order (cgraph's own writer groups edges by their
 // tail and moves nodes ahead of it, so a drawing would not come back in its order), each name
 // and value quoted by cgraph.
-#include "dot/DotFormat.h"
+#include "exchange/DotFormat.h"
 
 #include "exchange/ExchangeFields.h"
 #include "model/ByteBuffer.h"
@@ -103,26 +103,3 @@ QByteArray DotDocument(const GraphModel& model)
     out += "}\n";
     return out;
 }
-
-namespace
-{
-
-Result ReadDotFile(std::span<const QByteArray> bytes, const QStringList& files,
-                   ImportedDrawing& drawing, ImportNotes& notes)
-{
-    return ReadDot(bytes[0], files[0], drawing, notes);
-}
-
-bool WriteDot(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
-{
-    bytes = {DotDocument(source.model)};
-    return true;
-}
-
-const ExchangeFormat kDotFormats[] = {
-    {"dot", "DOT", {"dot", "gv"}, 0, &OneFile, &ReadDotFile, &WriteDot},
-};
-
-} // namespace
-
-std::span<const ExchangeFormat> DotFormats() { return kDotFormats; }

@@ -3,7 +3,7 @@
 // weight rule, and the refusals that name the file and the line or the entry.
 #include "support/ExchangeFixture.h"
 
-#include "dot/DotFormat.h"
+#include "exchange/DotFormat.h"
 #include "exchange/GexfReader.h"
 #include "exchange/GmlReader.h"
 #include "exchange/ImportedDrawing.h"

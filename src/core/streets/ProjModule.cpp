@@ -1,0 +1,6 @@
+#include "streets/ProjModule.h"
+
+const ProjModuleTable* ProjModule(QString& problem)
+{
+    return LoadModuleTable<ProjModuleTable>(kProjModule, problem);
+}
