@@ -3,6 +3,7 @@
 #include "model/InputFile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -56,8 +57,11 @@ QString GdalErrors::message(const QString& fallback) const
         QString::fromUtf8(first_.isEmpty() ? QByteArray(CPLGetLastErrorMsg()) : first_).trimmed();
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    if (text.contains(QLatin1String("sqlite3_")) || text.contains(QLatin1String("SELECT ")) ||
-        text.contains(QLatin1String("UPDATE ")) || text.contains(QLatin1String("INSERT ")))
+    // SQL tells a user nothing, and a raw nan or inf reads as a number of ours.
+    static const QRegularExpression unsaid(
+        QStringLiteral("sqlite3_|\\b(SELECT|UPDATE|INSERT) |\\b(nan|inf)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(unsaid))
         return fallback;
     return text.isEmpty() ? fallback : text;
 }

@@ -466,6 +466,9 @@ QString GeometryProblem(const std::vector<GisPolyline>& lines, size_t from, bool
             if (geographic && std::abs(p.y) > 90)
                 return QStringLiteral("the latitude %1 lies beyond the poles (-90 to 90)")
                     .arg(ValueText(p.y));
+            if (geographic && std::abs(p.x) > 360)
+                return QStringLiteral("the longitude %1 lies beyond a full turn (-360 to 360)")
+                    .arg(ValueText(p.x));
         }
     return {};
 }
@@ -881,6 +884,8 @@ QStringList GisSourceFiles(const QString& path)
 Result ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
                  ImportNotes& notes)
 {
+    EnsureGdalDrivers();
+    const GdalErrors quiet; // what GDAL says while reading features reaches no terminal
     Result result;
     if (options.layer.isEmpty()) {
         if (const auto pair = OwnPair(path)) {
