@@ -433,6 +433,30 @@ private slots:
         QCOMPARE(QDir(outputs.path()).entryList(QDir::Files), QStringList{"o.xy"});
     }
 
+    // GDAL's first error is the one told (not the "Failed to read" that follows it), in our
+    // words: a GeoJSON feature beyond its reader's limit.
+    void firstGdalErrorIsTold()
+    {
+        QByteArray big =
+            "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+            "\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
+        const QByteArray point = "[1.5,2.5],";
+        big.reserve(qsizetype(40e6));
+        while (big.size() < qsizetype(30e6))
+            big += point;
+        big += "[0,0]]}}]}";
+        QFile f(path("big.geojson"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(big);
+        f.close();
+        const ToolProcessRun r = tool({"import", "big.geojson", "big.xy"});
+        QFile::remove(path("big.geojson"));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(
+            r.err.contains(QLatin1String("a GeoJSON object is larger than GDAL reads at once")),
+            qPrintable(r.err));
+    }
+
     void messages_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -63,6 +64,20 @@ QString GdalErrors::message(const QString& fallback) const
         QRegularExpression::CaseInsensitiveOption);
     if (text.contains(unsaid))
         return fallback;
+    // Causes we know, in our words, keeping where GDAL says it found them.
+    static const std::pair<QLatin1String, QLatin1String> known[] = {
+        {QLatin1String("GeoJSON object too complex/large"),
+         QLatin1String("a GeoJSON object is larger than GDAL reads at once (the environment "
+                       "variable OGR_GEOJSON_MAX_OBJ_SIZE sets that limit, in megabytes)")},
+    };
+    static const QRegularExpression where(QStringLiteral("^At line (\\d+), character (\\d+)"));
+    for (const auto& [cause, words] : known)
+        if (text.contains(cause)) {
+            const QRegularExpressionMatch m = where.match(text);
+            return m.hasMatch() ? QStringLiteral("line %1, character %2: %3")
+                                      .arg(m.captured(1), m.captured(2), words)
+                                : QString(words);
+        }
     return text.isEmpty() ? fallback : text;
 }
 
