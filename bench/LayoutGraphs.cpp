@@ -21,7 +21,10 @@ GraphLayoutInput MakeLayoutGraph(const std::string& family, int nodes)
             if (i + width < nodes)
                 in.edges.emplace_back(i, i + width);
         }
-    } else {
+    } else if (family == "pairs") {
+        for (int i = 0; i + 1 < nodes; i += 2)
+            in.edges.emplace_back(i, i + 1);
+    } else if (family == "ring") {
         for (int i = 0; i < nodes; ++i)
             in.edges.emplace_back(i, (i + 1) % nodes);
     }

@@ -1,9 +1,12 @@
 // The layout libraries side by side on graphs of 100 to 32767 nodes: the time of the layout call
-// (fastest iteration) and the node pairs closer than 12.5 units once the positions are fitted
-// into the blank template's window, the overlap rule of the check. "program" is the module the
-// import uses (Graphviz sfdp with its chosen settings); the rest call the libraries directly with
-// their usual settings. Methods that need an n x n matrix or run for minutes are measured up to
-// 1000 nodes only.
+// (fastest iteration) and the node pairs closer than 12.5 units (the overlap rule of the check)
+// once the positions are fitted into the window the program lays that graph out in (the blank
+// template's, grown as the graph needs) and rounded to whole numbers as a drawing holds them.
+// "program" is what the import runs (each component laid out alone by Graphviz sfdp with its
+// chosen settings, kept apart on a lattice, packed); the rest call the libraries directly with
+// their usual settings on the whole graph. Methods that need an n x n matrix or run for minutes
+// are measured up to 1000 nodes only, and Graphviz's default packing of components, whose time
+// grows with the square of their number, only up to 1000 components.
 #include "BenchSupport.h"
 #include "LayoutGraphs.h"
 
@@ -24,12 +27,15 @@ namespace
 
 using Method = std::function<std::vector<LayoutPoint>(const GraphLayoutInput&)>;
 
-std::vector<LayoutPoint> Graphviz(const GraphLayoutInput& in, const char* engine)
+std::vector<LayoutPoint> Graphviz(const GraphLayoutInput& in, const char* engine,
+                                  bool arrayPacking = false)
 {
     GVC_t* gvc = gvContext();
-    std::string name = "g", key = "start", seed = "1";
+    std::string name = "g", key = "start", seed = "1", pack = "packmode", array = "array";
     Agraph_t* g = agopen(name.data(), Agundirected, nullptr);
     agattr(g, AGRAPH, key.data(), seed.data());
+    if (arrayPacking)
+        agattr(g, AGRAPH, pack.data(), array.data());
     std::vector<Agnode_t*> nodes;
     for (int i = 0; i < in.nodeCount; ++i) {
         std::string id = std::to_string(i);
@@ -99,6 +105,7 @@ struct Candidate {
     std::string name;
     int maxNodes;
     Method run;
+    bool packsQuadratically = false; // the components' packing costs the square of their count
 };
 
 const std::vector<Candidate>& Candidates()
@@ -107,8 +114,11 @@ const std::vector<Candidate>& Candidates()
         {"program", 32767,
          [](const GraphLayoutInput& in) { return LayOutGraph(in, kDefaultWindow).positions; }},
         {"graphviz_sfdp_default", 32767,
-         [](const GraphLayoutInput& in) { return Graphviz(in, "sfdp"); }},
-        {"graphviz_neato", 1000, [](const GraphLayoutInput& in) { return Graphviz(in, "neato"); }},
+         [](const GraphLayoutInput& in) { return Graphviz(in, "sfdp"); }, true},
+        {"graphviz_sfdp_array", 32767,
+         [](const GraphLayoutInput& in) { return Graphviz(in, "sfdp", true); }},
+        {"graphviz_neato", 1000, [](const GraphLayoutInput& in) { return Graphviz(in, "neato"); },
+         true},
         {"igraph_fr", 32767,
          [](const GraphLayoutInput& in) { return Igraph(in, IgraphMethod::FruchtermanReingold); }},
         {"igraph_fr_grid", 32767,
@@ -123,9 +133,20 @@ const std::vector<Candidate>& Candidates()
     return all;
 }
 
+// The window the program lays a graph out in, found once per graph.
+const LayoutWindow& ProgramWindow(const std::string& family, int nodes)
+{
+    static std::map<std::pair<std::string, int>, LayoutWindow> windows;
+    const auto key = std::pair(family, nodes);
+    if (const auto it = windows.find(key); it != windows.end())
+        return it->second;
+    return windows[key] = LayOutGraph(MakeLayoutGraph(family, nodes), kDefaultWindow).window;
+}
+
 void Layout(benchmark::State& state, const Candidate& c, const std::string& family, int nodes)
 {
-    if (nodes > c.maxNodes) {
+    const int components = family == "isolated" ? nodes : family == "pairs" ? (nodes + 1) / 2 : 1;
+    if (nodes > c.maxNodes || (c.packsQuadratically && components > 1000)) {
         state.SkipWithError("not measured at this size: an n x n matrix or minutes of work");
         for (auto _ : state) {
         }
@@ -138,15 +159,19 @@ void Layout(benchmark::State& state, const Candidate& c, const std::string& fami
         state.SkipWithError("the layout failed");
         return;
     }
-    FitIntoWindow(points, kDefaultWindow);
+    const LayoutWindow& window = ProgramWindow(family, nodes);
+    FitIntoWindow(points, window);
+    for (LayoutPoint& p : points)
+        p = {std::nearbyint(p.x), std::nearbyint(p.y)};
     state.counters["layout_s"] = seconds;
     state.counters["close_pairs"] = double(CountClosePairs(points, 12.5));
     state.counters["edges"] = double(in.edges.size());
+    state.counters["window_w"] = window.xmax - window.xmin;
 }
 
 const bool registered = [] {
     for (const Candidate& c : Candidates()) {
-        for (const char* family : {"tree", "grid", "ring"}) {
+        for (const char* family : {"tree", "grid", "ring", "pairs", "isolated"}) {
             for (const int nodes : {100, 1000, 10000, 32767}) {
                 const std::string name =
                     "layout/" + c.name + "/" + family + "/" + std::to_string(nodes);

@@ -1,25 +1,43 @@
 // One whole process as import will run it: lay out a generated graph, fit it into the default
-// window, print the close pairs. Time it from outside:
+// window (grown as it needs), print the window and the close pairs once the positions are
+// rounded as a drawing holds them. Time it from outside:
 //   /usr/bin/time -f %e build/bin/layout_process tree 32767
+// With --edges FILE it only writes the graph, one "a b" line per edge after a line with the
+// node count, for the other programs to lay out (bench/layout_peers.sh).
 #include "LayoutGraphs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: layout_process tree|grid|ring NODES\n");
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--edges")) {
+        std::fprintf(stderr,
+                     "usage: layout_process tree|grid|ring|pairs|isolated NODES [--edges FILE]\n");
         return 64;
     }
     const GraphLayoutInput in = MakeLayoutGraph(argv[1], std::atoi(argv[2]));
+    if (argc == 5) {
+        FILE* f = std::fopen(argv[4], "w");
+        if (!f)
+            return 2;
+        std::fprintf(f, "%d\n", in.nodeCount);
+        for (const auto& [a, b] : in.edges)
+            std::fprintf(f, "%d %d\n", a, b);
+        return std::fclose(f) == 0 ? 0 : 2;
+    }
     const GraphLayoutResult r = LayOutGraph(in, kDefaultWindow);
     if (!r.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%s: %d nodes, %lld close pairs\n", qPrintable(r.algorithm), in.nodeCount,
-                static_cast<long long>(CountClosePairs(r.positions, 12.5)));
+    std::vector<LayoutPoint> rounded = r.positions;
+    for (LayoutPoint& p : rounded)
+        p = {std::nearbyint(p.x), std::nearbyint(p.y)};
+    std::printf("%s: %d nodes in %g,%g,%g,%g, %lld close pairs\n", qPrintable(r.algorithm),
+                in.nodeCount, r.window.xmin, r.window.ymin, r.window.xmax, r.window.ymax,
+                static_cast<long long>(CountClosePairs(rounded, 12.5)));
     return 0;
 }

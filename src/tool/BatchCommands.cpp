@@ -14,6 +14,8 @@
 #include "tool/ExchangeCommands.h"
 #include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
+#include "tool/StreetCommands.h"
+#include "tool/ToolOptions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -177,7 +179,7 @@ std::vector<GisRoute> MapRoutes(const AnalysisState& state, const std::vector<Ro
 {
     std::vector<GisRoute> routes;
     routes.reserve(pairs.size());
-    for (const FoundRoute& found : FindRoutes(state, pairs)) {
+    for (const PairRoute& found : FindRoutes(state, pairs)) {
         GisRoute route;
         route.start = TrimSpaces(state.gNLiveArray[size_t(found.pair.start)].Label);
         route.end = TrimSpaces(state.gNLiveArray[size_t(found.pair.end)].Label);
@@ -209,6 +211,8 @@ int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pa
 
 int RunRoutes(const QStringList& args, ToolOutput& io)
 {
+    if (IsStreetRoutes(args))
+        return RunStreetRoutes(args, io);
     QStringList positional;
     std::optional<QString> from, pairsFile;
     QStringList to;
@@ -240,7 +244,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage();
+            return usage(qPrintable(UnknownOptionText(u"routes", a)));
         } else {
             positional << a;
         }
@@ -326,7 +330,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage();
+            return usage(qPrintable(UnknownOptionText(u"distances", a)));
         } else {
             positional << a;
         }

@@ -8,6 +8,7 @@
 #include "model/NumberText.h"
 #include "render/RenderImage.h"
 #include "render/RouteDrawing.h"
+#include "tool/CheckFindings.h"
 #include "tool/ProgressLine.h"
 
 #include <QImage>
@@ -39,6 +40,7 @@ bool check(GraphModel model, AnalysisState& state, ToolOutput& io, CheckStatus s
     const CheckFinding finding = RunGraphCheck(std::move(model), state);
     if (finding == CheckFinding::IsolatedNode) {
         io.err << kIsolatedNodeMessage << Qt::endl;
+        io.err << CheckFindingDetail(finding, state) << Qt::endl;
         return false;
     }
     if ((finding == CheckFinding::RepeatedLabel && status != CheckStatus::None) ||
@@ -46,6 +48,7 @@ bool check(GraphModel model, AnalysisState& state, ToolOutput& io, CheckStatus s
         io.out << CheckStatusText(state) << Qt::endl;
     if (finding == CheckFinding::RepeatedLabel) {
         io.err << kRepeatedLabelMessage << Qt::endl;
+        io.err << CheckFindingDetail(finding, state) << Qt::endl;
         return false;
     }
     return true;

@@ -2,6 +2,9 @@
 
 #include "tool/ToolProcess.h"
 
+#include "model/DrawingFile.h"
+#include "support/ModelBuilder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -84,20 +87,70 @@ private slots:
         QCOMPARE(readAll(dir.filePath("analysis_net.mat")), kNetMatrix);
     }
 
+    // The line after the check's own message names what it found: the first isolated nodes, or
+    // the labels that several nodes carry, by label, or by number where the label is empty.
+    void checkNamesWhatItFound_data()
+    {
+        QTest::addColumn<QStringList>("labels"); // one node each, at its own place
+        QTest::addColumn<QList<int>>("lines");   // pairs of node numbers; a negative one deleted
+        QTest::addColumn<QString>("err");
+        QStringList many;
+        for (int i = 1; i <= 12; ++i)
+            many << (i % 4 == 0 ? QString() : QStringLiteral("n%1").arg(i));
+        QTest::newRow("twelve isolated, nodes without a label by number")
+            << many << QList<int>{}
+            << QStringLiteral(
+                   "There have some Isolated Node \n12 isolated nodes (touched by no line): the "
+                   "first 10: \"n1\", \"n2\", \"n3\", node 4, \"n5\", \"n6\", \"n7\", node 8, "
+                   "\"n9\", \"n10\"\n");
+        QTest::newRow("a deleted line touches nothing")
+            << QStringList{"a", "b", "c"} << QList<int>{1, 2, -2, 3}
+            << QStringLiteral(
+                   "There have some Isolated Node \n1 isolated node (touched by no line): \"c\"\n");
+        QTest::newRow("labels repeated once trimmed, an empty one, a long run")
+            << QStringList{" x", "", "y", "x ", "", "y", "y", "y", "y", "y", "z"}
+            << QList<int>{1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11}
+            << QStringLiteral("repeat\n3 labels are carried by more than one node: \"x\" (2 "
+                              "nodes: 1, 4), no label (2 nodes: 2, 5), \"y\" (6 nodes: 3, 6, 7, "
+                              "8, 9, ...)\n");
+        QTest::newRow("a label is quoted escaped")
+            << QStringList{"a\tb", "a\tb"} << QList<int>{1, 2}
+            << QStringLiteral(
+                   "repeat\n1 label is carried by more than one node: \"a\\tb\" (2 nodes: 1, 2)\n");
+    }
+    void checkNamesWhatItFound()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, lines);
+        QFETCH(QString, err);
+        GraphModel model;
+        for (int i = 0; i < labels.size(); ++i)
+            AddTestNode(model, int16_t(100 * i), 0, labels[i]);
+        for (int i = 0; i + 1 < lines.size(); i += 2)
+            AddTestLine(model, int16_t(std::abs(lines[i])), int16_t(std::abs(lines[i + 1])), {},
+                        lines[i] < 0 || lines[i + 1] < 0);
+        DrawingRange range;
+        QVERIFY(WriteDrawingFile(dir.filePath(QStringLiteral("found.xy")), model, range));
+        const Run r = runTool({"check", "found.xy"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, err);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("check isolated") << QStringList{"check", "analysis_isolated.xy"} << 1 << ""
-                                        << "There have some Isolated Node \n";
+        QTest::newRow("check isolated")
+            << QStringList{"check", "analysis_isolated.xy"} << 1 << ""
+            << "There have some Isolated Node \n1 isolated node (touched by no line): \"戊\"\n";
         QTest::newRow("check repeat")
             << QStringList{"check", "analysis_repeat.xy"} << 1 << "Lines:6 Nodes: 5\n"
-            << "repeat\n";
+            << "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n";
         QTest::newRow("path repeat")
             << QStringList{"path", "analysis_repeat.xy", "甲", "乙"} << 1 << "Lines:6 Nodes: 5\n"
-            << "repeat\n";
+            << "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n";
         QTest::newRow("no start, no end")
             << QStringList{"path", "analysis_net.xy", "甲甲", "无"} << 1 << ""
             << "起始结点不存在！\n";
@@ -264,8 +317,17 @@ private slots:
         QTest::newRow("path twice")
             << QStringList{"render", "a.xy", "o.png", "--path", "x", "y", "--path", "x", "y"}
             << "--path is given twice";
-        QTest::newRow("unknown option")
-            << QStringList{"render", "a.xy", "o.png", "--zoom"} << "unknown option \"--zoom\"";
+        // One wording for an option a command does not take, whichever the command.
+        QTest::newRow("unknown option") << QStringList{"render", "a.xy", "o.png", "--zoom"}
+                                        << "render does not take --zoom here";
+        QTest::newRow("option of check")
+            << QStringList{"check", "a.xy", "--zoom"} << "check does not take --zoom here";
+        QTest::newRow("option of path")
+            << QStringList{"path", "a.xy", "x", "y", "--zoom"} << "path does not take --zoom here";
+        QTest::newRow("option of routes") << QStringList{"routes", "a.xy", "--from", "x", "--zoom"}
+                                          << "routes does not take --zoom here";
+        QTest::newRow("option of distances") << QStringList{"distances", "a.xy", "d.mat", "--zoom"}
+                                             << "distances does not take --zoom here";
         QTest::newRow("empty output")
             << QStringList{"render", "a.xy", ""} << "the output path is empty";
         QTest::newRow("empty drawing") << QStringList{"check", ""} << "the drawing path is empty";
@@ -303,13 +365,20 @@ private slots:
             "usage: vectrana-tool routes DRAWING --from START [--to END]... "
             "[--threads N] [LAYER]\n       vectrana-tool routes DRAWING --pairs FILE "
             "[--threads N] [LAYER]\n         LAYER: --geojson OUT | --gis OUT "
-            "[--crs EPSG:N [--origin X,Y] [--scale S]]\n");
+            "[--crs EPSG:N [--origin X,Y] [--scale S]]\n"
+            "       vectrana-tool routes STREETS --from LON,LAT --to LON,LAT [--to LON,LAT]... "
+            "[STREET]\n       vectrana-tool routes STREETS --pairs FILE [STREET]\n"
+            "         STREET: [--profile P] [--max-snap M] [--crs EPSG:N] [--threads N] "
+            "[--geojson OUT | --gis OUT]\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << tool << "";
         QTest::newRow("-h") << QStringList{"-h"} << 0 << tool << "";
         QTest::newRow("help") << QStringList{"help"} << 0 << tool << "";
         QTest::newRow("help export") << QStringList{"help", "export"} << 0 << exportUsage << "";
         QTest::newRow("export --help") << QStringList{"export", "--help"} << 0 << exportUsage << "";
         QTest::newRow("routes --help") << QStringList{"routes", "--help"} << 0 << routesUsage << "";
+        QTest::newRow("help --help")
+            << QStringList{"help", "--help"} << 0 << "usage: vectrana-tool help [COMMAND]\n"
+            << "";
         QTest::newRow("check --help")
             << QStringList{"check", "--help"} << 0 << "usage: vectrana-tool check DRAWING\n"
             << "";
@@ -369,13 +438,16 @@ private slots:
         QTest::newRow("path, full") << path << int(Stdout::Full) << 2 << full;
         QTest::newRow("repeat printed before refusal")
             << QStringList{"check", "analysis_repeat.xy"} << int(Stdout::Full) << 2
-            << QStringLiteral("repeat\n") + full;
+            << QStringLiteral(
+                   "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n") +
+                   full;
         QTest::newRow("no route prints nothing")
             << QStringList{"path", "analysis_net.xy", "甲", "戊"} << int(Stdout::Closed) << 1
             << QStringLiteral("二结点之间没有最短路径！\n");
         QTest::newRow("isolated prints nothing")
             << QStringList{"check", "analysis_isolated.xy"} << int(Stdout::Full) << 1
-            << QStringLiteral("There have some Isolated Node \n");
+            << QStringLiteral("There have some Isolated Node \n1 isolated node (touched by no "
+                              "line): \"戊\"\n");
         QTest::newRow("render prints nothing")
             << QStringList{"render", "analysis_net.xy", "out.png"} << int(Stdout::Closed) << 0
             << QString();
@@ -483,6 +555,48 @@ private slots:
         QCOMPARE(readAll(net), before);
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden),
                  entries);
+    }
+
+    // render and export read --size alike: the same texts are taken, the same refused.
+    void sizeOfRenderAndExport_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QSize>("taken"); // empty: refused
+        QTest::newRow("plain") << "320x240" << QSize(320, 240);
+        QTest::newRow("leading zeros") << "000320x0240" << QSize(320, 240);
+        QTest::newRow("largest") << "16384x1" << QSize(16384, 1);
+        QTest::newRow("too wide") << "16385x1" << QSize();
+        QTest::newRow("zero") << "0x240" << QSize();
+        QTest::newRow("digits beyond an int") << "99999999999x1" << QSize();
+        QTest::newRow("capital X") << "320X240" << QSize();
+    }
+    void sizeOfRenderAndExport()
+    {
+        QFETCH(QString, size);
+        QFETCH(QSize, taken);
+        fixture(QStringLiteral("analysis_net.xy"));
+        const Run render =
+            runTool({"render", "analysis_net.xy", "sized.png", "--size", size}, dir.path());
+        const Run exported =
+            runTool({"export", "analysis_net.xy", "sized.svg", "--size", size}, dir.path());
+        QCOMPARE(render.exitCode, taken.isEmpty() ? 64 : 0);
+        QCOMPARE(exported.exitCode, render.exitCode);
+        if (taken.isEmpty()) {
+            // The same sentence says what is wrong, before each command's own synopsis.
+            const QString why = render.err.section(QLatin1Char('\n'), 0, 0);
+            QVERIFY2(why.startsWith(QStringLiteral("vectrana-tool: --size \"%1\"").arg(size)),
+                     qPrintable(why));
+            QCOMPARE(exported.err.section(QLatin1Char('\n'), 0, 0), why);
+        } else {
+            QCOMPARE(QImage(dir.filePath("sized.png")).size(), taken);
+            const QByteArray svg = ReadFileOrAbsent(dir.filePath("sized.svg"));
+            QVERIFY(svg.contains(QStringLiteral("width=\"%1\" height=\"%2\"")
+                                     .arg(taken.width())
+                                     .arg(taken.height())
+                                     .toLatin1()));
+        }
+        QFile::remove(dir.filePath("sized.png"));
+        QFile::remove(dir.filePath("sized.svg"));
     }
 
     void renderWithAndWithoutRoute()

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,19 @@ QMap<QString, QByteArray> contents(const QString& folder)
                                     : info.isFile()  ? ReadFileOrAbsent(info.filePath())
                                                      : QByteArray("<other>"));
     return all;
+}
+
+// The names in a folder as the system holds them: Qt leaves out a name that is not UTF-8.
+std::set<QByteArray> entryBytes(const QString& folder)
+{
+    std::set<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, ".."))
+                names.insert(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    return names;
 }
 
 } // namespace
@@ -184,6 +200,71 @@ private slots:
     }
 
     // The rows lost on a full device are a failure, with the system's reason.
+    // Names that are not UTF-8 are bytes like any other: an input is found under its name, and
+    // every output (the matrix file beside a drawing, exports, imports, pictures, GIS files and
+    // the new file each is written to first) gets exactly the bytes given, with nothing left
+    // beside it. A message shows such a byte escaped. QProcess would pass the names on as UTF-8,
+    // so the shell makes them from octal escapes.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("commands"); // shell lines, names as printf escapes
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // standard output and error
+        QTest::addColumn<QList<QByteArray>>("made");
+        const QByteArray n = "\"$(printf 'n\\377.xy')\" ";
+        QTest::newRow("check writes the matrix file beside the drawing")
+            << "\"$TOOL\" check " + n << 0 << QStringLiteral("Lines:6 Nodes: 5\n")
+            << QList<QByteArray>{"n\xff.mat"};
+        QTest::newRow("export and import again")
+            << "\"$TOOL\" export " + n +
+                   "\"$(printf 'o\\376.graphml')\" && \"$TOOL\" import "
+                   "\"$(printf 'o\\376.graphml')\" \"$(printf 'b\\375\\376.xy')\""
+            << 0 << QStringLiteral("Imported 5 nodes and 6 lines.\n")
+            << QList<QByteArray>{"o\xfe.graphml", "b\xfd\xfe.xy"};
+        QTest::newRow("a picture") << "\"$TOOL\" render " + n + "\"$(printf 'p\\374.png')\"" << 0
+                                   << QString() << QList<QByteArray>{"p\xfc.png"};
+        QTest::newRow("a CSV pair and a GeoPackage, there and back")
+            << "\"$TOOL\" export " + n + "\"$(printf 'c\\377.csv')\" && \"$TOOL\" export " + n +
+                   "\"$(printf 'g\\377.gpkg')\" && \"$TOOL\" import \"$(printf 'c\\377.csv')\" "
+                   "c.xy && \"$TOOL\" import \"$(printf 'g\\377.gpkg')\" g.xy"
+            << 0 << QStringLiteral("Imported 5 nodes and 6 lines.\nImported 5 nodes and 6 lines.\n")
+            << QList<QByteArray>{"c\xff.nodes.csv", "c\xff.lines.csv", "g\xff.gpkg", "c.xy",
+                                 "g.xy"};
+        QTest::newRow("a name that is not there")
+            << QByteArray("\"$TOOL\" check \"$(printf 'm\\377.xy')\"") << 2
+            << QStringLiteral("Cannot open \"m\\xff.xy\": No such file.\n") << QList<QByteArray>{};
+    }
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, commands);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(QList<QByteArray>, made);
+        QTemporaryDir dir;
+        const QByteArray drawing = dir.path().toUtf8() + "/n\xff.xy";
+        QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/analysis_net.xy"),
+                            dir.filePath(QStringLiteral("net.xy"))));
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("net.xy"))).constData(),
+                          drawing.constData()),
+                 0);
+        QProcess process;
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments({QStringLiteral("-c"), QString::fromLatin1(commands)});
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TOOL"), ToolProgram());
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.start();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(process.readAll()), said);
+        QCOMPARE(process.exitCode(), exitCode);
+        std::set<QByteArray> expected{"n\xff.xy"};
+        expected.insert(made.begin(), made.end());
+        QCOMPARE(entryBytes(dir.path()), expected);
+    }
+
     void routesToAFullDevice()
     {
         QTemporaryDir dir;
@@ -255,7 +336,7 @@ private slots:
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("one of each")
-            << QByteArray("num,x,y\r\n1,0,0\r\n") << QByteArray("from,to\r\n1,1\r\n")
+            << QByteArray("num,x,y\r\n1,0,0\r\n") << QByteArray("from,to,weight\r\n1,1,2\r\n")
             << QByteArray("Imported 1 node and 1 line.\n");
         QTest::newRow("two and none")
             << QByteArray("num,x,y\r\n1,0,0\r\n2,20,0\r\n") << QByteArray("from,to\r\n")

@@ -1,10 +1,10 @@
 #include "analysis/BatchDistances.h"
 
-#include "analysis/LengthText.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
 #include "model/CsvText.h"
+#include "model/LengthText.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 

@@ -1,9 +1,9 @@
 #include "analysis/BatchRoutes.h"
 
-#include "analysis/LengthText.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/ShortPath.h"
 #include "model/CsvText.h"
+#include "model/LengthText.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -179,16 +179,16 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
     return RunInOrder(tasks, threads, produce, consume);
 }
 
-std::vector<FoundRoute> FindRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs)
+std::vector<PairRoute> FindRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs)
 {
     const DisMatrix& m = state.gDisMatrix;
     const std::vector<char> negative = NodesReachingNegativeLine(m);
     SearchWorkspace ws;
     int searched = 0;
-    std::vector<FoundRoute> routes;
+    std::vector<PairRoute> routes;
     routes.reserve(pairs.size());
     for (const RoutePair& p : pairs) {
-        FoundRoute route{p, 0, {}};
+        PairRoute route{p, 0, {}};
         if (p.start >= 1 && p.start <= m.n) {
             if (searched != p.start) {
                 SearchFrom(m, p.start, negative[size_t(p.start)], ws);

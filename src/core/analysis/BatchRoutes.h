@@ -25,7 +25,7 @@ bool WriteRouteRows(const AnalysisState& state, const std::vector<RoutePair>& pa
 
 // A route as a map draws it: its ends, its length rounded as the rows write it, and its node
 // indices from start to end; no nodes when the end is not reached.
-struct FoundRoute {
+struct PairRoute {
     RoutePair pair;
     double length = 0;
     std::vector<int16_t> nodes;
@@ -33,4 +33,4 @@ struct FoundRoute {
 
 // The routes of the pairs in their order, each the one WriteRouteRows writes. One search per
 // run of pairs from one start.
-std::vector<FoundRoute> FindRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs);
+std::vector<PairRoute> FindRoutes(const AnalysisState& state, const std::vector<RoutePair>& pairs);

@@ -1,10 +1,19 @@
 #include "exchange/ExchangeFormats.h"
 
 #include "exchange/CsvTables.h"
+#include "exchange/GexfReader.h"
+#include "exchange/GmlReader.h"
+#include "exchange/GmlWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
+#include "exchange/NodeLinkReader.h"
+#include "exchange/PajekReader.h"
+#include "model/ByteText.h"
+#include "model/FileName.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace
 {
@@ -15,16 +24,17 @@ QStringList CsvPairFiles(const QString& path)
     return {pair.nodes, pair.lines};
 }
 
-Result ReadGraphMLFile(std::span<const QByteArray> bytes, const QStringList& files,
-                       ImportedDrawing& drawing, ImportNotes& notes)
-{
-    return ReadGraphML(bytes[0], files[0], drawing, notes);
-}
-
 Result ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& files,
                    ImportedDrawing& drawing, ImportNotes& notes)
 {
     return ReadCsvTables(bytes[0], bytes[1], CsvPair{files[0], files[1]}, drawing, notes);
+}
+
+template <Result (*read)(const QByteArray&, const QString&, ImportedDrawing&, ImportNotes&)>
+Result ReadOneFile(std::span<const QByteArray> bytes, const QStringList& files,
+                   ImportedDrawing& drawing, ImportNotes& notes)
+{
+    return read(bytes[0], files[0], drawing, notes);
 }
 
 bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
@@ -38,6 +48,12 @@ Result ReadCsvAlone(const QByteArray& bytes, const QString& file, ImportedDrawin
                     ImportNotes& notes)
 {
     return ReadCsvTable(bytes, file, drawing, notes);
+}
+
+bool WriteGml(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
+{
+    bytes = {GmlDocument(source.model)};
+    return true;
 }
 
 bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
@@ -54,15 +70,57 @@ ExchangeFormat CsvFormat()
     return csv;
 }
 
+// A .json that is not GeoJSON: GeoJSON names its type (a feature, a collection of them or a
+// geometry) or holds features, a geometry or coordinates near its start. A file that is not
+// there yet is GeoJSON's, which export writes.
+bool ClaimsNodeLink(QStringView, QByteArrayView head)
+{
+    if (TrimmedBytes(head).isEmpty())
+        return false;
+    for (const char* mark : {"\"features\"", "\"geometry\"", "\"coordinates\"", "\"Feature",
+                             "\"Point\"", "\"LineString\"", "\"Polygon\"", "\"MultiPoint\"",
+                             "\"MultiLineString\"", "\"MultiPolygon\"", "\"GeometryCollection\""})
+        if (head.indexOf(QByteArrayView(mark)) >= 0)
+            return false;
+    return true;
+}
+
+// A .gml that is not the geography kind's XML: Graph Modelling Language text, or nothing that
+// import reads; none yet is the GML that export writes.
+bool ClaimsGml(QStringView, QByteArrayView head)
+{
+    return TrimmedBytes(head).isEmpty() || IsGraphModellingText(head);
+}
+
+ExchangeFormat GmlFormat()
+{
+    ExchangeFormat f{"gml",    "GML", {"gml", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGml>,
+                     &WriteGml};
+    f.claims = &ClaimsGml;
+    return f;
+}
+
+ExchangeFormat NodeLinkFormat()
+{
+    ExchangeFormat f{"node-link", "node-link JSON", {"json", nullptr},
+                     0,           &OneFile,         &ReadOneFile<&ReadNodeLink>};
+    f.claims = &ClaimsNodeLink;
+    return f;
+}
+
 const ExchangeFormat kGraphFormats[] = {
     {"graphml",
      "GraphML",
      {"graphml", nullptr},
      ExchangeFormat::XmlText,
      &OneFile,
-     &ReadGraphMLFile,
+     &ReadOneFile<&ReadGraphML>,
      &WriteGraphML},
     CsvFormat(),
+    {"gexf", "GEXF", {"gexf", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGexf>},
+    NodeLinkFormat(),
+    GmlFormat(),
+    {"pajek", "Pajek", {"net", nullptr}, 0, &OneFile, &ReadOneFile<&ReadPajek>},
 };
 
 } // namespace
@@ -80,6 +138,15 @@ bool ExchangeFormat::hasExtension(QStringView suffix) const
 }
 
 QStringList OneFile(const QString& path) { return {path}; }
+
+bool LooksLikeXml(QByteArrayView head)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    else if (head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE"))
+        return true; // UTF-16, which only the XML formats are in
+    return TrimmedBytes(head).startsWith('<');
+}
 
 std::span<const ExchangeFormat> GraphFormats() { return kGraphFormats; }
 
@@ -103,9 +170,17 @@ const ExchangeFormat* FormatTable::forPath(const QString& path) const
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
         return nullptr;
-    for (const ExchangeFormat* format : entries_)
-        if (format->hasExtension(suffix))
+    std::optional<QByteArray> head;
+    for (const ExchangeFormat* format : entries_) {
+        if (!format->hasExtension(suffix))
+            continue;
+        if (!format->claims)
             return format;
+        if (!head)
+            head = FileHead(path, kClaimBytes);
+        if (format->claims(suffix, *head))
+            return format;
+    }
     return nullptr;
 }
 

@@ -64,6 +64,10 @@ struct ExchangeFormat {
     using RouteSaver = Result (*)(const std::vector<GisRoute>& routes, const QString& out,
                                   const GisPlacement& placement, QStringList& notes);
     using Extensions = QStringList (*)();
+    // Whether a file of one of the format's extensions (suffix, as the path has it) is in it, by
+    // the first bytes of the file (kClaimBytes at most; none when there is no file yet), where
+    // two formats share an extension.
+    using Claims = bool (*)(QStringView suffix, QByteArrayView head);
 
     // Reads a lines table alone (an edge list, its nodes named by its ends), for a format whose
     // files are a nodes table and a lines table in that order.
@@ -85,6 +89,7 @@ struct ExchangeFormat {
     Extensions moreExtensions = nullptr; // further extensions, lower case, without the dot
     // nullptr: a lines table without its nodes table is refused like any missing input.
     LinesReader readLinesAlone = nullptr;
+    Claims claims = nullptr; // nullptr: every file of its extensions
 
     bool has(Capability c) const { return (capabilities & c) != 0; }
     bool canRead() const { return read != nullptr || load != nullptr; }
@@ -97,6 +102,12 @@ struct ExchangeFormat {
 
 // The files of a format that keeps a drawing in one file: the name itself.
 QStringList OneFile(const QString& path);
+
+// How much of a file forPath reads to tell formats of one extension apart.
+inline constexpr qsizetype kClaimBytes = 64 * 1024;
+
+// True for bytes that begin as an XML document does (past a byte order mark and white space).
+bool LooksLikeXml(QByteArrayView head);
 
 // The formats that carry the graph itself, field for field: GraphML, the CSV pair, GeoJSON.
 std::span<const ExchangeFormat> GraphFormats();
@@ -113,7 +124,9 @@ public:
 
     // The format of that name in any case, or nullptr.
     const ExchangeFormat* find(QStringView name) const;
-    // The format a file's extension names in any case (".json" is GeoJSON), or nullptr.
+    // The format a file's extension names in any case, or nullptr. Where formats share an
+    // extension, the first whose claims take the file's first bytes (".gml" is Graph Modelling
+    // Language text or Geography Markup Language XML; ".json" node-link JSON or GeoJSON).
     const ExchangeFormat* forPath(const QString& path) const;
     // The names of the formats that which accepts, in table order.
     QStringList names(const std::function<bool(const ExchangeFormat&)>& which) const;

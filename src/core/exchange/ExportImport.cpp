@@ -3,6 +3,7 @@
 #include "exchange/ExchangeFields.h"
 #include "model/AtomicSave.h"
 #include "model/DrawingWriter.h"
+#include "model/FileName.h"
 #include "model/InputFile.h"
 #include "model/SameFile.h"
 
@@ -40,11 +41,7 @@ Result InputsApart(const QStringList& files)
 }
 
 // Not there at all: a link that leads nowhere is there, and its read says what is wrong.
-bool Absent(const QString& path)
-{
-    const QFileInfo info(path);
-    return !info.exists() && !info.isSymLink();
-}
+bool Absent(const QString& path) { return !FileNameIsTaken(path); }
 
 // The drawing of an import written as request.out, with what the input noted; carried is the
 // range the file gave, which is kept as it is.

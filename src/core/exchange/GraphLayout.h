@@ -9,7 +9,9 @@
 #include <vector>
 
 // Positions for a graph whose file gives none, computed by Graphviz's sfdp layout (a multilevel
-// force-directed method; see the README for why it was chosen) and fitted into a window.
+// force-directed method; see the README for why it was chosen) and fitted into a window. Each
+// connected component is laid out alone, its nodes moved onto a lattice of points
+// kLayoutSpacing apart, and the components packed side by side in rows.
 
 struct LayoutPoint {
     double x = 0;
@@ -17,13 +19,22 @@ struct LayoutPoint {
     friend bool operator==(const LayoutPoint&, const LayoutPoint&) = default;
 };
 
-// The rectangle positions are fitted into, in drawing units.
+// The rectangle positions are fitted into, in drawing units. A window that may grow is widened,
+// keeping its proportions and staying within the drawing's range, until the nodes fit into it
+// kLayoutSpacing apart; one that may not (a window the user named) takes the layout scaled down
+// if need be, and nodes may then share a point.
 struct LayoutWindow {
     double xmin = 0;
     double ymin = 0;
     double xmax = 0;
     double ymax = 0;
+    bool mayGrow = false;
 };
+
+// The least distance between two laid-out nodes in a window that holds them at full size: above
+// the overlap rule's 12.5 units (two node circles of radius 5 and a half radius between) also
+// once the positions are rounded to whole numbers.
+inline constexpr double kLayoutSpacing = 15;
 
 struct GraphLayoutInput {
     int nodeCount = 0;
@@ -37,6 +48,8 @@ struct GraphLayoutInput {
 struct GraphLayoutResult {
     // One per node, inside the window; empty when error is set.
     std::vector<LayoutPoint> positions;
+    // The window the positions are inside: the one given, or the one it grew to.
+    LayoutWindow window;
     // Names the library and method that placed the nodes, for the import note.
     QString algorithm;
     // False when fixed positions were given but the layout could not keep them: then every

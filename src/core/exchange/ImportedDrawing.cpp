@@ -325,8 +325,10 @@ Result LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement, s
         for (const ImportedNode& n : drawing.nodes)
             input.fixed.push_back(n.positioned ? std::optional(LayoutPoint{n.x, n.y})
                                                : std::nullopt);
-    const GraphLayoutResult result = LayOutGraph(input, {double(window.xmin), double(window.ymin),
-                                                         double(window.xmax), double(window.ymax)});
+    // The blank template's window grows with the graph; a window the user named stays.
+    const GraphLayoutResult result =
+        LayOutGraph(input, {double(window.xmin), double(window.ymin), double(window.xmax),
+                            double(window.ymax), !placement.fit});
     if (!result.error.isEmpty()) {
         QString reason = result.error;
         reason[0] = reason[0].toLower();
@@ -340,9 +342,39 @@ Result LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement, s
         record.X = Grid16(result.positions[i].x).value_or(int16_t(0));
         record.Y = Grid16(result.positions[i].y).value_or(int16_t(0));
     }
-    notes.add(drawing.nodesFile, 0,
-              LayoutNote(drawing.nodes.size(), positioned, placement, result, window));
+    const FitWindow used{int(result.window.xmin), int(result.window.ymin), int(result.window.xmax),
+                         int(result.window.ymax)};
+    QString note = LayoutNote(drawing.nodes.size(), positioned, placement, result, used);
+    if (used.xmin != window.xmin || used.ymin != window.ymin || used.xmax != window.xmax ||
+        used.ymax != window.ymax)
+        note += QStringLiteral(" (%1 grown to keep the nodes %2 units apart)")
+                    .arg(WindowText(window))
+                    .arg(kLayoutSpacing);
+    notes.add(drawing.nodesFile, 0, note);
     return {};
+}
+
+// The note for nodes that a layout or a fit placed on a point another node holds too (the window
+// too small to keep them apart); empty when every node has its own.
+QString SharedPointsNote(const std::vector<NodeRecord>& records)
+{
+    std::unordered_map<uint32_t, int> holders;
+    holders.reserve(records.size());
+    for (size_t i = 1; i < records.size(); ++i)
+        ++holders[(uint32_t(uint16_t(records[i].X)) << 16) | uint16_t(records[i].Y)];
+    size_t nodes = 0, points = 0;
+    for (const auto& [point, count] : holders)
+        if (count > 1) {
+            nodes += size_t(count);
+            ++points;
+        }
+    if (nodes == 0)
+        return {};
+    return QStringLiteral("%1 of %2 nodes stand on a point that another node holds too (%3 "
+                          "points hold more than one)")
+        .arg(nodes)
+        .arg(records.size() - 1)
+        .arg(points);
 }
 
 } // namespace
@@ -495,6 +527,10 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
     if (layOut)
         if (Result r = LayOutNodes(drawing, placement, positioned, notes); !r)
             return r;
+    if (const QString shared =
+            layOut || fitting ? SharedPointsNote(drawing.nodeRecords) : QString();
+        !shared.isEmpty())
+        notes.add(drawing.nodesFile, 0, shared);
     GraphModel built;
     built.gNArray = std::move(drawing.nodeRecords);
     built.gLArray = std::move(drawing.lineRecords);

@@ -1,7 +1,10 @@
 #include "formats/Formats.h"
 
+#include "dot/DotFormat.h"
+
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
+#include "streets/StreetFormat.h"
 
 namespace
 {
@@ -48,7 +51,8 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), StreetFormats(),
+                                   GisFormats()};
     return table;
 }
 

@@ -1,12 +1,16 @@
 #include "model/AtomicSave.h"
 
+#include "model/FileName.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
@@ -14,23 +18,112 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-// A save file that remembers the system's error code of a failed write, which Qt only keeps
-// as a translated text.
-class ReasonedSaveFile : public QSaveFile
+// The new file beside the one it replaces, made and renamed by the bytes of its name (Qt's own
+// save file would write a name that is not UTF-8 as another name). It remembers the system's
+// error code of a failed write, which Qt only keeps as a translated text. A name that is a
+// symbolic link is written through: the link stays and its target is replaced. The new file
+// takes the old one's permissions, or the usual ones of a new file.
+class ReasonedSaveFile : public QFile
 {
 public:
-    using QSaveFile::QSaveFile;
+    explicit ReasonedSaveFile(const QString& path) : target_(FileNameBytes(path))
+    {
+        struct stat st {
+        };
+        if (::lstat(target_.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            if (char* resolved = ::realpath(target_.constData(), nullptr)) {
+                target_ = resolved;
+                std::free(resolved);
+            }
+    }
+    ~ReasonedSaveFile() override { cancelWriting(); }
+    ReasonedSaveFile(const ReasonedSaveFile&) = delete;
+    ReasonedSaveFile& operator=(const ReasonedSaveFile&) = delete;
+
     int lastErrorCode = 0;
+
+    // The folder the new file goes into, as bytes.
+    QByteArray folder() const
+    {
+        const qsizetype slash = target_.lastIndexOf('/');
+        return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target_.first(slash);
+    }
+
+    // errno tells why when it fails.
+    bool openNew()
+    {
+        struct stat old {
+        };
+        const bool replaces = ::stat(target_.constData(), &old) == 0 && S_ISREG(old.st_mode);
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp_ = target_ + '.' +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(8);
+            fd = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0) {
+            temp_.clear();
+            return false;
+        }
+        if (replaces)
+            (void)::fchmod(fd, old.st_mode & 07777);
+        if (!open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            discard();
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
+
+    // Flushes, closes and renames the new file over the old name; errno tells why it failed.
+    bool commit()
+    {
+        errno = 0;
+        if (!flush() || error() != QFileDevice::NoError) {
+            cancelWriting();
+            return false;
+        }
+        close();
+        if (::rename(temp_.constData(), target_.constData()) != 0) {
+            const int code = errno;
+            discard();
+            errno = code;
+            return false;
+        }
+        temp_.clear();
+        return true;
+    }
+
+    void cancelWriting()
+    {
+        if (isOpen())
+            close();
+        discard();
+    }
 
 protected:
     qint64 writeData(const char* data, qint64 len) override
     {
         errno = 0;
-        const qint64 done = QSaveFile::writeData(data, len);
+        const qint64 done = QFile::writeData(data, len);
         if (done != len && lastErrorCode == 0)
             lastErrorCode = errno;
         return done;
     }
+
+private:
+    void discard()
+    {
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
+        temp_.clear();
+    }
+
+    QByteArray target_;
+    QByteArray temp_;
 };
 
 namespace
@@ -70,7 +163,7 @@ QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 QString QuotedPath(const QString& path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    return QLatin1Char('"') + ShownFileName(QDir::toNativeSeparators(path)) + QLatin1Char('"');
 }
 
 QString FileErrorReason(int errorCode)
@@ -151,8 +244,11 @@ Result CheckFreeSpace(const QString& path, qint64 bytes, const QString& failureP
 }
 
 AtomicSave::AtomicSave(const QString& path, const QString& failurePhrase)
-    : path_(path), phrase_(failurePhrase), existed_(QFileInfo(path).isFile())
+    : path_(path), phrase_(failurePhrase)
 {
+    struct stat st {
+    };
+    existed_ = ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 AtomicSave::~AtomicSave()
@@ -163,21 +259,24 @@ AtomicSave::~AtomicSave()
 
 bool AtomicSave::open()
 {
-    const QFileInfo target(path_);
-    if (target.isDir()) {
+    struct stat target {
+    };
+    const bool exists = ::stat(FileNameBytes(path_).constData(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode)) {
         errorCode_ = EISDIR;
         return false;
     }
     // The new file is renamed over the old name: over a device, a pipe or a socket that would
     // put a plain file in its place (as root, even /dev/null), so only files are replaced.
-    if (target.exists() && !target.isFile()) {
+    if (exists && !S_ISREG(target.st_mode)) {
         refusal_ = QStringLiteral("it is a device, a pipe or a socket, not a file");
         errorCode_ = -1;
         return false;
     }
     file_ = std::make_unique<ReasonedSaveFile>(path_);
+    folder_ = file_->folder();
     errno = 0;
-    if (!file_->open(QIODevice::WriteOnly)) {
+    if (!file_->openNew()) {
         errorCode_ = errno != 0 ? errno : -1;
         return false;
     }
@@ -255,10 +354,7 @@ Result AtomicSave::rename()
 // symbolic link, since that is where the new entry went.
 Result AtomicSave::syncFolder() const
 {
-    const QFileInfo info(path_);
-    const QString folder = folderOf(info.isSymLink() ? info.symLinkTarget() : path_);
-    const int dir =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return {};
     const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
@@ -344,7 +440,7 @@ QString ReplacedFileReason(const QString& path, dev_t device, ino_t inode, qint6
 {
     struct stat st {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(FileNameBytes(path).constData(), &st) != 0)
         return QStringLiteral("the new file was put in place, but another program has removed "
                               "or renamed it since");
     if (st.st_dev != device || st.st_ino != inode)
@@ -391,22 +487,27 @@ Result AtomicSave::message(const QString& reason, bool fileUnchanged) const
 // What stands in the way of writing path, for a failure whose error code tells nothing.
 int AtomicSave::diagnose() const
 {
-    const QFileInfo info(path_);
-    if (info.isDir())
+    const QByteArray name = FileNameBytes(path_);
+    struct stat st {
+    };
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
         return EISDIR;
-    const QFileInfo folder(folderOf(path_));
-    if (!folder.exists())
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folderName = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : name.first(slash);
+    if (::stat(folderName.constData(), &st) != 0)
         return ENOENT;
-    if (!folder.isDir())
+    if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
-    const QByteArray folderName = QFile::encodeName(folder.absoluteFilePath());
     struct statvfs fs;
     const bool known = ::statvfs(folderName.constData(), &fs) == 0;
     if (known && (fs.f_flag & ST_RDONLY))
         return EROFS;
     if (::access(folderName.constData(), W_OK) != 0)
         return errno;
-    if (info.exists() && ::access(QFile::encodeName(path_).constData(), W_OK) != 0)
+    if (exists && ::access(name.constData(), W_OK) != 0)
         return errno;
     if (known && fs.f_bavail == 0)
         return ENOSPC;

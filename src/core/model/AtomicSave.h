@@ -99,6 +99,7 @@ private:
     int diagnose() const;
 
     QString path_;
+    QByteArray folder_; // where the new file goes, as the system names it
     QString phrase_;
     bool existed_ = false;
     bool done_ = false;

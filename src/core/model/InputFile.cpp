@@ -1,12 +1,15 @@
 #include "model/InputFile.h"
 
 #include "model/AtomicSave.h"
+#include "model/FileName.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -104,11 +107,21 @@ InputRead ReadInputFile(const QString& path, QByteArray& bytes, qsizetype maxByt
     bytes = QByteArray();
     if (path.isEmpty())
         return refused(Failure::Unreadable, QStringLiteral("the name is empty"));
-    if (QFileInfo(path).isDir())
-        return refused(Failure::Folder, QStringLiteral("it is a folder"));
-    QFile file(path);
+    // Opened by its bytes: Qt would open a name that is not UTF-8 as another name.
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return refused(Failure::Unreadable, FileReadErrorReason(errno));
+    struct stat st {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return refused(Failure::Folder, QStringLiteral("it is a folder"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refused(Failure::Unreadable, FileReadErrorReason(EIO));
+    }
     return ReadInputDevice(file, bytes, maxBytes);
 }

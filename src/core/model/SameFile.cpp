@@ -1,6 +1,7 @@
 #include "model/SameFile.h"
 
 #include "model/AtomicSave.h"
+#include "model/FileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ Place placeOf(const QString& name)
     Place place;
     struct stat st {
     };
-    if (::stat(QFile::encodeName(name).constData(), &st) == 0) {
+    if (::stat(FileNameBytes(name).constData(), &st) == 0) {
         place.exists = true;
         place.device = st.st_dev;
         place.inode = st.st_ino;

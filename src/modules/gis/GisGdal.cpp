@@ -1,5 +1,6 @@
 #include "gis/GisGdal.h"
 
+#include "model/FileName.h"
 #include "model/InputFile.h"
 
 #include <QDir>
@@ -97,7 +98,7 @@ QString InputProblem(const QString& path)
 {
     struct stat st {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(FileNameBytes(path).constData(), &st) != 0) {
         if (errno == ELOOP)
             return QStringLiteral("its symbolic links lead round in a loop");
         if (errno == ENOENT || errno == ENOTDIR)
@@ -118,7 +119,7 @@ DatasetPtr OpenVectorSource(const QString& path, QString& reason)
     if (!reason.isEmpty())
         return {};
     GdalErrors errors;
-    const QByteArray name = path.toUtf8();
+    const QByteArray name = FileNameBytes(path);
     const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR;
     GDALDriverH driver = GDALIdentifyDriverEx(name.constData(), flags, kReadDrivers, nullptr);
     if (driver && QByteArray(GDALGetDriverShortName(driver)) == "GML") {

@@ -5,6 +5,8 @@
 #include "gis/GisNetwork.h"
 #include "model/AtomicSave.h"
 #include "model/ByteText.h"
+#include "model/FileName.h"
+#include "model/LengthText.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 
@@ -237,11 +239,11 @@ std::optional<std::pair<QString, QString>> OwnPair(const QString& path)
     base.chop(ext.size());
     if (base.endsWith(QLatin1String(".nodes")) || base.endsWith(QLatin1String(".lines")))
         base.chop(6);
-    else if (QFileInfo::exists(path))
+    else if (FileNameIsTaken(path))
         return std::nullopt;
     const QString nodes = base + QStringLiteral(".nodes") + ext;
     const QString lines = base + QStringLiteral(".lines") + ext;
-    if (!QFileInfo::exists(nodes) || !QFileInfo::exists(lines))
+    if (!FileNameIsTaken(nodes) || !FileNameIsTaken(lines))
         return std::nullopt;
     return std::make_pair(nodes, lines);
 }
@@ -765,7 +767,7 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
     drawing.lineRecords.reserve(size_t(lineCount) + 1);
     for (const GisSegment& s : built.segments) {
         LineRecord record = DefaultLine();
-        record.Label = GisLengthText(s.length);
+        record.Label = QString::fromLatin1(LengthText(s.length));
         if (const QString& text = lines[size_t(s.polyline)].text; !text.isEmpty())
             record.Label += QLatin1Char(' ') + text;
         const auto add = [&](int from, int to) {

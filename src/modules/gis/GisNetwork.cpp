@@ -147,18 +147,6 @@ double GisDistance(const GisPoint& a, const GisPoint& b,
     return s12;
 }
 
-QString GisLengthText(double length)
-{
-    QString text = QString::number(std::round(length * 100) / 100, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 GisNetwork BuildGisNetwork(const std::vector<GisPolyline>& lines, const GisNetworkOptions& options)
 {
     // Consecutive repeats of a vertex say nothing about the network: they are dropped first.

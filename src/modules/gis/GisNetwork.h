@@ -67,7 +67,3 @@ GisNetwork BuildGisNetwork(const std::vector<GisPolyline>& lines, const GisNetwo
 // Length between two points: planar, or geodesic in metres on the ellipsoid.
 double GisDistance(const GisPoint& a, const GisPoint& b,
                    const std::optional<GisEllipsoid>& geodesic);
-
-// A length as a label: the shortest decimal form that holds it to 0.01 ("100", "12.5",
-// "0.07"), never in exponent form, the same on every locale.
-QString GisLengthText(double length);

@@ -4,10 +4,10 @@
 #include "analysis/BatchDistances.h"
 #include "analysis/BatchRoutes.h"
 #include "analysis/GraphCheck.h"
-#include "analysis/LengthText.h"
 #include "analysis/ShortPath.h"
 #include "model/CsvText.h"
 #include "model/DrawingFile.h"
+#include "model/LengthText.h"
 #include "model/NumberText.h"
 #include "support/ModelBuilder.h"
 
@@ -231,6 +231,7 @@ private slots:
         QTest::newRow("one decimal") << 0.5 << QByteArray("0.5");
         QTest::newRow("0.005 lies above its half") << 0.005 << QByteArray("0.01");
         QTest::newRow("2.675 lies below its half") << 2.675 << QByteArray("2.67");
+        QTest::newRow("0.015 lies below its half") << 0.015 << QByteArray("0.01");
         QTest::newRow("an exact half goes away from zero") << 1.125 << QByteArray("1.13");
         QTest::newRow("negative exact half") << -1.125 << QByteArray("-1.13");
         QTest::newRow("rounds up to whole") << 99.996 << QByteArray("100");

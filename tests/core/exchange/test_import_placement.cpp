@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -262,6 +263,65 @@ private slots:
         QCOMPARE(notes.lines(),
                  QStringList(QStringLiteral("Note: \"g.graphml\": the file gives no positions: ") +
                              how + where + '.'));
+    }
+
+    // Nodes the window cannot hold apart: the blank template's window grows for a layout and
+    // says so; a window the user named stays, and a note counts the nodes left sharing a point,
+    // for a layout and for a fit alike.
+    void crowdedWindows_data()
+    {
+        QTest::addColumn<QList<QPointF>>("positions");
+        QTest::addColumn<QList<QPoint>>("lines");
+        QTest::addColumn<QList<int>>("fit"); // the window named; empty: none
+        QTest::addColumn<QString>("note");   // what the last note says
+        QList<QPointF> row;
+        for (int i = 0; i < 30; ++i)
+            row << QPointF(i * 20, 0);
+        QTest::newRow("2000 nodes laid out in the blank window")
+            << Unpositioned(2000) << QList<QPoint>{} << QList<int>()
+            << "(0,0,1000,700 grown to keep the nodes 15 units apart).";
+        QTest::newRow("30 nodes laid out in 0,0,10,10")
+            << Unpositioned(30) << Path(30) << QList<int>{0, 0, 10, 10} << "shared";
+        QTest::newRow("30 nodes fitted into 0,0,10,10")
+            << row << Path(30) << QList<int>{0, 0, 10, 10} << "shared";
+    }
+    void crowdedWindows()
+    {
+        QFETCH(QList<QPointF>, positions);
+        QFETCH(QList<QPoint>, lines);
+        QFETCH(QList<int>, fit);
+        QFETCH(QString, note);
+        ImportPlacement placement;
+        if (!fit.isEmpty())
+            placement.fit = FitWindow{fit[0], fit[1], fit[2], fit[3]};
+        GraphModel model;
+        ImportNotes notes;
+        const Result r = BuildDrawing(Drawing(positions, lines), placement, model, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        const QList<QPoint> placed = Grid(model);
+        QVERIFY(!notes.lines().isEmpty());
+        if (note != u"shared") {
+            QCOMPARE(Distinct(placed), positions.size());
+            QVERIFY2(notes.lines().back().endsWith(note), qPrintable(notes.lines().back()));
+            return;
+        }
+        std::map<std::pair<int, int>, int> holders;
+        for (const QPoint& p : placed) {
+            QVERIFY(Inside(p, *placement.fit));
+            ++holders[{p.x(), p.y()}];
+        }
+        int sharing = 0, points = 0;
+        for (const auto& [point, count] : holders)
+            if (count > 1) {
+                sharing += count;
+                ++points;
+            }
+        QVERIFY(sharing > 0);
+        QCOMPARE(notes.lines().back(),
+                 QStringLiteral("Note: \"g.graphml\": %1 of 30 nodes stand on a point that another "
+                                "node holds too (%2 points hold more than one).")
+                     .arg(sharing)
+                     .arg(points));
     }
 
     // Positions for some nodes only: sfdp cannot hold them, so every node is laid out.

@@ -7,6 +7,7 @@
 #include "analysis/ShortPath.h"
 #include "exchange/GisImport.h"
 #include "gis/GisNetwork.h"
+#include "model/LengthText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -395,11 +396,11 @@ private slots:
                                                         {-0.001, "0"},
                                                         {99.999, "100"}};
         for (const auto& [value, text] : texts)
-            QCOMPARE(GisLengthText(value), QString::fromLatin1(text));
+            QCOMPARE(LengthText(value), QByteArray(text));
         // One degree of longitude on the equator: 111319.49 m on WGS 84.
         const double equator =
             GisDistance({0, 0}, {1, 0}, GisEllipsoid{6378137, 1 / 298.257223563});
-        QCOMPARE(GisLengthText(equator), QStringLiteral("111319.49"));
+        QCOMPARE(LengthText(equator), QByteArray("111319.49"));
     }
 };
 

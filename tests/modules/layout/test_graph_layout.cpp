@@ -52,6 +52,9 @@ private slots:
     void shapes_data();
     void shapes();
     void thousandNodesFewClosePairs();
+    void growingWindowKeepsNodesApart_data();
+    void growingWindowKeepsNodesApart();
+    void namedWindowStays();
     void fixedPositionsAreReported();
     void fitKeepsShape();
     void closePairsCounted();
@@ -133,6 +136,86 @@ void TestGraphLayout::thousandNodesFewClosePairs()
     // Fitted: the layout reaches both ends of one axis at least.
     const auto at = [](double v, double end) { return std::abs(v - end) < 1e-9; };
     QVERIFY((at(minX->x, 0) && at(maxX->x, 1000)) || (at(minY->y, 0) && at(maxY->y, 700)));
+}
+
+// Graphs of every shape in the blank template's window, which grows as they need: once rounded
+// to whole numbers as a drawing holds them, no two nodes are closer than the overlap rule allows,
+// and the window keeps its lower corner and proportions inside the drawing's range. Isolated
+// nodes and separate lines are thousands of components, each placed apart.
+void TestGraphLayout::growingWindowKeepsNodesApart_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("nodes");
+    const auto add = [](const char* shape, int nodes) {
+        QTest::addRow("%s of %d", shape, nodes) << QString::fromLatin1(shape) << nodes;
+    };
+    add("ring", 3000);
+    add("tree", 3000);
+    add("grid", 3000);
+    add("isolated", 3000);
+    add("separate lines", 3000);
+    add("stars and triangles", 3000);
+    add("isolated", 32767);
+    add("separate lines", 32767);
+    add("tree", 30); // fits the window as it is
+}
+
+void TestGraphLayout::growingWindowKeepsNodesApart()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, nodes);
+    GraphLayoutInput in;
+    in.nodeCount = nodes;
+    if (shape == u"tree")
+        in = TreeWithCycles(nodes, 11);
+    const int side = int(std::ceil(std::sqrt(double(nodes))));
+    for (int i = 0; i < nodes; ++i) {
+        if (shape == u"ring")
+            in.edges.emplace_back(i, (i + 1) % nodes);
+        else if (shape == u"grid" && i % side + 1 < side && i + 1 < nodes)
+            in.edges.emplace_back(i, i + 1);
+        if (shape == u"grid" && i + side < nodes)
+            in.edges.emplace_back(i, i + side);
+        else if (shape == u"separate lines" && i % 2 == 1)
+            in.edges.emplace_back(i - 1, i);
+        else if (shape == u"stars and triangles" && i % 10 != 0)
+            in.edges.emplace_back(i - i % 10, i); // a star of ten
+        if (shape == u"stars and triangles" && i % 10 == 9)
+            in.edges.emplace_back(i - 1, i); // closing a triangle
+    }
+    LayoutWindow window = kWindow;
+    window.mayGrow = true;
+    const GraphLayoutResult r = LayOutGraph(in, window);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.positions.size(), size_t(nodes));
+
+    const LayoutWindow& w = r.window;
+    QCOMPARE(w.xmin, 0.0);
+    QCOMPARE(w.ymin, 0.0);
+    QVERIFY(w.xmax >= 1000 && w.xmax <= 32767 && w.ymax >= 700 && w.ymax <= 32767);
+    QVERIFY2(std::abs(w.xmax / w.ymax - 1000.0 / 700) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2").arg(w.xmax).arg(w.ymax)));
+    if (nodes <= 30)
+        QCOMPARE(w.xmax, 1000.0);
+    std::vector<LayoutPoint> rounded;
+    for (const LayoutPoint& p : r.positions) {
+        QVERIFY(Inside(p, w));
+        rounded.push_back({std::nearbyint(p.x), std::nearbyint(p.y)});
+    }
+    QCOMPARE(CountClosePairs(rounded, 12.5), int64_t(0));
+}
+
+// A window the user named is the user's: a layout too large for it is scaled into it, and the
+// import then says how many nodes share a point.
+void TestGraphLayout::namedWindowStays()
+{
+    const LayoutWindow small{0, 0, 10, 10};
+    const GraphLayoutResult r = LayOutGraph(TreeWithCycles(30, 2), small);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.window.xmax, 10.0);
+    QCOMPARE(r.window.ymax, 10.0);
+    for (const LayoutPoint& p : r.positions)
+        QVERIFY(Inside(p, small));
 }
 
 // The library cannot hold nodes in place: every node is laid out and the result says so.

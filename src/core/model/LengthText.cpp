@@ -1,4 +1,4 @@
-#include "analysis/LengthText.h"
+#include "model/LengthText.h"
 
 #include <algorithm>
 #include <bit>

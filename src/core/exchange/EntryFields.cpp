@@ -1,0 +1,321 @@
+#include "exchange/EntryFields.h"
+
+#include "exchange/ExchangeFields.h"
+#include "model/ByteText.h"
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr int64_t kMin16 = -32768, kMax16 = 32767;
+
+bool SameNameAnyCase(QByteArrayView a, const char* b)
+{
+    return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
+}
+
+// The rules of one entry's fields (numbers by ReadFieldNumber, colours by ColourFieldValue, as
+// in every graph reader), refusing with the field's line.
+class Fields
+{
+public:
+    Fields(const EntryTexts& texts, const QString& file, ImportNotes& notes, QString owner)
+        : texts(texts), file(file), notes(notes), owner(std::move(owner))
+    {
+    }
+
+    const char* nameOf(int field) const
+    {
+        return texts.kind() == EntryKind::Node ? kNodeFieldNames[size_t(field)]
+                                               : kEdgeFieldNames[size_t(field)];
+    }
+    Result refuse(int field, const QString& reason) const
+    {
+        return ImportRefusal(
+            file, texts.line(field),
+            QStringLiteral("the %1 of %2 is \"%3\", %4")
+                .arg(QLatin1String(nameOf(field)), owner, ShownText(*texts.text(field)), reason));
+    }
+    template <typename T> Result integer(int field, int64_t lo, int64_t hi, T& out) const
+    {
+        const std::string* text = texts.text(field);
+        if (!text)
+            return {};
+        if (const FieldInteger value = ReadFieldInteger(*text, lo, hi)) {
+            out = T(value.value);
+            return {};
+        }
+        return refuse(field, FieldIntegerFault(*text, lo, hi));
+    }
+    Result number(int field, std::optional<double>& out) const
+    {
+        const std::string* text = texts.text(field);
+        if (!text)
+            return {};
+        if (const FieldNumber value = ReadFieldNumber(*text)) {
+            out = value.value;
+            return {};
+        }
+        return refuse(field, FieldNumberFault(*text));
+    }
+    // The colour into out; one that is none is left out with a note. False when the field gave
+    // none.
+    bool colour(int field, int32_t& out) const
+    {
+        const std::string* text = texts.text(field);
+        if (!text)
+            return false;
+        if (const std::optional<int32_t> value = ColourFieldValue(*text)) {
+            out = *value;
+            return true;
+        }
+        notes.add(
+            file, texts.line(field),
+            ColourLeftOut(texts.kind() == EntryKind::Node ? "node" : "edge", nameOf(field), *text));
+        return false;
+    }
+
+    const EntryTexts& texts;
+    const QString& file;
+    ImportNotes& notes;
+    QString owner;
+};
+
+} // namespace
+
+int EntryTexts::fieldOf(QByteArrayView name) const
+{
+    if (kind_ == EntryKind::Node) {
+        for (size_t i = 0; i < size_t(kNodeFields); ++i)
+            if (SameNameAnyCase(name, kNodeFieldNames[i]))
+                return int(i);
+    } else {
+        for (size_t i = 0; i < size_t(kEdgeFields); ++i)
+            if (SameNameAnyCase(name, kEdgeFieldNames[i]))
+                return int(i);
+    }
+    return -1;
+}
+
+bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
+{
+    const int field = fieldOf(name);
+    if (field < 0)
+        return false;
+    // An empty number or colour is an absent value, as an empty cell of a table is.
+    const bool holdsText = kind_ == EntryKind::Node ? field == NLabel || field == NName ||
+                                                          (field >= NExtra1 && field <= NExtra4)
+                                                    : field == ELabel;
+    if (!holdsText && TrimmedBytes(value).isEmpty())
+        return true;
+    text_[size_t(field)].assign(value.data(), size_t(value.size()));
+    line_[size_t(field)] = line;
+    set_[size_t(field)] = true;
+    return true;
+}
+
+void EntryTexts::takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line)
+{
+    const int field = fieldOf(name);
+    if (field >= 0 && !set_[size_t(field)])
+        take(name, value, line);
+}
+
+EntryBuilder::EntryBuilder(const QString& file, ImportedDrawing& drawing, ImportNotes& notes)
+    : file_(file), drawing_(drawing), notes_(notes)
+{
+    drawing_.nodesFile = drawing_.linesFile = file;
+}
+
+QByteArrayView EntryBuilder::kept(QByteArrayView id)
+{
+    const std::string& copy = drawing_.resolvedIds.emplace_back(id.data(), size_t(id.size()));
+    return QByteArrayView(copy.data(), qsizetype(copy.size()));
+}
+
+Result EntryBuilder::roomForNode(qsizetype line) const
+{
+    if (drawing_.nodes.size() >= size_t(kMaxEntries))
+        return ImportRefusal(file_, line, QStringLiteral("a drawing holds at most 32767 nodes"));
+    return {};
+}
+
+Result EntryBuilder::roomForEdge(bool twoLines, qsizetype line) const
+{
+    if (drawing_.lines.size() + (twoLines ? 2 : 1) > size_t(kMaxEntries))
+        return ImportRefusal(file_, line,
+                             twoLines || undirectedNoted_
+                                 ? QStringLiteral("a drawing holds at most 32767 lines, and each "
+                                                  "undirected edge gives one line each way")
+                                 : QStringLiteral("a drawing holds at most 32767 lines"));
+    return {};
+}
+
+Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const EntryMarkup& markup,
+                             qsizetype line)
+{
+    if (id.isEmpty())
+        return ImportRefusal(file_, line, QStringLiteral("a node has no id"));
+    if (Result r = roomForNode(line); !r)
+        return r;
+    const Fields f(v, file_, notes_, QStringLiteral("node \"%1\"").arg(ShownText(id)));
+    ImportedNode node;
+    node.id = kept(id);
+    node.line = line;
+    NodeRecord r = DefaultNode();
+    if (v.text(NX) || v.text(NY)) {
+        if (!v.text(NX) || !v.text(NY))
+            return ImportRefusal(file_, line,
+                                 QStringLiteral("node \"%1\" has %2 but no %3 (a position needs "
+                                                "both)")
+                                     .arg(ShownText(id), QLatin1String(v.text(NX) ? "an x" : "a y"),
+                                          QLatin1String(v.text(NX) ? "y" : "x")));
+        std::optional<double> x, y;
+        if (Result e = f.number(NX, x); !e)
+            return e;
+        if (Result e = f.number(NY, y); !e)
+            return e;
+        node.x = *x;
+        node.y = *y;
+    } else if (markup.x && markup.y) {
+        node.x = *markup.x;
+        node.y = *markup.y;
+    } else {
+        node.positioned = false;
+    }
+    for (const auto& [field, target] :
+         {std::pair{NRadius, &r.Radius}, std::pair{NDrawStyle, &r.DrawStyle},
+          std::pair{NFillStyle, &r.FillStyle}})
+        if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
+            return e;
+    const bool lineColour = f.colour(NColor, r.Color);
+    const bool fillColour = f.colour(NFillColor, r.FillColor);
+    if (!v.text(NRadius)) {
+        std::optional<double> size;
+        if (Result e = f.number(NSize, size); !e)
+            return e;
+        if (!size)
+            size = markup.diameter;
+        if (size) {
+            const double radius = RoundHalfEven(*size / 2);
+            if (!(radius <= double(kMax16)))
+                return ImportRefusal(file_, v.text(NSize) ? v.line(NSize) : line,
+                                     QStringLiteral("the size of %1 is a diameter beyond twice "
+                                                    "the largest radius, 32767")
+                                         .arg(f.owner));
+            r.Radius = int16_t(std::max(1.0, radius));
+        }
+    }
+    if (!lineColour && markup.colour)
+        r.Color = *markup.colour;
+    if (!fillColour) {
+        bool filled = false;
+        if (v.text(NRed) || v.text(NGreen) || v.text(NBlue)) {
+            int32_t rgb[3] = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+                if (Result e = f.integer(NRed + c, 0, 255, rgb[c]); !e)
+                    return e;
+            r.FillColor = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
+            filled = true;
+        } else if (markup.fill) {
+            r.FillColor = *markup.fill;
+            filled = true;
+        }
+        if (filled && !v.text(NFillStyle))
+            r.FillStyle = 0; // solid
+    }
+    for (const auto& [field, target] :
+         {std::pair{NExtra1, &r.Extra1}, std::pair{NExtra2, &r.Extra2},
+          std::pair{NExtra3, &r.Extra3}, std::pair{NExtra4, &r.Extra4}})
+        if (const std::string* t = v.text(field))
+            *target = TextOf(*t);
+    if (const std::string* label = v.text(NLabel) ? v.text(NLabel) : v.text(NName))
+        r.Label = TextOf(*label);
+    else if (markup.label)
+        r.Label = TextOf(*markup.label);
+    else
+        r.Label = TextOf(id);
+    drawing_.nodes.push_back(node);
+    drawing_.nodeRecords.push_back(std::move(r));
+    return {};
+}
+
+Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool directed,
+                             const EntryTexts& v, const EntryMarkup& markup, qsizetype line)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return ImportRefusal(file_, line,
+                             QStringLiteral("an edge needs both a source and a target"));
+    const bool loop = SameBytes(from, to);
+    if (Result r = roomForEdge(!directed && !loop, line); !r)
+        return r;
+    const Fields f(
+        v, file_, notes_,
+        QStringLiteral("the edge from \"%1\" to \"%2\"").arg(ShownText(from), ShownText(to)));
+    LineRecord r = DefaultLine();
+    ImportedLine edge;
+    edge.from = kept(from);
+    edge.to = loop ? edge.from : kept(to);
+    edge.line = line;
+    for (const auto& [field, target] :
+         {std::pair{ENum, &r.Num}, std::pair{EDrawStyle, &r.DrawStyle},
+          std::pair{ESpare1, &r.Spare1}, std::pair{ESpare2, &r.Spare2}})
+        if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
+            return e;
+    edge.numberGiven = v.text(ENum) != nullptr;
+    if (!f.colour(EColor, r.Color) && markup.colour)
+        r.Color = *markup.colour;
+    std::optional<double> weight;
+    if (Result e = f.number(EWeight, weight); !e)
+        return e;
+    const auto view = [](const std::string* text) {
+        return text ? std::optional<QByteArrayView>(QByteArrayView(*text)) : std::nullopt;
+    };
+    const std::string* label = v.text(ELabel);
+    if (!label && markup.label)
+        label = &*markup.label;
+    bool joined = false;
+    r.Label = LineLabelWithWeight(view(label), view(v.text(EWeight)), joined);
+    if (joined && joinedEdges_++ == 0) {
+        firstJoinedLine_ = line;
+        firstJoined_ = r.Label;
+    }
+    if (!v.text(EWeight) && HasNoLength(r.Label) && unweighedEdges_++ == 0) {
+        firstUnweighedLine_ = line;
+        firstUnweighed_ = r.Label;
+    }
+    if (!directed) {
+        if (!undirectedNoted_) {
+            notes_.add(file_, line,
+                       QStringLiteral("the graph is undirected: each edge became a line each way"));
+            undirectedNoted_ = true;
+        }
+        r.Num = 0; // numbered by position, as the reverse line is
+        edge.numberGiven = false;
+        if (!loop) {
+            drawing_.lines.push_back(edge);
+            drawing_.lineRecords.push_back(r);
+            std::swap(edge.from, edge.to);
+        }
+    }
+    drawing_.lines.push_back(edge);
+    drawing_.lineRecords.push_back(std::move(r));
+    return {};
+}
+
+void EntryBuilder::finish()
+{
+    if (unweighedEdges_ > 0)
+        notes_.add(file_, firstUnweighedLine_,
+                   NoLengthNote(unweighedEdges_, "edge", firstUnweighed_));
+    if (joinedEdges_ > 0)
+        notes_.add(file_, firstJoinedLine_,
+                   QStringLiteral("%1 a weight and a label that is not that number: the line's "
+                                  "label is the weight, a space and the label (the first: \"%2\")")
+                       .arg(joinedEdges_ == 1 ? QStringLiteral("1 edge has")
+                                              : QStringLiteral("%1 edges have").arg(joinedEdges_),
+                            ShownText(firstJoined_.toUtf8())));
+}

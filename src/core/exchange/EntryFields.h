@@ -1,0 +1,132 @@
+#pragma once
+
+#include "exchange/ImportNotes.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/Result.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the graph formats that name their attributes freely (GEXF, node-link JSON, DOT, GML,
+// Pajek) share: a node's or an edge's attributes gathered under the field names of
+// ExchangeFields.h, in any case, then turned into its record with one set of rules and
+// messages; what a format says in markup of its own (a position element, a size, a colour) is
+// given beside them and counts where the attributes say nothing.
+
+enum class EntryKind { Node, Edge };
+
+// The fields an entry's attributes are found by, in any case.
+enum NodeField {
+    NLabel,
+    NX,
+    NY,
+    NRadius,
+    NColor,
+    NDrawStyle,
+    NFillColor,
+    NFillStyle,
+    NExtra1,
+    NExtra2,
+    NExtra3,
+    NExtra4,
+    NName, // the label where there is no label
+    NSize, // a diameter: the radius where there is no radius
+    NRed,  // r, g, b: the fill colour where there is no fillcolor
+    NGreen,
+    NBlue,
+    kNodeFields
+};
+enum EdgeField { ENum, ELabel, EWeight, EColor, EDrawStyle, ESpare1, ESpare2, kEdgeFields };
+inline constexpr const char* kNodeFieldNames[kNodeFields] = {
+    "label",     "x",         "y",      "radius", "color",  "drawstyle",
+    "fillcolor", "fillstyle", "extra1", "extra2", "extra3", "extra4",
+    "name",      "size",      "r",      "g",      "b"};
+inline constexpr const char* kEdgeFieldNames[kEdgeFields] = {
+    "num", "label", "weight", "color", "drawstyle", "spare1", "spare2"};
+
+// The texts one entry gives its fields, kept from entry to entry.
+class EntryTexts
+{
+public:
+    static constexpr int kFields = kNodeFields;
+    explicit EntryTexts(EntryKind kind) : kind_(kind) {}
+
+    void clear() { set_.fill(false); }
+    // Takes the value when the name is one of the entry's fields; false when it is none.
+    bool take(QByteArrayView name, QByteArrayView value, qsizetype line);
+    // The same, only for a field that holds nothing yet (a default that the entry may override).
+    void takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line);
+    // True when the name is one of the entry's fields.
+    bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
+
+    const std::string* text(int field) const
+    {
+        return set_[size_t(field)] ? &text_[size_t(field)] : nullptr;
+    }
+    qsizetype line(int field) const { return line_[size_t(field)]; }
+    EntryKind kind() const { return kind_; }
+
+private:
+    int fieldOf(QByteArrayView name) const;
+
+    EntryKind kind_;
+    std::array<std::string, kFields> text_;
+    std::array<qsizetype, kFields> line_{};
+    std::array<bool, kFields> set_{};
+};
+
+// What a format's own markup says of a node or an edge, taken where no attribute gives it.
+struct EntryMarkup {
+    std::optional<double> x, y;       // a position, y upwards
+    std::optional<double> diameter;   // the radius is half of it
+    std::optional<int32_t> fill;      // a solid fill, red in the low byte
+    std::optional<int32_t> colour;    // a node's outline or an edge's colour
+    std::optional<std::string> label; // UTF-8
+    void clear() { *this = EntryMarkup(); }
+};
+
+// Makes nodes and lines of the entries of one file as they come, with the caps, the messages
+// and the notes they all share. Each call that returns a failed Result has refused the file.
+class EntryBuilder
+{
+public:
+    EntryBuilder(const QString& file, ImportedDrawing& drawing, ImportNotes& notes);
+
+    // The node of that id (UTF-8, copied), with its attributes and markup; the label falls back
+    // to the id. A node without a position is laid out by the drawing.
+    Result addNode(QByteArrayView id, const EntryTexts& texts, const EntryMarkup& markup,
+                   qsizetype line);
+    // The edge between two node ids: one line, or a line each way for an undirected one
+    // (noted once).
+    Result addEdge(QByteArrayView from, QByteArrayView to, bool directed, const EntryTexts& texts,
+                   const EntryMarkup& markup, qsizetype line);
+    // The refusal of a node or line past the 32767 a drawing holds, before it is read; the
+    // count of lines an edge would add.
+    Result roomForNode(qsizetype line) const;
+    Result roomForEdge(bool twoLines, qsizetype line) const;
+    // The notes every file ends with: the edges whose weight joined their label, and those that
+    // no number gives a length.
+    void finish();
+
+    const QString& file() const { return file_; }
+    ImportNotes& notes() { return notes_; }
+
+private:
+    QByteArrayView kept(QByteArrayView id);
+
+    QString file_;
+    ImportedDrawing& drawing_;
+    ImportNotes& notes_;
+    bool undirectedNoted_ = false;
+    qsizetype joinedEdges_ = 0;
+    qsizetype firstJoinedLine_ = 0;
+    QString firstJoined_;
+    qsizetype unweighedEdges_ = 0; // edges without a weight whose label gives no length
+    qsizetype firstUnweighedLine_ = 0;
+    QString firstUnweighed_;
+};

@@ -1,0 +1,17 @@
+#include "exchange/GisModule.h"
+
+VECTRANA_MODULE_ENTRY
+{
+    static const GisModuleTable table{{kGisModule.version, VECTRANA_BUILD_KEY},
+                                      &GisFormatOfName,
+                                      &GisFormatNamed,
+                                      &GisPlacementProblem,
+                                      &GisDrawingFiles,
+                                      &GisRouteFiles,
+                                      &ExportGisDrawing,
+                                      &ExportGisRoutes,
+                                      &GisImportExtensions,
+                                      &GisSourceFiles,
+                                      &ImportGis};
+    return version == kGisModule.version ? &table : nullptr;
+}
