@@ -565,12 +565,19 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
             line.direction = direction.value_or(GisDirection::Both);
         }
         if (lengthField >= 0) {
-            const QString text = texts.read(f->GetFieldAsString(lengthField)).trimmed();
-            bool ok = false;
-            const double length = text.toDouble(&ok);
-            if (!ok || !std::isfinite(length))
-                return refuse(QStringLiteral("the length \"%1\" in field \"%2\" is not a number")
-                                  .arg(text.left(40), options.lengthField));
+            // The number rule of every reader's fields; GDAL gives a real field as its text.
+            const QByteArray text = f->IsFieldSetAndNotNull(lengthField)
+                                        ? QByteArray(f->GetFieldAsString(lengthField))
+                                        : QByteArray();
+            const FieldNumber number = ReadFieldNumber(text);
+            if (!number)
+                return refuse(
+                    number.kind == FieldNumber::Absent
+                        ? QStringLiteral("it has no length in field \"%1\"")
+                              .arg(options.lengthField)
+                        : QStringLiteral("the length \"%1\" in field \"%2\" is %3")
+                              .arg(ShownText(text), options.lengthField, FieldNumberFault(text)));
+            const double length = number.value;
             if (std::abs(length) > std::numeric_limits<float>::max())
                 return refuse(QStringLiteral("the length %1 in field \"%2\" is larger than a "
                                              "line's weight holds")
