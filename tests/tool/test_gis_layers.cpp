@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -48,20 +51,23 @@ QPair<int, QString> Gdal(const QString& program, const QStringList& args, const 
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
 }
 
-// The nodes layer of a GIS export as (x, y) in crs (the layer's own when empty).
+// The nodes layer of a GIS export as (x, y) in crs (the layer's own when empty), through
+// GDAL's GeoJSON writer (its CSV writer cuts exponents short: 1.00000000000001E+2 for 1e20).
 QList<QPointF> ExportedNodes(const QString& file, const QString& crs, const QString& dir)
 {
-    QStringList args{"-f", "CSV", "-lco", "GEOMETRY=AS_XY", "/vsistdout/", file, "nodes"};
+    QStringList args{"-f", "GeoJSON", "-lco", "RFC7946=NO", "/vsistdout/", file, "nodes"};
     if (!crs.isEmpty())
         args << "-t_srs" << crs;
     const auto [code, out] = Gdal("ogr2ogr", args, dir);
     QList<QPointF> points;
     if (code != 0)
         return points;
-    const QStringList rows = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList cells = rows[i].split(QLatin1Char(','));
-        points << QPointF(cells.value(0).toDouble(), cells.value(1).toDouble());
+    const QJsonArray features =
+        QJsonDocument::fromJson(out.toUtf8()).object().value("features").toArray();
+    for (const QJsonValue& f : features) {
+        const QJsonArray at =
+            f.toObject().value("geometry").toObject().value("coordinates").toArray();
+        points << QPointF(at.at(0).toDouble(), at.at(1).toDouble());
     }
     return points;
 }
@@ -251,6 +257,8 @@ private slots:
         QTest::newRow("srs_id 0 in a small window")
             << "srs0.gpkg" << QStringList{"--fit", "0,0,1000,700"} << QString() << kCorner;
         QTest::newRow("feet") << "feet.gpkg" << QStringList{} << "EPSG:2263" << kCorner;
+        QTest::newRow("1e20 from the origin") << "far.gpkg" << QStringList{} << QString()
+                                              << QList<QPointF>{{1e20, 0}, {1e20 + 1e6, 0}};
         const double dlat = 1000 / 111250.0, dlon = dlat / std::cos(52.5 * M_PI / 180);
         QTest::newRow("EPSG:4326")
             << "wgs84.gpkg" << QStringList{} << "EPSG:4326"

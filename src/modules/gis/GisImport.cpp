@@ -320,7 +320,7 @@ QString Decimal(double v, double step)
 {
     const int decimals = std::clamp(int(-std::floor(std::log10(step))), 0, 17);
     QString text = std::abs(v) < 1e15 ? QString::number(v, 'f', decimals)
-                                      : QString::number(v, 'g', QLocale::FloatingPointShortest);
+                                      : QString::number(v, 'e', QLocale::FloatingPointShortest);
     if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);

@@ -85,6 +85,9 @@ write("lat95.gpkg", "GPKG", [[(13.4, 52.5), (13.4, 95)]], srs(4326))
 write("near-miss.gpkg", "GPKG",
       [[(0, 0), (50000, 0)], [(50000.01, 0), (100000, 0)], [(0, 0), (0, 50000)]], srs(32633))
 
+# Far from the origin, without a coordinate system: the fit's origin is 1e20.
+write("far.gpkg", "GPKG", [[(1e20, 0), (1e20 + 1e6, 0)]])
+
 # Nothing to import: an empty line layer and a layer of points.
 write("empty.gpkg", "GPKG", [], srs(32633))
 
