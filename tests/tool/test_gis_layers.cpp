@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -439,6 +440,25 @@ private slots:
         }
         QVERIFY(imports >= 15);
         QCOMPARE(QDir(outputs.path()).entryList(QDir::Files), QStringList{"o.xy"});
+    }
+
+    // A GeoPackage in WAL mode is read as it lies: SQLite would make NAME-wal and NAME-shm
+    // beside it, and remove them again, to read it otherwise.
+    void walGeoPackageGetsNothingBesideIt()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        QVERIFY(ReadFileOrAbsent(fixture("wal.gpkg")).mid(18, 2) == QByteArray("\x02\x02"));
+        QProcess p;
+        p.setProgram(strace);
+        p.setArguments({"-f", "-e", "trace=openat,creat,unlink", "-o", path("trace"), ToolProgram(),
+                        "import", fixture("wal.gpkg"), path("wal.xy")});
+        const ToolProcessRun r = FinishToolProcess(p);
+        QCOMPARE(r.exitCode, 0);
+        const QString trace = QString::fromUtf8(ReadFileOrAbsent(path("trace")));
+        QVERIFY2(trace.contains(QLatin1String("wal.gpkg")), "strace saw no open of the input");
+        QVERIFY2(!trace.contains(QLatin1String("wal.gpkg-")), qPrintable(trace.right(2000)));
     }
 
     // GDAL's first error is the one told (not the "Failed to read" that follows it), in our

@@ -4,6 +4,7 @@
 #include "model/InputFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cpl_conv.h>
@@ -167,7 +168,16 @@ DatasetPtr OpenVectorSource(const QString& path, QString& reason)
                                 "SQLite, CSV)");
         return {};
     }
-    DatasetPtr ds(GDALDataset::Open(name.constData(), flags, kReadDrivers, nullptr));
+    // SQLite makes NAME-wal and NAME-shm beside a GeoPackage in WAL mode even to read it; an
+    // immutable one is read as it lies. Unless a NAME-wal is there already: the last writes
+    // may lie in it, and only a reader that takes it reads them.
+    const bool geopackage = QByteArray(GDALGetDriverShortName(driver)) == "GPKG";
+    const char* const immutable[] = {"IMMUTABLE=YES", nullptr};
+    const bool walThere = QFileInfo::exists(path + QStringLiteral("-wal"));
+    const char* const* openOptions = geopackage && !walThere ? immutable : nullptr;
+    const char* const gpkg[] = {"GPKG", nullptr};
+    DatasetPtr ds(
+        GDALDataset::Open(name.constData(), flags, geopackage ? gpkg : kReadDrivers, openOptions));
     if (!ds)
         reason = QStringLiteral("GDAL cannot read it as a vector source (%1)")
                      .arg(errors.message(QStringLiteral("no driver recognises it")));
