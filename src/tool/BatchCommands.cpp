@@ -14,6 +14,7 @@
 #include "tool/ExchangeCommands.h"
 #include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
+#include "tool/StreetCommands.h"
 #include "tool/ToolOptions.h"
 
 #include <QFileInfo>
@@ -210,6 +211,8 @@ int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pa
 
 int RunRoutes(const QStringList& args, ToolOutput& io)
 {
+    if (IsStreetRoutes(args))
+        return RunStreetRoutes(args, io);
     QStringList positional;
     std::optional<QString> from, pairsFile;
     QStringList to;

@@ -40,7 +40,8 @@ const CommandHelp kCommands[] = {
      "[--layout NAME]\n"
      "vectrana-tool import LAYERS OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--layer NAME]\n"
      "                     [--snap D] [--length-field F] [--oneway-field F] [--label-field F]\n"
-     "                     [--source-crs CRS]\n",
+     "                     [--source-crs CRS]\n"
+     "vectrana-tool import STREETS OUT.xy [--profile P] [--fit XMIN,YMIN,XMAX,YMAX]\n",
      "Reads GraphML, a CSV pair of node and line tables, or any vector source GDAL reads, and\n"
      "writes it as a drawing. Positions that are not whole numbers are fitted into 0,0,1000,700\n"
      "when rounding would move or merge nodes; nodes without positions are laid out. A line\n"
@@ -59,21 +60,42 @@ const CommandHelp kCommands[] = {
      "  --oneway-field F  yes/1/true one way along the line, -1 against it, else both ways\n"
      "  --label-field F   a text of the layer each line carries after its length\n"
      "  --source-crs CRS  the coordinate system of a layer that names none (EPSG:4326 for\n"
-     "                    longitude and latitude); without it, plain units, x then y\n"},
+     "                    longitude and latitude); without it, plain units, x then y\n"
+     "  --profile P       the streets of an OpenStreetMap file (.osm, .osm.pbf, .osm.bz2)\n"
+     "                    for car (default), bike or foot, as routes takes them\n"},
     {"routes",
      "vectrana-tool routes DRAWING --from START [--to END]... [--threads N] [LAYER]\n"
      "vectrana-tool routes DRAWING --pairs FILE [--threads N] [LAYER]\n"
-     "  LAYER: --geojson OUT | --gis OUT [--crs EPSG:N [--origin X,Y] [--scale S]]\n",
+     "  LAYER: --geojson OUT | --gis OUT [--crs EPSG:N [--origin X,Y] [--scale S]]\n"
+     "vectrana-tool routes STREETS --from LON,LAT --to LON,LAT [--to LON,LAT]... [STREET]\n"
+     "vectrana-tool routes STREETS --pairs FILE [STREET]\n"
+     "  STREET: [--profile P] [--max-snap M] [--crs EPSG:N] [--threads N] "
+     "[--geojson OUT | --gis OUT]\n",
      "Prints one CSV row per pair: start, end, length, and the route's labels. With --geojson\n"
-     "or --gis it also writes each route as a line with its start, end and length.\n",
+     "or --gis it also writes each route as a line with its start, end and length.\n"
+     "Over STREETS, an OpenStreetMap file (.osm, .osm.pbf, .osm.bz2), the ends are positions,\n"
+     "each snapped to the nearest point of the nearest street; the row is start, end, length\n"
+     "in metres and the streets passed, and the layer (WGS 84) follows the streets.\n"
+     "Profiles: car: highway motorway, trunk, primary, secondary, tertiary (and their _link),\n"
+     "unclassified, residential, living_street, service, road; not area=yes, not access,\n"
+     "motor_vehicle or motorcar no or private; one way by oneway yes/true/1 (along), -1/reverse\n"
+     "(against), no (both), else junction roundabout/circular and motorway(_link) along.\n"
+     "foot: the car roads but motorway and trunk (and links), plus footway, path, pedestrian,\n"
+     "steps, track, cycleway, bridleway; not access or foot no or private; all both ways.\n"
+     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not bicycle=no.\n",
      "  --from START      the start of every route\n"
      "  --to END          an end (repeat for more); without one, every node START reaches\n"
      "  --pairs FILE      a UTF-8 CSV file of start and end labels, one pair per row\n"
+     "                    (over STREETS, rows of positions: lon,lat,lon,lat)\n"
      "  --threads N       search on N threads (default: every core)\n"
      "  --geojson OUT     write the routes as a GeoJSON layer\n"
      "  --gis OUT         the same in the format OUT's extension names ({routelayers})\n"
      "  --crs, --origin, --scale\n"
-     "                    place the layer as export places a drawing\n"},
+     "                    place the layer as export places a drawing; over STREETS, --crs\n"
+     "                    is the system of the positions given (default: longitude, latitude)\n"
+     "  --profile P       car (default), bike or foot\n"
+     "  --max-snap M      a position farther than M metres from every street has no route\n"
+     "                    (default 500)\n"},
     {"distances", "vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n",
      "Writes the shortest distance between every ordered pair of nodes.\n",
      "  --format mat|csv  the graph check's matrix form or CSV with labels\n"

@@ -75,6 +75,7 @@ bool TakeSourceOption(const QStringList& args, int& i, GisImportOptions& options
                     : a == QLatin1String("--oneway-field") ? &options.onewayField
                     : a == QLatin1String("--label-field")  ? &options.labelField
                     : a == QLatin1String("--source-crs")   ? &options.sourceCrs
+                    : a == QLatin1String("--profile")      ? &options.profile
                                                            : nullptr;
     if (text) {
         *text = value;

@@ -365,7 +365,11 @@ private slots:
             "usage: vectrana-tool routes DRAWING --from START [--to END]... "
             "[--threads N] [LAYER]\n       vectrana-tool routes DRAWING --pairs FILE "
             "[--threads N] [LAYER]\n         LAYER: --geojson OUT | --gis OUT "
-            "[--crs EPSG:N [--origin X,Y] [--scale S]]\n");
+            "[--crs EPSG:N [--origin X,Y] [--scale S]]\n"
+            "       vectrana-tool routes STREETS --from LON,LAT --to LON,LAT [--to LON,LAT]... "
+            "[STREET]\n       vectrana-tool routes STREETS --pairs FILE [STREET]\n"
+            "         STREET: [--profile P] [--max-snap M] [--crs EPSG:N] [--threads N] "
+            "[--geojson OUT | --gis OUT]\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << tool << "";
         QTest::newRow("-h") << QStringList{"-h"} << 0 << tool << "";
         QTest::newRow("help") << QStringList{"help"} << 0 << tool << "";

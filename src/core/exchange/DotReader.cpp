@@ -4,6 +4,7 @@
 
 #include "exchange/DotSyntax.h"
 #include "exchange/EntryFields.h"
+#include "exchange/ExchangeFields.h"
 #include "exchange/LayoutModule.h"
 #include "model/ByteText.h"
 
@@ -55,7 +56,7 @@ private:
 void Reader::colour(const char* name, const char* value, EntryTexts& texts,
                     std::optional<int32_t>& out, const char* kind)
 {
-    if (const std::optional<int32_t> c = ColourOfText(QByteArrayView(value))) {
+    if (const std::optional<int32_t> c = ColourFieldValue(QByteArrayView(value))) {
         out = c;
         return;
     }

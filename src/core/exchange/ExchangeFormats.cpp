@@ -10,8 +10,8 @@
 #include "exchange/NodeLinkReader.h"
 #include "exchange/PajekReader.h"
 #include "model/ByteText.h"
+#include "model/FileName.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -188,10 +188,8 @@ const ExchangeFormat* FormatTable::forPath(const QString& path) const
             continue;
         if (!format->claims)
             return format;
-        if (!head) {
-            QFile file(path);
-            head = file.open(QIODevice::ReadOnly) ? file.read(kClaimBytes) : QByteArray();
-        }
+        if (!head)
+            head = FileHead(path, kClaimBytes);
         if (format->claims(suffix, *head))
             return format;
     }

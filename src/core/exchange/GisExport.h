@@ -4,6 +4,7 @@
 #include "model/Result.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,10 @@ struct GisRoute {
     QString end;
     double length = 0;
     std::vector<QPoint> points;
+    // A street route: its points as they are (used in place of points) and the streets passed,
+    // which give the layer a field "streets".
+    std::vector<QPointF> exactPoints = {};
+    std::optional<QString> streets = {};
 };
 
 // The routes as a layer "routes" of LineStrings with the fields start, end and length, placed

@@ -28,6 +28,7 @@ struct GisImportOptions {
     QString onewayField; // yes/1/true one way along the line, -1 against it, no/0/false both
     QString labelField;  // a text the lines carry after their length
     QString sourceCrs;   // the coordinate system of a layer that has none ("EPSG:4326")
+    QString profile;     // who an OpenStreetMap source's streets are for: car, bike or foot
     std::optional<FitWindow> fit; // the window a network is fitted into; the whole 16-bit
                                   // world when empty
     bool flipY = false;           // our own export only: as the graph formats take them

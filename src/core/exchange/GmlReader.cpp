@@ -4,6 +4,7 @@
 #include "exchange/GmlReader.h"
 
 #include "exchange/EntryFields.h"
+#include "exchange/ExchangeFields.h"
 #include "model/ByteText.h"
 
 #include <optional>
@@ -223,7 +224,7 @@ Result Reader::readGraphics(EntryMarkup& markup, bool node)
             h = number;
         else if (key == "fill" || key == "outline")
             (node && key == "fill" ? markup.fill : markup.colour) =
-                ColourOfText(QByteArrayView(Unescaped(scan.text)));
+                ColourFieldValue(QByteArrayView(Unescaped(scan.text)));
     }
     if (w && h)
         markup.diameter = std::min(*w, *h);

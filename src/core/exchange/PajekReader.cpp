@@ -1,6 +1,7 @@
 #include "exchange/PajekReader.h"
 
 #include "exchange/EntryFields.h"
+#include "exchange/ExchangeFields.h"
 #include "model/ByteText.h"
 #include "model/NumberText.h"
 
@@ -107,7 +108,7 @@ void Reader::keys(const std::vector<QByteArrayView>& words, size_t from, EntryTe
         if (IsAnyCase(key, "l")) {
             texts.take("label", value, line);
         } else if (IsAnyCase(key, node ? "ic" : "c") || (node && IsAnyCase(key, "bc"))) {
-            const std::optional<int32_t> c = ColourOfText(value);
+            const std::optional<int32_t> c = ColourFieldValue(value);
             if (!c)
                 note(QStringLiteral("ignored the colour \"%1\": a colour is #RRGGBB, #RGB or a "
                                     "colour's name")

@@ -2,6 +2,7 @@
 
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
+#include "streets/StreetFormat.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), StreetFormats(), GisFormats()};
     return table;
 }
 

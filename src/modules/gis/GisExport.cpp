@@ -521,8 +521,12 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
     if (Result made = MakeTarget(format, placement, path, t); !made)
         return made;
     qsizetype width = 1;
-    for (const GisRoute& r : routes)
-        width = std::max({width, r.start.toUtf8().size(), r.end.toUtf8().size()});
+    bool streets = false;
+    for (const GisRoute& r : routes) {
+        width = std::max({width, r.start.toUtf8().size(), r.end.toUtf8().size(),
+                          r.streets ? r.streets->toUtf8().size() : 0});
+        streets = streets || r.streets.has_value();
+    }
     if (format == GisFormat::Shapefile && width > kShapefileTextBytes)
         return Result::Failure(
             QStringLiteral("%1 %2: a label is %3 bytes long, and a Shapefile text holds at most "
@@ -537,9 +541,11 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
         const int textWidth = TextWidth(t, width);
         if (!w.field("start", GisFieldKind::Text, textWidth) ||
             !w.field("end", GisFieldKind::Text, textWidth) ||
-            !w.field("length", GisFieldKind::Real, 0))
+            !w.field("length", GisFieldKind::Real, 0) ||
+            (streets && !w.field("streets", GisFieldKind::Text, textWidth)))
             return false;
         const int start = w.index("start"), end = w.index("end"), length = w.index("length");
+        const int names = streets ? w.index("streets") : -1;
         for (const GisRoute& r : routes) {
             FeaturePtr f = w.feature();
             f->SetField(start, r.start.toUtf8().constData());
@@ -548,7 +554,16 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
                 f->SetField(length, r.length);
             else
                 f->SetFieldNull(length); // no route
-            if (r.points.size() >= 2) {
+            if (names >= 0)
+                f->SetField(names, r.streets.value_or(QString()).toUtf8().constData());
+            if (r.exactPoints.size() >= 2) {
+                OGRLineString line;
+                line.setNumPoints(int(r.exactPoints.size()), FALSE);
+                for (size_t k = 0; k < r.exactPoints.size(); ++k)
+                    line.setPoint(int(k), place.x(r.exactPoints[k].x()),
+                                  place.y(r.exactPoints[k].y()));
+                f->SetGeometry(&line);
+            } else if (r.points.size() >= 2) {
                 OGRLineString line;
                 line.setNumPoints(int(r.points.size()), FALSE);
                 for (size_t k = 0; k < r.points.size(); ++k)

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(Formats().names(writes), QStringList({"svg", "pdf", "graphml", "csv", "gml", "dot",
                                                        "geojson", "gpkg", "shp", "fgb"}));
         QCOMPARE(Formats().names(reads),
-                 QStringList({"graphml", "csv", "gexf", "node-link", "gml", "pajek", "dot",
+                 QStringList({"graphml", "csv", "gexf", "node-link", "gml", "pajek", "dot", "osm",
                               "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "streets/StreetNetwork.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// Positions given in another coordinate system ("EPSG:32633") brought to WGS 84 longitude and
+// latitude by PROJ, x east and y north whatever the system's own axis order.
+class PositionCrs
+{
+public:
+    PositionCrs();
+    ~PositionCrs();
+    // False, with the reason, when PROJ does not know the system.
+    bool open(const QString& crs, QString& error);
+    // False when a position cannot be brought over (outside the system's area of use, say).
+    bool toLonLat(StreetPoint& p) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

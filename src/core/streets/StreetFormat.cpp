@@ -1,0 +1,237 @@
+#include "streets/StreetFormat.h"
+
+#include "exchange/ExchangeFields.h"
+#include "exchange/GisImport.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/InputFile.h"
+#include "model/LengthText.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <proj.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+std::atomic<StreetBytesReader> gReader{nullptr};
+
+QString Shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// Junctions in metres of a plane of the streets' middle, x east and y north, less the whole
+// metres of the middle itself: the UTM zone there, which every GIS knows by its code, or an
+// azimuthal equidistant projection of the middle for streets wider than a zone or two or near
+// a pole. False when PROJ cannot make it.
+bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, QString& plane,
+                      StreetPoint& origin)
+{
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const StreetPoint& p : net.points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const double lon0 = std::round((minX + maxX) / 2 * 1e4) / 1e4;
+    const double lat0 = std::round((minY + maxY) / 2 * 1e4) / 1e4;
+    if (std::abs(lat0) <= 84 && maxX - minX <= 12) {
+        const int zone = std::clamp(int(std::floor((lon0 + 180) / 6)) + 1, 1, 60);
+        plane = QStringLiteral("EPSG:%1").arg((lat0 >= 0 ? 32600 : 32700) + zone);
+    } else {
+        plane = QStringLiteral("+proj=aeqd +lat_0=%1 +lon_0=%2 +datum=WGS84 +units=m +type=crs")
+                    .arg(lat0)
+                    .arg(lon0);
+    }
+    PJ_CONTEXT* ctx = proj_context_create();
+    proj_log_level(ctx, PJ_LOG_NONE);
+    PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4326", plane.toUtf8().constData(), nullptr);
+    PJ* transform = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
+    if (raw)
+        proj_destroy(raw);
+    bool ok = transform != nullptr;
+    if (ok) {
+        std::vector<uint8_t> placed(net.junctionCount, 0);
+        out.assign(net.junctionCount, {});
+        for (uint32_t p = 0; p < net.pieces.size() && ok; ++p) {
+            const StreetPiece& piece = net.pieces[p];
+            for (const auto& [j, k] : {std::pair{piece.from, piece.firstPoint},
+                                       std::pair{piece.to, net.pointEnd(p) - 1}}) {
+                if (placed[j])
+                    continue;
+                placed[j] = 1;
+                const PJ_COORD c = proj_trans(transform, PJ_FWD,
+                                              proj_coord(net.points[k].x, net.points[k].y, 0, 0));
+                ok = ok && std::isfinite(c.xy.x) && std::isfinite(c.xy.y);
+                out[j] = {c.xy.x, c.xy.y};
+            }
+        }
+        proj_destroy(transform);
+    }
+    proj_context_destroy(ctx);
+    if (ok && !out.empty()) {
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (const StreetPoint& p : out) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        origin = {std::round((x0 + x1) / 2), std::round((y0 + y1) / 2)};
+        for (StreetPoint& p : out)
+            p = {p.x - origin.x, p.y - origin.y};
+    }
+    return ok;
+}
+
+Result ImportStreets(const QString& in, const GisImportOptions& options, GraphModel& model,
+                     ImportNotes& notes)
+{
+    const StreetBytesReader reader = RegisteredStreetReader();
+    if (!reader)
+        return Result::Failure(QStringLiteral("Cannot read \"%1\": OpenStreetMap files are read "
+                                              "by the osm module, which is not there.")
+                                   .arg(Shown(in)));
+    const std::optional<StreetProfile> profile =
+        StreetProfileNamed(options.profile.isEmpty() ? QStringLiteral("car") : options.profile);
+    if (!profile)
+        return Result::Failure(QStringLiteral("--profile takes %1, not \"%2\".")
+                                   .arg(StreetProfileNames(), options.profile));
+    QByteArray bytes;
+    if (const InputRead read = ReadInputFile(in, bytes); !read)
+        return Result::Failure(
+            QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(in), read.reason));
+    StreetBuilder builder;
+    QStringList readNotes;
+    const Result read = reader(bytes, in, *profile, builder, readNotes);
+    bytes = QByteArray();
+    for (const QString& note : readNotes)
+        notes.add(in, 0, note.startsWith(QLatin1String("Note: ")) ? note.mid(6) : note);
+    if (!read)
+        return read;
+    const StreetNetwork net = builder.build(4);
+    return StreetDrawing(net, in, options.fit, model, notes);
+}
+
+const ExchangeFormat kStreetFormats[] = {
+    [] {
+        ExchangeFormat f{"osm", "OpenStreetMap", {"osm", "pbf"}, 0, &OneFile};
+        f.load = &ImportStreets;
+        f.moreExtensions = [] { return QStringList{QStringLiteral("bz2")}; };
+        return f;
+    }(),
+};
+
+} // namespace
+
+std::span<const ExchangeFormat> StreetFormats() { return kStreetFormats; }
+
+void SetStreetReader(StreetBytesReader reader) { gReader = reader; }
+StreetBytesReader RegisteredStreetReader() { return gReader; }
+
+Result StreetDrawing(const StreetNetwork& net, const QString& path,
+                     const std::optional<FitWindow>& fit, GraphModel& model, ImportNotes& notes)
+{
+    // One line per pair of junctions and way, as a drawing holds: the shortest of parallel
+    // pieces, and none for a piece that comes back to its own junction.
+    QHash<quint64, uint32_t> lineOf;
+    std::vector<std::pair<uint32_t, uint32_t>> lines; // piece, reversed
+    qsizetype loops = 0, parallel = 0;
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        const StreetPiece& piece = net.pieces[p];
+        if (piece.from == piece.to) {
+            ++loops;
+            continue;
+        }
+        for (const bool reversed : {false, true}) {
+            if (!net.allows(p, reversed))
+                continue;
+            const uint32_t a = reversed ? piece.to : piece.from,
+                           b = reversed ? piece.from : piece.to;
+            const quint64 key = quint64(a) << 32 | b;
+            const auto found = lineOf.constFind(key);
+            if (found == lineOf.constEnd()) {
+                lineOf.insert(key, uint32_t(lines.size()));
+                lines.emplace_back(p, reversed);
+            } else {
+                ++parallel;
+                if (piece.length < net.pieces[lines[*found].first].length)
+                    lines[*found] = {p, reversed};
+            }
+        }
+    }
+    if (net.junctionCount > uint32_t(kMaxEntries) || lines.size() > size_t(kMaxEntries))
+        return ImportRefusal(path, 0,
+                             QStringLiteral("the streets make %1 junctions and %2 lines, and a "
+                                            "drawing holds at most 32767 of each (routes reads "
+                                            "them at any size)")
+                                 .arg(net.junctionCount)
+                                 .arg(lines.size()));
+    std::vector<StreetPoint> at;
+    QString projection;
+    StreetPoint origin;
+    if (net.junctionCount > 0 && !ProjectJunctions(net, at, projection, origin))
+        return ImportRefusal(path, 0, QStringLiteral("PROJ cannot place the streets in metres"));
+    if (loops > 0)
+        notes.add(path, 0,
+                  QStringLiteral("%1 pieces of street that return to their own junction were left "
+                                 "out")
+                      .arg(loops));
+    if (parallel > 0)
+        notes.add(path, 0,
+                  QStringLiteral("%1 pieces of street that join the same two junctions the same "
+                                 "way as a shorter one were left out")
+                      .arg(parallel));
+
+    double extent = 0;
+    for (const StreetPoint& p : at)
+        extent = std::max({extent, std::abs(p.x), std::abs(p.y)});
+    std::optional<FitWindow> window = fit;
+    if (!window && extent > 32767)
+        window = FitWindow{-32768, -32768, 32767, 32767};
+    ImportedDrawing drawing;
+    drawing.numbered = true;
+    drawing.nodesFile = drawing.linesFile = path;
+    for (uint32_t j = 0; j < net.junctionCount; ++j) {
+        ImportedNode node;
+        node.number = int32_t(j + 1);
+        node.x = at[j].x;
+        node.y = at[j].y;
+        drawing.nodes.push_back(node);
+        NodeRecord record = DefaultNode();
+        record.Label = QString::number(j + 1);
+        drawing.nodeRecords.push_back(std::move(record));
+    }
+    for (const auto& [p, reversed] : lines) {
+        const StreetPiece& piece = net.pieces[p];
+        LineRecord record = DefaultLine();
+        record.Label = QString::fromLatin1(LengthText(piece.length));
+        if (piece.name != 0)
+            record.Label += QLatin1Char(' ') + net.names[piece.name];
+        ImportedLine line;
+        line.fromNumber = int32_t((reversed ? piece.to : piece.from) + 1);
+        line.toNumber = int32_t((reversed ? piece.from : piece.to) + 1);
+        drawing.lines.push_back(line);
+        drawing.lineRecords.push_back(std::move(record));
+    }
+    if (Result built = BuildDrawing(std::move(drawing), ImportPlacement{window}, model, notes);
+        !built)
+        return built;
+    if (window)
+        notes.add(path, 0,
+                  QStringLiteral("junctions were fitted into the drawing keeping their shape, "
+                                 "from metres of %1 (the lengths are geodesic)")
+                      .arg(projection));
+    else
+        notes.add(path, 0,
+                  QStringLiteral("junctions are drawn in whole metres of %1 (the lengths are "
+                                 "geodesic): export with --crs %1 --origin %2,%3 to put results "
+                                 "back there")
+                      .arg(projection)
+                      .arg(origin.x, 0, 'f', 0)
+                      .arg(origin.y, 0, 'f', 0));
+    return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "exchange/ExchangeFormats.h"
+#include "streets/StreetFiles.h"
+
+#include <span>
+
+// OpenStreetMap files as a format of the table: import makes a drawing of the streets, with
+// the reader the OpenStreetMap module gives.
+std::span<const ExchangeFormat> StreetFormats();
+
+// The reader streets are read with, given by the front end that has the module; null until
+// then, and an import then says the module is missing.
+void SetStreetReader(StreetBytesReader reader);
+StreetBytesReader RegisteredStreetReader();
+
+// The network as a drawing: a node at each junction, in metres east and north of the
+// network's middle (an azimuthal equidistant projection on WGS 84) when the streets fit in the
+// 16-bit world, fitted into it keeping their shape otherwise, or into fit when one is given;
+// a line for each way a piece may be travelled, labelled with its length in metres and its
+// street's name. Refused past 32767 nodes or lines, with the counts. notes receive the
+// projection and what was left out.
+Result StreetDrawing(const StreetNetwork& net, const QString& path,
+                     const std::optional<FitWindow>& fit, GraphModel& model, ImportNotes& notes);

@@ -1,0 +1,158 @@
+#include "streets/StreetNetwork.h"
+
+#include "streets/Geodesic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+
+constexpr uint32_t kNoJunction = UINT32_MAX;
+
+double PieceLength(const StreetNetwork& net, uint32_t piece)
+{
+    double sum = 0;
+    const uint32_t end = net.pointEnd(piece);
+    for (uint32_t k = net.pieces[piece].firstPoint; k + 1 < end; ++k)
+        sum += net.distance(net.points[k], net.points[k + 1]);
+    return sum;
+}
+
+// Geodesic lengths cost about a microsecond a segment: a city of millions of segments shares
+// them out among threads, each over its own run of pieces.
+void MeasurePieces(StreetNetwork& net, int threads)
+{
+    const size_t count = net.pieces.size();
+    const size_t workers =
+        std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(1, count / 4096));
+    const auto run = [&net, count, workers](size_t w) {
+        const size_t begin = count * w / workers, end = count * (w + 1) / workers;
+        for (size_t p = begin; p < end; ++p)
+            net.pieces[p].length = PieceLength(net, uint32_t(p));
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < workers; ++w)
+        pool.emplace_back(run, w);
+    run(0);
+    for (std::thread& t : pool)
+        t.join();
+}
+
+void MakeArcs(StreetNetwork& net)
+{
+    net.arcStart.assign(size_t(net.junctionCount) + 1, 0);
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        if (net.allows(p, false))
+            ++net.arcStart[net.pieces[p].from + 1];
+        if (net.allows(p, true))
+            ++net.arcStart[net.pieces[p].to + 1];
+    }
+    for (size_t j = 1; j < net.arcStart.size(); ++j)
+        net.arcStart[j] += net.arcStart[j - 1];
+    net.arcs.resize(net.arcStart.back());
+    std::vector<uint32_t> next(net.arcStart.begin(), net.arcStart.end() - 1);
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        if (net.allows(p, false))
+            net.arcs[next[net.pieces[p].from]++] = p << 1;
+        if (net.allows(p, true))
+            net.arcs[next[net.pieces[p].to]++] = p << 1 | 1;
+    }
+}
+
+} // namespace
+
+double StreetNetwork::distance(const StreetPoint& a, const StreetPoint& b) const
+{
+    if (geographic)
+        return GeodesicDistance(a.x, a.y, b.x, b.y);
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+void StreetBuilder::addStreet(const int64_t* ids, const StreetPoint* points, size_t count,
+                              StreetDirection direction, const QString& name)
+{
+    if (count < 2)
+        return;
+    uint32_t nameId = 0;
+    if (!name.isEmpty()) {
+        const auto found = m_nameIndex.constFind(name);
+        if (found != m_nameIndex.constEnd()) {
+            nameId = *found;
+        } else {
+            nameId = uint32_t(m_names.size());
+            m_names.push_back(name);
+            m_nameIndex.insert(name, nameId);
+        }
+    }
+    m_streets.push_back({uint32_t(m_vertices.size()), nameId, direction});
+    for (size_t k = 0; k < count; ++k)
+        m_vertices.push_back({ids[k], points[k]});
+}
+
+StreetNetwork StreetBuilder::build(int threads)
+{
+    StreetNetwork net;
+    net.geographic = m_geographic;
+    const size_t n = m_vertices.size();
+
+    // Vertices by id: a run of two or more is a shared vertex, and so a junction, as is every
+    // street's end. Junctions are numbered in the order of their ids, whatever the file order.
+    std::vector<uint32_t> junction(n, kNoJunction);
+    {
+        std::vector<uint8_t> isEnd(n, 0);
+        for (size_t s = 0; s < m_streets.size(); ++s) {
+            isEnd[m_streets[s].first] = 1;
+            isEnd[(s + 1 < m_streets.size() ? m_streets[s + 1].first : n) - 1] = 1;
+        }
+        std::vector<std::pair<int64_t, uint32_t>> byId(n);
+        for (size_t v = 0; v < n; ++v)
+            byId[v] = {m_vertices[v].id, uint32_t(v)};
+        std::sort(byId.begin(), byId.end());
+        uint32_t next = 0;
+        for (size_t a = 0; a < n;) {
+            size_t b = a + 1;
+            bool end = isEnd[byId[a].second] != 0;
+            for (; b < n && byId[b].first == byId[a].first; ++b)
+                end = end || isEnd[byId[b].second] != 0;
+            if (b - a >= 2 || end) {
+                for (size_t k = a; k < b; ++k)
+                    junction[byId[k].second] = next;
+                ++next;
+            }
+            a = b;
+        }
+        net.junctionCount = next;
+    }
+
+    net.points.reserve(n + n / 8);
+    for (size_t s = 0; s < m_streets.size(); ++s) {
+        const size_t first = m_streets[s].first;
+        const size_t end = s + 1 < m_streets.size() ? m_streets[s + 1].first : n;
+        size_t start = first;
+        for (size_t v = first + 1; v < end; ++v) {
+            if (junction[v] == kNoJunction)
+                continue;
+            StreetPiece piece;
+            piece.from = junction[start];
+            piece.to = junction[v];
+            piece.firstPoint = uint32_t(net.points.size());
+            piece.name = m_streets[s].name;
+            piece.direction = m_streets[s].direction;
+            for (size_t k = start; k <= v; ++k)
+                net.points.push_back(m_vertices[k].point);
+            net.pieces.push_back(piece);
+            start = v;
+        }
+    }
+    net.names = std::move(m_names);
+    m_vertices = {};
+    m_streets = {};
+    m_names = {QString()};
+    m_nameIndex.clear();
+
+    MeasurePieces(net, threads);
+    MakeArcs(net);
+    return net;
+}

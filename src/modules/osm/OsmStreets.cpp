@@ -1,0 +1,191 @@
+#include "osm/OsmStreets.h"
+
+#include <osmium/handler.hpp>
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/visitor.hpp>
+
+#include <QFileInfo>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+bool Is(const char* value, std::initializer_list<const char*> any)
+{
+    if (!value)
+        return false;
+    for (const char* v : any)
+        if (std::strcmp(value, v) == 0)
+            return true;
+    return false;
+}
+
+bool Denied(const char* value) { return Is(value, {"no", "private"}); }
+
+// The one-way rules cars keep and bikes share.
+StreetDirection CarDirection(const OsmTag& tag)
+{
+    const char* oneway = tag("oneway");
+    if (Is(oneway, {"yes", "true", "1"}))
+        return StreetDirection::Forward;
+    if (Is(oneway, {"-1", "reverse"}))
+        return StreetDirection::Backward;
+    if (Is(oneway, {"no"}))
+        return StreetDirection::Both;
+    if (Is(tag("junction"), {"roundabout", "circular"}) ||
+        Is(tag("highway"), {"motorway", "motorway_link"}))
+        return StreetDirection::Forward;
+    return StreetDirection::Both;
+}
+
+const std::initializer_list<const char*> kCarRoads = {
+    "motorway",     "motorway_link", "trunk",          "trunk_link", "primary",
+    "primary_link", "secondary",     "secondary_link", "tertiary",   "tertiary_link",
+    "unclassified", "residential",   "living_street",  "service",    "road"};
+const std::initializer_list<const char*> kFastRoads = {"motorway", "motorway_link", "trunk",
+                                                       "trunk_link"};
+const std::initializer_list<const char*> kPaths = {"footway", "path",     "pedestrian", "steps",
+                                                   "track",   "cycleway", "bridleway"};
+
+class StreetHandler : public osmium::handler::Handler
+{
+public:
+    StreetHandler(StreetProfile profile, StreetBuilder& builder)
+        : m_profile(profile), m_builder(builder)
+    {
+    }
+
+    void way(const osmium::Way& way)
+    {
+        const osmium::TagList& tags = way.tags();
+        const std::optional<StreetDirection> direction =
+            OsmStreetDirection(m_profile, [&tags](const char* key) { return tags[key]; });
+        if (!direction)
+            return;
+        const char* name = tags["name"];
+        const QString text = name ? QString::fromUtf8(name) : QString();
+        m_ids.clear();
+        m_points.clear();
+        bool cut = false;
+        for (const osmium::NodeRef& ref : way.nodes()) {
+            const osmium::Location loc = ref.location();
+            if (!loc.valid()) {
+                cut = true;
+                addPiece(*direction, text);
+                continue;
+            }
+            m_ids.push_back(ref.ref());
+            m_points.push_back({loc.lon(), loc.lat()});
+        }
+        addPiece(*direction, text);
+        if (cut)
+            ++cutWays;
+        if (m_builder.segmentCount() >= std::numeric_limits<uint32_t>::max() / 2)
+            tooMany = true;
+    }
+
+    int64_t cutWays = 0;
+    bool tooMany = false;
+
+private:
+    void addPiece(StreetDirection direction, const QString& name)
+    {
+        if (!tooMany)
+            m_builder.addStreet(m_ids.data(), m_points.data(), m_ids.size(), direction, name);
+        m_ids.clear();
+        m_points.clear();
+    }
+
+    StreetProfile m_profile;
+    StreetBuilder& m_builder;
+    std::vector<int64_t> m_ids;
+    std::vector<StreetPoint> m_points;
+};
+
+QString Shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+} // namespace
+
+std::optional<StreetDirection> OsmStreetDirection(StreetProfile profile, const OsmTag& tag)
+{
+    const char* highway = tag("highway");
+    if (!highway || Is(tag("area"), {"yes"}))
+        return std::nullopt;
+    switch (profile) {
+    case StreetProfile::Car:
+        if (!Is(highway, kCarRoads) || Denied(tag("access")) || Denied(tag("motor_vehicle")) ||
+            Denied(tag("motorcar")))
+            return std::nullopt;
+        return CarDirection(tag);
+    case StreetProfile::Foot:
+        if (!(Is(highway, kCarRoads) || Is(highway, kPaths)) || Is(highway, kFastRoads) ||
+            Denied(tag("access")) || Denied(tag("foot")))
+            return std::nullopt;
+        return StreetDirection::Both;
+    case StreetProfile::Bike:
+        if (!(Is(highway, kCarRoads) || Is(highway, kPaths)) || Is(highway, kFastRoads) ||
+            Is(highway, {"steps"}) || Denied(tag("access")) || Is(tag("bicycle"), {"no"}))
+            return std::nullopt;
+        if (Is(tag("oneway:bicycle"), {"no"}))
+            return StreetDirection::Both;
+        return CarDirection(tag);
+    }
+    return std::nullopt;
+}
+
+std::string OsmFormatOfPath(const QString& path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".pbf")))
+        return "pbf";
+    if (lower.endsWith(QLatin1String(".bz2")))
+        return "osm.bz2";
+    return "osm";
+}
+
+Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfile profile,
+                      StreetBuilder& builder, QStringList& notes)
+{
+    using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+    const auto refuse = [&](const QString& why) {
+        return Result::Failure(QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(path), why));
+    };
+    StreetHandler streets(profile, builder);
+    try {
+        const osmium::io::File file(bytes.constData(), size_t(bytes.size()), OsmFormatOfPath(path));
+        osmium::io::Reader reader(file,
+                                  osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+        Index index;
+        osmium::handler::NodeLocationsForWays<Index> locations(index);
+        locations.ignore_errors(); // a node the file lacks cuts its way, with a note
+        osmium::apply(reader, locations, streets);
+        reader.close();
+    } catch (const osmium::xml_error& e) {
+        return Result::Failure(QStringLiteral("\"%1\", line %2: not OpenStreetMap XML: %3.")
+                                   .arg(Shown(path))
+                                   .arg(e.line)
+                                   .arg(QString::fromStdString(e.error_string)));
+    } catch (const std::bad_alloc&) {
+        return refuse(QStringLiteral("there is not enough memory for its streets"));
+    } catch (const std::exception& e) {
+        return refuse(QStringLiteral("not an OpenStreetMap file of its kind (%1)")
+                          .arg(QString::fromUtf8(e.what()).left(200)));
+    }
+    if (streets.tooMany)
+        return refuse(QStringLiteral("its streets hold more segments than a network holds "
+                                     "(%1)")
+                          .arg(std::numeric_limits<uint32_t>::max() / 2));
+    if (streets.cutWays > 0)
+        notes << QStringLiteral("Note: %1 ways of \"%2\" name nodes the file does not hold; each "
+                                "is cut at them.")
+                     .arg(streets.cutWays)
+                     .arg(Shown(path));
+    if (builder.streetCount() == 0)
+        notes << QStringLiteral("Note: \"%1\" holds no street for the profile.").arg(Shown(path));
+    return {};
+}
