@@ -4,6 +4,7 @@
 #include "exchange/GeoJsonWriter.h"
 #include "gis/GisGdal.h"
 #include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "model/FileName.h"
 #include "model/NumberText.h"
 
