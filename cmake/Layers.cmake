@@ -25,10 +25,7 @@ function(vectrana_add_module name)
     OUTPUT_NAME vectrana-${name} PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/vectrana
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  # libc named even where the linker would drop it as unused (a module of C++ and its library
-  # alone), as Debian asks of every shared object.
-  target_link_libraries(${target} PRIVATE ${MODULE_LINKS} -Wl,--push-state,--no-as-needed,-l:libc.so.6
-                        -Wl,--pop-state)
+  target_link_libraries(${target} PRIVATE ${MODULE_LINKS})
   target_compile_definitions(${target} PRIVATE VECTRANA_BUILD_KEY="${VECTRANA_BUILD_KEY}")
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/module.map)

@@ -2,6 +2,7 @@
 
 #include "analysis/OrderedWork.h"
 #include "formats/Formats.h"
+#include "model/AtomicSave.h"
 #include "model/ByteText.h"
 #include "model/CsvText.h"
 #include "model/FileMessages.h"
@@ -9,7 +10,6 @@
 #include "model/LengthText.h"
 #include "model/SameFile.h"
 #include "streets/PositionCrs.h"
-#include "streets/ProjModule.h"
 #include "streets/StreetFiles.h"
 #include "streets/StreetFormat.h"
 #include "streets/StreetIndex.h"
@@ -29,6 +29,7 @@ namespace
 {
 
 constexpr int kMaxThreads = 1024;
+constexpr int kExitMissingModule = 69;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
@@ -319,12 +320,7 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
                                  "which is not there.")
                       .arg(QuotedPath(shown(a.streets)))
                << Qt::endl;
-        return kExitUnavailable;
-    }
-    // Streets are measured on the ellipsoid by the proj module.
-    if (QString problem; !ProjModule(problem)) {
-        io.err << problem << Qt::endl;
-        return kExitUnavailable;
+        return kExitMissingModule;
     }
     StreetBuilder builder;
     QStringList notes;

@@ -1,14 +1,25 @@
 #include "streets/Geodesic.h"
 
-#include "streets/ProjModule.h"
+#include <geodesic.h>
 
-#include <limits>
+namespace
+{
+
+const geod_geodesic& Wgs84()
+{
+    static const geod_geodesic g = [] {
+        geod_geodesic made{};
+        geod_init(&made, 6378137.0, 1 / 298.257223563);
+        return made;
+    }();
+    return g;
+}
+
+} // namespace
 
 double GeodesicDistance(double lon1, double lat1, double lon2, double lat2)
 {
-    // Looked up once: searches measure millions of pieces. Readers of streets check for the
-    // module before they build a network (ProjModule), so a missing one never gets this far.
-    static const ProjModuleTable* const module = LoadModuleTable<ProjModuleTable>(kProjModule);
-    return module ? module->geodesicDistance(lon1, lat1, lon2, lat2)
-                  : std::numeric_limits<double>::quiet_NaN();
+    double s = 0;
+    geod_inverse(&Wgs84(), lat1, lon1, lat2, lon2, &s, nullptr, nullptr);
+    return s;
 }

@@ -1,14 +1,18 @@
 #include "streets/PositionCrs.h"
 
-#include "streets/ProjModule.h"
+#include <proj.h>
+
+#include <cmath>
 
 struct PositionCrs::State {
-    const ProjModuleTable* module = nullptr;
-    ProjTransform* transform = nullptr;
+    PJ_CONTEXT* context = nullptr;
+    PJ* transform = nullptr;
     ~State()
     {
         if (transform)
-            module->closeTransform(transform);
+            proj_destroy(transform);
+        if (context)
+            proj_context_destroy(context);
     }
 };
 
@@ -17,17 +21,17 @@ PositionCrs::~PositionCrs() = default;
 
 bool PositionCrs::open(const QString& crs, QString& error)
 {
-    QString problem;
-    const ProjModuleTable* module = ProjModule(problem);
-    if (!module) {
-        error = problem;
-        return false;
-    }
     m_state = std::make_unique<State>();
-    m_state->module = module;
+    m_state->context = proj_context_create();
+    proj_log_level(m_state->context, PJ_LOG_NONE);
     const QByteArray from = crs.trimmed().toUtf8();
-    if (!from.isEmpty())
-        m_state->transform = module->openTransform(from.constData(), "EPSG:4326");
+    PJ* raw = from.isEmpty() ? nullptr
+                             : proj_create_crs_to_crs(m_state->context, from.constData(),
+                                                      "EPSG:4326", nullptr);
+    if (raw) {
+        m_state->transform = proj_normalize_for_visualization(m_state->context, raw);
+        proj_destroy(raw);
+    }
     if (!m_state->transform) {
         error = QStringLiteral("%1 is not a coordinate system PROJ knows").arg(crs);
         m_state.reset();
@@ -40,9 +44,10 @@ bool PositionCrs::toLonLat(StreetPoint& p) const
 {
     if (!m_state)
         return true;
-    double x = p.x, y = p.y;
-    if (!m_state->module->transform(m_state->transform, x, y))
+    PJ_COORD c = proj_coord(p.x, p.y, 0, 0);
+    c = proj_trans(m_state->transform, PJ_FWD, c);
+    if (!std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
         return false;
-    p = {x, y};
+    p = {c.xy.x, c.xy.y};
     return true;
 }

@@ -5,10 +5,11 @@
 #include "exchange/ImportedDrawing.h"
 #include "model/InputFile.h"
 #include "model/LengthText.h"
-#include "streets/ProjModule.h"
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <proj.h>
 
 #include <atomic>
 #include <cmath>
@@ -45,10 +46,12 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
                     .arg(lat0)
                     .arg(lon0);
     }
-    QString problem;
-    const ProjModuleTable* proj = ProjModule(problem);
-    ProjTransform* transform =
-        proj ? proj->openTransform("EPSG:4326", plane.toUtf8().constData()) : nullptr;
+    PJ_CONTEXT* ctx = proj_context_create();
+    proj_log_level(ctx, PJ_LOG_NONE);
+    PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4326", plane.toUtf8().constData(), nullptr);
+    PJ* transform = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
+    if (raw)
+        proj_destroy(raw);
     bool ok = transform != nullptr;
     if (ok) {
         std::vector<uint8_t> placed(net.junctionCount, 0);
@@ -60,13 +63,15 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
                 if (placed[j])
                     continue;
                 placed[j] = 1;
-                double x = net.points[k].x, y = net.points[k].y;
-                ok = ok && proj->transform(transform, x, y);
-                out[j] = {x, y};
+                const PJ_COORD c = proj_trans(transform, PJ_FWD,
+                                              proj_coord(net.points[k].x, net.points[k].y, 0, 0));
+                ok = ok && std::isfinite(c.xy.x) && std::isfinite(c.xy.y);
+                out[j] = {c.xy.x, c.xy.y};
             }
         }
-        proj->closeTransform(transform);
+        proj_destroy(transform);
     }
+    proj_context_destroy(ctx);
     if (ok && !out.empty()) {
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
         for (const StreetPoint& p : out) {
@@ -90,9 +95,6 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
         return Result::Failure(QStringLiteral("Cannot read \"%1\": OpenStreetMap files are read "
                                               "by the osm module, which is not there.")
                                    .arg(Shown(in)));
-    // Streets are measured on the ellipsoid by the proj module.
-    if (QString problem; !ProjModule(problem))
-        return Result::Failure(problem);
     const std::optional<StreetProfile> profile =
         StreetProfileNamed(options.profile.isEmpty() ? QStringLiteral("car") : options.profile);
     if (!profile)

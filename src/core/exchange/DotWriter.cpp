@@ -3,34 +3,27 @@
 // and value quoted by cgraph.
 #include "exchange/DotFormat.h"
 
+#include "exchange/LayoutModule.h"
+
 #include "exchange/ExchangeFields.h"
 #include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 
-#include <graphviz/cgraph.h>
-
 #include <cmath>
-#include <mutex>
 
 namespace
 {
 
-std::mutex gQuoteLock; // cgraph quotes into a buffer of its own
+using Quote = QByteArray (*)(const QByteArray&);
 
-void Quoted(QByteArray& out, const QByteArray& text)
-{
-    const std::lock_guard lock(gQuoteLock);
-    QByteArray copy = text;
-    out += agcanon(copy.data(), 0);
-}
-
-void Attribute(QByteArray& out, bool& first, const char* name, const QByteArray& value)
+void Attribute(QByteArray& out, Quote quoted, bool& first, const char* name,
+               const QByteArray& value)
 {
     out += first ? " [" : ", ";
     first = false;
     out += name;
     out += '=';
-    Quoted(out, value);
+    out += quoted(value);
 }
 
 QByteArray Number(double v) { return QByteArray::number(v, 'g', 9); }
@@ -47,8 +40,12 @@ QByteArray Colour(int32_t c)
 
 } // namespace
 
-QByteArray DotDocument(const GraphModel& model)
+bool DotDocument(const GraphModel& model, QByteArray& document, QString& problem)
 {
+    const auto* module = LoadModuleTable<LayoutModuleTable>(kLayoutModule, problem);
+    if (!module)
+        return false;
+    const Quote quoted = module->quoteDot;
     QByteArray out = "digraph drawing {\n"
                      "  node [label=\"\\N\", shape=circle, fixedsize=true];\n";
     for (int i = 1; i <= model.gNCount; ++i) {
@@ -56,50 +53,52 @@ QByteArray DotDocument(const GraphModel& model)
         if (n.isDeleted())
             continue;
         out += "  ";
-        Quoted(out, 'n' + QByteArray::number(n.Num));
+        out += quoted('n' + QByteArray::number(n.Num));
         bool first = true;
-        Attribute(out, first, "pos", QByteArray::number(n.X) + ',' + QByteArray::number(n.Y) + '!');
+        Attribute(out, quoted, first, "pos",
+                  QByteArray::number(n.X) + ',' + QByteArray::number(n.Y) + '!');
         const QByteArray side = Number(2.0 * n.Radius / 72);
-        Attribute(out, first, "width", side);
-        Attribute(out, first, "height", side);
-        Attribute(out, first, "label", n.Label.toUtf8());
-        Attribute(out, first, "radius", QByteArray::number(n.Radius));
-        Attribute(out, first, "color", Colour(n.Color));
-        Attribute(out, first, "drawstyle", QByteArray::number(n.DrawStyle));
-        Attribute(out, first, "fillcolor", Colour(n.FillColor));
-        Attribute(out, first, "fillstyle", QByteArray::number(n.FillStyle));
+        Attribute(out, quoted, first, "width", side);
+        Attribute(out, quoted, first, "height", side);
+        Attribute(out, quoted, first, "label", n.Label.toUtf8());
+        Attribute(out, quoted, first, "radius", QByteArray::number(n.Radius));
+        Attribute(out, quoted, first, "color", Colour(n.Color));
+        Attribute(out, quoted, first, "drawstyle", QByteArray::number(n.DrawStyle));
+        Attribute(out, quoted, first, "fillcolor", Colour(n.FillColor));
+        Attribute(out, quoted, first, "fillstyle", QByteArray::number(n.FillStyle));
         if (n.FillStyle == 0)
-            Attribute(out, first, "style", "filled");
+            Attribute(out, quoted, first, "style", "filled");
         for (const auto& [name, text] :
              {std::pair{"extra1", &n.Extra1}, std::pair{"extra2", &n.Extra2},
               std::pair{"extra3", &n.Extra3}, std::pair{"extra4", &n.Extra4}})
             if (!text->isEmpty())
-                Attribute(out, first, name, text->toUtf8());
+                Attribute(out, quoted, first, name, text->toUtf8());
         out += "];\n";
     }
     ForEachExportableLine(
         model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
             out += "  ";
-            Quoted(out, 'n' + QByteArray::number(from.Num));
+            out += quoted('n' + QByteArray::number(from.Num));
             out += " -> ";
-            Quoted(out, 'n' + QByteArray::number(to.Num));
+            out += quoted('n' + QByteArray::number(to.Num));
             bool first = true;
-            Attribute(out, first, "num", QByteArray::number(l.Num));
+            Attribute(out, quoted, first, "num", QByteArray::number(l.Num));
             if (!l.Label.isEmpty()) {
-                Attribute(out, first, "label", l.Label.toUtf8());
+                Attribute(out, quoted, first, "label", l.Label.toUtf8());
                 // A label whose number is beyond single precision has no weight to give.
                 if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
                     ByteBuffer text;
                     text.number(weight);
-                    Attribute(out, first, "weight", text.take());
+                    Attribute(out, quoted, first, "weight", text.take());
                 }
             }
-            Attribute(out, first, "color", Colour(l.Color));
-            Attribute(out, first, "drawstyle", QByteArray::number(l.DrawStyle));
-            Attribute(out, first, "spare1", QByteArray::number(l.Spare1));
-            Attribute(out, first, "spare2", QByteArray::number(l.Spare2));
+            Attribute(out, quoted, first, "color", Colour(l.Color));
+            Attribute(out, quoted, first, "drawstyle", QByteArray::number(l.DrawStyle));
+            Attribute(out, quoted, first, "spare1", QByteArray::number(l.Spare1));
+            Attribute(out, quoted, first, "spare2", QByteArray::number(l.Spare2));
             out += "];\n";
         });
     out += "}\n";
-    return out;
+    document = std::move(out);
+    return true;
 }
