@@ -22,6 +22,7 @@ done
 work="$prefix/work"
 mkdir "$work"
 cp "$lib/examples/road_network.xy" "$lib/examples/roads.geojson" "$work/"
+printf 'digraph { a -> b }\n' >"$work/ab.dot"
 printf '<?xml version="1.0"?>\n<graphml xmlns="http://graphml.graphdrawing.org/xmlns">\n<graph edgedefault="directed"><node id="a"/><node id="b"/><edge source="a" target="b"/></graph>\n</graphml>\n' >"$work/bare.graphml"
 rm "$lib"/vectrana-*.so
 
@@ -45,8 +46,10 @@ expect 69 "gis module" -- "$tool" routes road_network.xy --from 北山 --gis rou
 expect 69 "gis module" -- "$tool" routes road_network.xy --from 北山 --geojson routes.geojson
 expect 69 "layout module" libgvc6 -- "$tool" import bare.graphml bare.xy
 expect 69 "pdf module" libqpdf29 -- "$tool" export road_network.xy roads.pdf
+expect 69 "layout module" libgvc6 -- "$tool" export road_network.xy roads.dot
+expect 69 "layout module" libgvc6 -- "$tool" import ab.dot ab.xy
 left="$(ls "$work")"
-[ "$left" = "$(printf 'bare.graphml\nroad_network.xy\nroads.geojson')" ] ||
+[ "$left" = "$(printf 'ab.dot\nbare.graphml\nroad_network.xy\nroads.geojson')" ] ||
   fail "a refusal wrote files: $left"
 
 expect 0 -- "$tool" path road_network.xy 北山 渡口
