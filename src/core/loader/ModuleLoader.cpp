@@ -61,10 +61,11 @@ Loaded Load(const ModuleSpec& wanted)
         for (const QString& folder : folders)
             if (QFileInfo(folder).isDir())
                 quoted << QStringLiteral("\"%1\"").arg(folder);
-        return {nullptr, Problem(wanted, QStringLiteral("%1 is not in %2")
-                                           .arg(file, quoted.isEmpty()
-                                                          ? QStringLiteral("the program's folder")
-                                                          : quoted.join(QStringLiteral(" or "))))};
+        return {nullptr,
+                Problem(wanted,
+                        QStringLiteral("%1 is not in %2")
+                            .arg(file, quoted.isEmpty() ? QStringLiteral("the program's folder")
+                                                        : quoted.join(QStringLiteral(" or "))))};
     }
     // Never closed: the libraries behind a module keep state (drivers, handlers at exit) that
     // outlives any one call.
@@ -74,9 +75,9 @@ Loaded Load(const ModuleSpec& wanted)
     const auto entry = reinterpret_cast<ModuleEntry>(dlsym(handle, VECTRANA_MODULE_ENTRY_NAME));
     const ModuleHeader* table = entry ? entry(wanted.version) : nullptr;
     if (!table || std::strcmp(table->build, VECTRANA_BUILD_KEY) != 0)
-        return {
-            nullptr,
-            Problem(wanted, QStringLiteral("\"%1\" is from another build of the program").arg(path))};
+        return {nullptr,
+                Problem(wanted,
+                        QStringLiteral("\"%1\" is from another build of the program").arg(path))};
     return {table, {}};
 }
 
