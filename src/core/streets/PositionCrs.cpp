@@ -19,15 +19,15 @@ struct PositionCrs::State {
 PositionCrs::PositionCrs() = default;
 PositionCrs::~PositionCrs() = default;
 
-bool PositionCrs::open(const QString& crs, QString& error)
+bool PositionCrs::open(const QString& crs, QString& error, const QString& target)
 {
     m_state = std::make_unique<State>();
     m_state->context = proj_context_create();
     proj_log_level(m_state->context, PJ_LOG_NONE);
-    const QByteArray from = crs.trimmed().toUtf8();
+    const QByteArray from = crs.trimmed().toUtf8(), to = target.toUtf8();
     PJ* raw = from.isEmpty() ? nullptr
                              : proj_create_crs_to_crs(m_state->context, from.constData(),
-                                                      "EPSG:4326", nullptr);
+                                                      to.constData(), nullptr);
     if (raw) {
         m_state->transform = proj_normalize_for_visualization(m_state->context, raw);
         proj_destroy(raw);

@@ -106,7 +106,7 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
             QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(in), read.reason));
     StreetBuilder builder;
     QStringList readNotes;
-    const Result read = reader(bytes, in, *profile, builder, readNotes);
+    Result read = reader(bytes, in, *profile, builder, readNotes);
     bytes = QByteArray();
     for (const QString& note : readNotes)
         notes.add(in, 0, note.startsWith(QLatin1String("Note: ")) ? note.mid(6) : note);
