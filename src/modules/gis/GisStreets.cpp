@@ -24,41 +24,37 @@ bool IsLines(OGRwkbGeometryType type)
     return OGR_GT_IsCurve(flat) || flat == wkbMultiLineString || flat == wkbMultiCurve;
 }
 
-// The line strings of a geometry, each as a polyline like base; false for a coordinate that is
-// not finite.
+// The line strings of a geometry (curves made linear, collections taken apart), each as a
+// polyline like base; points and surfaces give none. False for a coordinate that is not finite.
 bool AddLines(const OGRGeometry* g, const GisPolyline& base, std::vector<GisPolyline>& out)
 {
     if (!g || g->IsEmpty())
         return true;
     const OGRwkbGeometryType type = wkbFlatten(g->getGeometryType());
-    if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) {
+    if (OGR_GT_IsSubClassOf(type, wkbPoint) || OGR_GT_IsSubClassOf(type, wkbMultiPoint) ||
+        OGR_GT_IsSurface(type) || OGR_GT_IsSubClassOf(type, wkbMultiSurface))
+        return true;
+    if (type == wkbGeometryCollection) {
         const OGRGeometryCollection* parts = g->toGeometryCollection();
         for (int i = 0; i < parts->getNumGeometries(); ++i)
             if (!AddLines(parts->getGeometryRef(i), base, out))
                 return false;
         return true;
     }
-    if (!OGR_GT_IsCurve(type))
+    const std::unique_ptr<OGRGeometry> lines(
+        OGRGeometryFactory::forceToMultiLineString(g->clone()));
+    if (!lines || wkbFlatten(lines->getGeometryType()) != wkbMultiLineString)
         return true;
-    std::unique_ptr<OGRGeometry> linear;
-    const OGRSimpleCurve* curve = nullptr;
-    if (type == wkbLineString || type == wkbLinearRing) {
-        curve = g->toSimpleCurve();
-    } else {
-        linear.reset(g->getLinearGeometry());
-        if (linear && OGR_GT_IsSubClassOf(wkbFlatten(linear->getGeometryType()), wkbLineString))
-            curve = linear->toSimpleCurve();
+    for (const OGRLineString* part : *lines->toMultiLineString()) {
+        GisPolyline line = base;
+        for (int i = 0; i < part->getNumPoints(); ++i) {
+            const double x = part->getX(i), y = part->getY(i);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+            line.points.push_back({x, y});
+        }
+        out.push_back(std::move(line));
     }
-    if (!curve)
-        return true;
-    GisPolyline line = base;
-    for (int i = 0; i < curve->getNumPoints(); ++i) {
-        const double x = curve->getX(i), y = curve->getY(i);
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return false;
-        line.points.push_back({x, y});
-    }
-    out.push_back(std::move(line));
     return true;
 }
 
