@@ -3,6 +3,7 @@
 // one route corner to corner with the early stop, beside the floor of the same search run to
 // the end of the heap (every junction settled).
 
+#include "osm/OsmMath.h"
 #include "streets/StreetIndex.h"
 #include "streets/StreetSearch.h"
 
@@ -52,6 +53,7 @@ StreetBuilder CityStreets()
 
 const StreetNetwork& City()
 {
+    UseStreetMath(&OsmStreetMath());
     static const StreetNetwork net = CityStreets().build(4);
     return net;
 }
@@ -61,6 +63,7 @@ const StreetPoint kTo{11 + (kSide - 1) * 0.00105 - 0.0001, 48 + (kSide - 1) * 0.
 
 void BM_BuildCity(benchmark::State& state)
 {
+    UseStreetMath(&OsmStreetMath());
     for (auto _ : state) {
         state.PauseTiming();
         StreetBuilder builder = CityStreets();

@@ -14,3 +14,4 @@ target_link_libraries(bench_layout PRIVATE PkgConfig::BENCH_LAYOUT_LIBS)
 add_executable(layout_process ${CMAKE_CURRENT_LIST_DIR}/layout_process.cpp
                ${CMAKE_CURRENT_LIST_DIR}/LayoutGraphs.cpp ${CMAKE_CURRENT_LIST_DIR}/LayoutGraphs.h)
 target_link_libraries(layout_process PRIVATE vectrana_core)
+add_dependencies(layout_process vectrana_modules)

@@ -2,6 +2,8 @@
 // window (grown as it needs), print the window and the close pairs once the positions are
 // rounded as a drawing holds them. Time it from outside:
 //   /usr/bin/time -f %e build/bin/layout_process tree 32767
+// With --edges FILE it only writes the graph, one "a b" line per edge after a line with the
+// node count, for the other programs to lay out (bench/layout_peers.sh).
 #include "LayoutGraphs.h"
 
 #include <cmath>
@@ -11,11 +13,21 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: layout_process tree|grid|ring|pairs|isolated NODES\n");
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--edges")) {
+        std::fprintf(stderr,
+                     "usage: layout_process tree|grid|ring|pairs|isolated NODES [--edges FILE]\n");
         return 64;
     }
     const GraphLayoutInput in = MakeLayoutGraph(argv[1], std::atoi(argv[2]));
+    if (argc == 5) {
+        FILE* f = std::fopen(argv[4], "w");
+        if (!f)
+            return 2;
+        std::fprintf(f, "%d\n", in.nodeCount);
+        for (const auto& [a, b] : in.edges)
+            std::fprintf(f, "%d %d\n", a, b);
+        return std::fclose(f) == 0 ? 0 : 2;
+    }
     const GraphLayoutResult r = LayOutGraph(in, kDefaultWindow);
     if (!r.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(r.error));

@@ -2,7 +2,8 @@
 # Whole processes of vectrana-tool on the largest drawing, each beside its floor in the same run:
 # `path` and `check` as /usr/bin/time sees them (start to exit, peak resident memory), beside
 # tool_floor, which links the same Qt libraries, reads the same file and splits its lines (for
-# the check it also writes as many bytes as the matrix file holds). Medians of RUNS runs, taken
+# the check it also writes as many bytes as the matrix file holds); `path` beside path_peer,
+# the same search by the Boost Graph Library. Medians of RUNS runs, taken
 # in turn so that a drifting machine moves both alike.
 #   bench/tool_process.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -24,7 +25,7 @@ measure() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 compare() {
-    local name="$1" floor_cmd="$2"
+    local name="$1" floor_cmd="$2" goal="${GOAL:-3}" floor_name="${FLOOR_NAME:-floor}"
     shift 2
     : >"$work/a"
     : >"$work/b"
@@ -38,15 +39,21 @@ compare() {
     bt=$(cut -d' ' -f1 "$work/b" | median)
     bk=$(cut -d' ' -f2 "$work/b" | median)
     awk -v n="$name" -v at="$at" -v ak="$ak" -v bt="$bt" -v bk="$bk" -v f="$file_bytes" \
-        -v bare="$bare_kb" 'BEGIN {
-        printf "%-6s %7.3f s %6.1f MiB   floor %7.3f s %6.1f MiB   time %.2fx (goal <= 3x)   ", \
-               n, at, ak / 1024, bt, bk / 1024, at / (bt > 0 ? bt : 0.01)
-        printf "memory over a bare process %.2fx the file (goal <= 3x)\n", (ak - bare) * 1024 / f
+        -v bare="$bare_kb" -v g="$goal" -v fn="$floor_name" -v mem="${MEMORY:-1}" 'BEGIN {
+        printf "%-6s %7.3f s %6.1f MiB   %s %7.3f s %6.1f MiB   time %.2fx (goal <= %sx)", \
+               n, at, ak / 1024, fn, bt, bk / 1024, at / (bt > 0 ? bt : 0.01), g
+        if (mem) printf "   memory over a bare process %.2fx the file (goal <= 3x)", (ak - bare) * 1024 / f
+        printf "\n"
     }'
 }
 
 echo "drawing: $file_bytes bytes; a bare process of the same libraries: $((bare_kb / 1024)) MiB"
 compare path "$bin/tool_floor $drawing" "$bin/vectrana-tool" path "$drawing" N1 N32767
+# The same search by the Boost Graph Library, in a process that reads and checks as path does.
+if [ -x "$bin/path_peer" ]; then
+    GOAL=0.8 FLOOR_NAME=peer MEMORY=0 compare path "$bin/path_peer $drawing N1 N32767" \
+        "$bin/vectrana-tool" path "$drawing" N1 N32767
+fi
 "$bin/vectrana-tool" check "$drawing" >/dev/null 2>&1
 matrix_bytes=$(stat -c %s "$work/large.mat")
 compare check "$bin/tool_floor $drawing $work/floor.mat $matrix_bytes" \

@@ -4,6 +4,9 @@ include(GNUInstallDirs)
 set(VECTRANA_LIBDIR "lib/vectrana")
 
 install(TARGETS vectrana vectrana-tool RUNTIME DESTINATION ${VECTRANA_LIBDIR})
+# The modules sit beside the executables, where the loader looks for them.
+get_property(VECTRANA_MODULE_TARGETS GLOBAL PROPERTY VECTRANA_MODULE_TARGETS)
+install(TARGETS ${VECTRANA_MODULE_TARGETS} LIBRARY DESTINATION ${VECTRANA_LIBDIR})
 install(FILES ${VECTRANA_TEMPLATES} DESTINATION ${VECTRANA_LIBDIR})
 install(FILES ${VECTRANA_EXAMPLES} DESTINATION ${VECTRANA_LIBDIR}/examples)
 

@@ -18,7 +18,7 @@ test_packages=(libbenchmark-dev libboost-graph-dev
                locales xvfb xauth xdotool imagemagick matchbox-window-manager
                clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
                python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev
-               graphviz qpdf libigraph-dev python3-numpy
+               graphviz qpdf libigraph-dev python3-numpy python3-igraph python3-gdal
                python3-pyproj osmium-tool python3-osmnx)
 
 case "$what" in

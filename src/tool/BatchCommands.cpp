@@ -15,6 +15,7 @@
 #include "tool/PlacementOptions.h"
 #include "tool/ProgressLine.h"
 #include "tool/StreetCommands.h"
+#include "tool/ToolOptions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -243,7 +244,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage();
+            return usage(qPrintable(UnknownOptionText(u"routes", a)));
         } else {
             positional << a;
         }
@@ -329,7 +330,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage();
+            return usage(qPrintable(UnknownOptionText(u"distances", a)));
         } else {
             positional << a;
         }

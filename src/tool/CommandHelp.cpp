@@ -170,7 +170,8 @@ QString ToolHelpText()
         "\n"
         "Exit codes: 0 success, 1 the analysis refused (a finding of the check, an unknown\n"
         "label, no route), 2 an input cannot be read or an output cannot be written,\n"
-        "64 wrong usage. The manual page is vectrana-tool(1).\n");
+        "64 wrong usage, 69 a module the command needs is missing (it names the Debian package\n"
+        "of its library). The manual page is vectrana-tool(1).\n");
     return text;
 }
 

@@ -6,8 +6,8 @@
 #include "formats/Formats.h"
 #include "model/AtomicSave.h"
 #include "tool/PlacementOptions.h"
+#include "tool/ToolOptions.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,8 +19,6 @@
 
 namespace
 {
-
-constexpr int kMaxSide = 16384;
 
 int UsageError(ToolOutput& io, const QString& what)
 {
@@ -46,18 +44,6 @@ const ExchangeFormat* FormatOf(const QString& name, const QString& path)
 }
 
 void PrintFailure(const Result& result, ToolOutput& io) { io.err << result.message << Qt::endl; }
-
-std::optional<QSize> ParseSize(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int w = match.captured(1).toInt(), h = match.captured(2).toInt();
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        return std::nullopt;
-    return QSize(w, h);
-}
 
 std::optional<FitWindow> ParseFit(const QString& text)
 {
@@ -133,12 +119,9 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
         if (a == QLatin1String("--format") && i + 1 < args.size()) {
             format = args[++i];
         } else if (a == QLatin1String("--size") && i + 1 < args.size()) {
-            const std::optional<QSize> size = ParseSize(args[++i]);
-            if (!size) {
-                error =
-                    QStringLiteral("--size takes WIDTHxHEIGHT, each from 1 to %1").arg(kMaxSide);
+            const std::optional<QSize> size = ParseSizeOption(args[++i], error);
+            if (!size)
                 return std::nullopt;
-            }
             parsed.size = *size;
             parsed.sizeGiven = true;
         } else if (a == QLatin1String("--path") && i + 2 < args.size() && !parsed.path) {
@@ -148,7 +131,7 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
             if (!error.isEmpty())
                 return std::nullopt;
         } else if (a.startsWith(QLatin1String("--"))) {
-            error = QStringLiteral("export does not take %1 here").arg(a);
+            error = UnknownOptionText(u"export", a);
             return std::nullopt;
         } else {
             positional << a;
@@ -303,7 +286,7 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
                                           .arg(names.join(QStringLiteral(", "))));
             request.layout = *known;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return UsageError(io, QStringLiteral("import does not take %1 here").arg(a));
+            return UsageError(io, UnknownOptionText(u"import", a));
         } else {
             positional << a;
         }

@@ -1,17 +1,17 @@
 #include "tool/StreetCommands.h"
 
 #include "analysis/OrderedWork.h"
+#include "exchange/GisStreets.h"
 #include "formats/Formats.h"
-#include "gis/GisStreets.h"
 #include "model/AtomicSave.h"
 #include "model/ByteText.h"
 #include "model/CsvText.h"
 #include "model/InputFile.h"
 #include "model/LengthText.h"
 #include "model/SameFile.h"
+#include "streets/OsmModule.h"
 #include "streets/PositionCrs.h"
 #include "streets/StreetFiles.h"
-#include "streets/StreetFormat.h"
 #include "streets/StreetIndex.h"
 #include "streets/StreetSearch.h"
 #include "tool/ExchangeCommands.h"
@@ -30,7 +30,6 @@ namespace
 {
 
 constexpr int kMaxThreads = 1024;
-constexpr int kExitMissingModule = 69;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
@@ -290,13 +289,11 @@ int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
             << Qt::endl;
         return kExitFileError;
     }
-    const StreetBytesReader reader = RegisteredStreetReader();
+    QString problem;
+    const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader) {
-        io.err << QStringLiteral("Cannot read %1: OpenStreetMap files are read by the osm module, "
-                                 "which is not there.")
-                      .arg(QuotedPath(shown(a.streets)))
-               << Qt::endl;
-        return kExitMissingModule;
+        io.err << problem << Qt::endl;
+        return kExitUnavailable;
     }
     StreetBuilder builder;
     QStringList notes;
@@ -326,26 +323,33 @@ int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutp
         return kExitFileError;
     }
     crs = layer.crs;
+    if (layer.geographic) {
+        // Geodesic lengths come with the osm module.
+        QString problem;
+        if (!LoadStreetMath(problem)) {
+            io.err << problem << Qt::endl;
+            return kExitUnavailable;
+        }
+    }
     StreetBuilder builder(layer.geographic);
     QHash<QPair<double, double>, int64_t> ids;
     std::vector<int64_t> lineIds;
     std::vector<StreetPoint> points;
-    for (const GisPolyline& line : layer.lines) {
+    for (const GisStreetLine& line : layer.lines) {
         lineIds.clear();
         points.clear();
-        for (const GisPoint& p : line.points) {
-            const auto key = qMakePair(p.x + 0.0, p.y + 0.0); // -0 and 0 are one place
+        for (const QPointF& p : line.points) {
+            const auto key = qMakePair(p.x() + 0.0, p.y() + 0.0); // -0 and 0 are one place
             auto it = ids.constFind(key);
             if (it == ids.constEnd())
                 it = ids.insert(key, int64_t(ids.size()));
             lineIds.push_back(*it);
-            points.push_back({p.x, p.y});
+            points.push_back({p.x(), p.y()});
         }
-        const StreetDirection direction =
-            line.direction == GisDirection::Forward    ? StreetDirection::Forward
-            : line.direction == GisDirection::Backward ? StreetDirection::Backward
-                                                       : StreetDirection::Both;
-        builder.addStreet(lineIds.data(), points.data(), points.size(), direction, line.text);
+        const StreetDirection direction = line.direction > 0   ? StreetDirection::Forward
+                                          : line.direction < 0 ? StreetDirection::Backward
+                                                               : StreetDirection::Both;
+        builder.addStreet(lineIds.data(), points.data(), points.size(), direction, line.name);
     }
     net = builder.build(a.threads);
     return kExitOk;

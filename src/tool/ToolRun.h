@@ -13,6 +13,7 @@ enum ToolExit : int {
     kExitRefused = 1,   // a finding of the check, a label that names no node, no route
     kExitFileError = 2, // the drawing cannot be read or an output cannot be written
     kExitUsage = 64,
+    kExitUnavailable = 69, // a module the command needs cannot be loaded
 };
 
 // Where the tool prints: status texts on out, the system's messages on err.

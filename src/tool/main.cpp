@@ -1,18 +1,17 @@
+#include "loader/ModuleLoader.h"
 #include "model/FileName.h"
 #include "model/SameFile.h"
-#include "osm/OsmStreets.h"
 #include "render/Fonts.h"
-#include "streets/StreetFormat.h"
 #include "tool/BatchCommands.h"
 #include "tool/CommandHelp.h"
 #include "tool/ExchangeCommands.h"
 #include "tool/OutputDevice.h"
+#include "tool/ToolOptions.h"
 #include "tool/ToolRun.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -20,8 +19,6 @@
 
 namespace
 {
-
-constexpr int kMaxSide = 16384;
 
 struct RenderArgs {
     QString drawing;
@@ -31,30 +28,6 @@ struct RenderArgs {
     QString wrong; // why the arguments are wrong, when they are and it can be said
     bool ok = false;
 };
-
-// The size of --size, or why the text is not one.
-std::optional<QSize> parseSize(const QString& text, QString& why)
-{
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
-        why = QStringLiteral("--size \"%1\" is not WxH, two whole numbers joined by an x "
-                             "(for instance 800x600)")
-                  .arg(text);
-        return std::nullopt;
-    }
-    bool wOk = false, hOk = false;
-    const int w = match.captured(1).toInt(&wOk);
-    const int h = match.captured(2).toInt(&hOk);
-    if (!wOk || !hOk || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
-        why = QStringLiteral("--size \"%1\": the width and the height must each be from 1 to "
-                             "%2 pixels")
-                  .arg(text)
-                  .arg(kMaxSide);
-        return std::nullopt;
-    }
-    return QSize(w, h);
-}
 
 RenderArgs parseRender(const QStringList& args)
 {
@@ -67,7 +40,7 @@ RenderArgs parseRender(const QStringList& args)
                 parsed.wrong = QStringLiteral("--size needs a value WxH (for instance 800x600)");
                 return parsed;
             }
-            const std::optional<QSize> size = parseSize(args[++i], parsed.wrong);
+            const std::optional<QSize> size = ParseSizeOption(args[++i], parsed.wrong);
             if (!size)
                 return parsed;
             parsed.size = *size;
@@ -83,7 +56,7 @@ RenderArgs parseRender(const QStringList& args)
             parsed.path = PathLabels{args[i + 1], args[i + 2]};
             i += 2;
         } else if (a.startsWith(QLatin1String("--"))) {
-            parsed.wrong = QStringLiteral("unknown option \"%1\"").arg(a);
+            parsed.wrong = UnknownOptionText(u"render", a);
             return parsed;
         } else {
             positional << a;
@@ -142,7 +115,10 @@ std::optional<int> runHelp(const QString& command, const QStringList& args, Tool
     if (command == QLatin1String("help")) {
         if (args.isEmpty())
             return printHelp(io.out, ToolHelpText());
-        const CommandHelp* help = args.size() == 1 ? FindCommandHelp(args[0]) : nullptr;
+        // help --help is the help of help itself, as COMMAND --help is for every command.
+        const CommandHelp* help = args.size() != 1                     ? nullptr
+                                  : args[0] == QLatin1String("--help") ? FindCommandHelp(command)
+                                                                       : FindCommandHelp(args[0]);
         if (!help)
             return usage(io.err, command,
                          args.size() == 1 ? QStringLiteral("unknown command \"%1\"").arg(args[0])
@@ -172,6 +148,13 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         return RunCheck(args[0], io);
     if (command == QLatin1String("path") && args.size() == 3)
         return RunPath(args[0], PathLabels{args[1], args[2]}, io);
+    if (command == QLatin1String("check") || command == QLatin1String("path")) {
+        // Neither takes an option: one given is why the arguments do not fit.
+        for (const QString& a : args)
+            if (a.startsWith(QLatin1String("--")))
+                return usage(io.err, command, UnknownOptionText(command, a));
+        return usage(io.err, command);
+    }
     if (command == QLatin1String("render")) {
         const RenderArgs r = parseRender(args);
         if (!r.ok)
@@ -203,7 +186,6 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
-    SetStreetReader(&ReadOsmStreets);
     qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? FileNameFromBytes(argv[1]) : QString();
 
@@ -231,7 +213,14 @@ int main(int argc, char** argv)
     QTextStream out(&stdoutDevice);
     QTextStream err(stderr);
     ToolOutput io{out, err};
-    const int exitCode = run(command, args, io);
+    int exitCode = run(command, args, io);
+    // A command that failed for want of a module failed for that alone: its library is what
+    // the user has to install. The module's problem is told once, here if nothing said it.
+    if (exitCode != kExitOk && ModuleMissing()) {
+        for (const QString& problem : UntoldModuleProblems())
+            err << problem << Qt::endl;
+        exitCode = kExitUnavailable;
+    }
 
     // A result that never reached its reader is a failure, whatever the command found.
     out.flush();

@@ -1,6 +1,7 @@
 // The street network in memory: the one-way rules of the profiles, the nearest-segment grid
 // against a look at every segment, and the early-stopping search against a plain one.
 
+#include "osm/OsmMath.h"
 #include "osm/OsmStreets.h"
 #include "streets/Geodesic.h"
 #include "streets/StreetIndex.h"
@@ -124,6 +125,8 @@ class TestStreets : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseStreetMath(&OsmStreetMath()); }
+
     void oneWayRules_data()
     {
         QTest::addColumn<StreetProfile>("profile");

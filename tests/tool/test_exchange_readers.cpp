@@ -340,7 +340,10 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("(--fit scales positions into a window)"), qPrintable(r.err));
         r = RunTool({"import", "far.csv", "far.xy", "--fit", "0,0,1000,500"}, dir.path());
-        QCOMPARE(r.err, QString());
+        QCOMPARE(r.err, QStringLiteral("Note: \"far.lines.csv\", line 2: 2 rows have neither a "
+                                       "weight nor a label that begins with a number (the first "
+                                       "has no label): each is a line of length 0, where graph "
+                                       "libraries count 1.\n"));
         QCOMPARE(r.exitCode, 0);
         GraphModel m;
         DrawingRange range;
@@ -364,6 +367,51 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(OpenDrawing(path("one.xy"), m, range));
         QCOMPARE(QList<int>({m.gNArray[1].X, m.gNArray[1].Y}), QList<int>({0, 100}));
+    }
+
+    // Files that graph libraries, a spreadsheet library, a graph editor and the format's own
+    // primer write, as the tool takes them: read with what changed said, or refused for a
+    // number that is none.
+    void filesOfOtherPrograms_data()
+    {
+        QTest::addColumn<QStringList>("fixtures"); // under tests/data; the first is imported
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // a line that stderr holds
+        QTest::newRow("a decimal comma from pandas")
+            << QStringList{"csv/pandas_decimal_comma.csv"} << 2
+            << "Cannot import \"pandas_decimal_comma.csv\": line 2: the weight is \"12,5\", not a "
+               "number (a decimal comma? numbers need a point).";
+        QTest::newRow("a nodes table without positions")
+            << QStringList{"csv/pandas_ids.nodes.csv", "csv/pandas_ids.lines.csv"} << 0
+            << "Note: \"pandas_ids.nodes.csv\": the file gives no positions: every node was laid "
+               "out by Graphviz sfdp";
+        QTest::newRow("networkx's keys named by attributes")
+            << QStringList{"graphml/networkx_named_keys.graphml"} << 0
+            << "Note: \"networkx_named_keys.graphml\", line 3: the key id \"weight\" is declared "
+               "for edges as long at line 2 and as double: read as one attribute, double.";
+        QTest::newRow("the primer's colour names")
+            << QStringList{"graphml/primer_attributes.graphml"} << 0
+            << "Note: \"primer_attributes.graphml\", line 25: the graph is undirected: each edge "
+               "became a line each way.";
+        QTest::newRow("a group of a graph editor")
+            << QStringList{"graphml/yed_group.graphml"} << 0
+            << "Note: \"yed_group.graphml\", line 23: flattened the graphs nested in nodes "
+               "(groups): each group and each node in it is a node of the drawing, and their "
+               "edges are lines.";
+    }
+    void filesOfOtherPrograms()
+    {
+        QFETCH(QStringList, fixtures);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        for (const QString& f : fixtures)
+            QVERIFY(QFile::copy(QStringLiteral(VECTRANA_TEST_DATA "/") + f,
+                                path(QFileInfo(f).fileName())));
+        const ToolRun r =
+            RunTool({"import", QFileInfo(fixtures.first()).fileName(), "out.xy"}, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.split('\n').filter(said).size() == 1, qPrintable(r.err));
+        QCOMPARE(QFile::exists(path("out.xy")), exitCode == 0);
     }
 
     // As graph libraries write it from Python: keys d0, d1..., float positions, a weight and no
@@ -412,6 +460,9 @@ private slots:
                      "Note: \"cities.graphml\", line 16: the graph is undirected: each edge became "
                      "a line each way.",
                      "Note: \"cities.graphml\", line 20: ignored every graph after the first.",
+                     "Note: \"cities.graphml\", line 18: 1 edge has neither a weight nor a label "
+                     "that begins with a number (the first has no label): each is a line of "
+                     "length 0, where graph libraries count 1.",
                  }));
         GraphModel m;
         DrawingRange range;

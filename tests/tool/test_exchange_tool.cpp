@@ -92,7 +92,8 @@ private slots:
         QTest::newRow("path of csv") << QStringList{"export", "m.xy", "o.csv", "--path", "a", "b"}
                                      << 64 << "vectrana-tool: --size and --path belong";
         QTest::newRow("bad size") << QStringList{"export", "m.xy", "o.svg", "--size", "0x9"} << 64
-                                  << "vectrana-tool: --size takes WIDTHxHEIGHT";
+                                  << "vectrana-tool: --size \"0x9\": the width and the height "
+                                     "must each be from 1 to 16384 pixels";
         QTest::newRow("one file") << QStringList{"export", "m.xy"} << 64
                                   << "vectrana-tool: export takes a drawing and an output file";
         QTest::newRow("missing drawing")

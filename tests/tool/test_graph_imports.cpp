@@ -6,7 +6,10 @@
 #include "ToolProcess.h"
 
 #include "model/DrawingFile.h"
+#include "support/ExchangeFixture.h"
 
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +50,16 @@ private slots:
         QTest::newRow("networkx GEXF") << "networkx.gexf" << 16 << names;
         QTest::newRow("networkx GEXF with viz") << "viz.gexf" << 8 << names;
         QTest::newRow("networkx node-link") << "networkx-nodelink.json" << 16 << names;
+        QTest::newRow("igraph DOT") << "igraph.dot" << 16 << names;
+        QTest::newRow("Graphviz DOT laid out by neato") << "graphviz.gv" << 16 << names;
+        // networkx keeps a node's name in its GML label.
+        QTest::newRow("networkx GML")
+            << "networkx.gml" << 16 << QStringList{"a", "b", "c", "d", "e", "f"};
+        QTest::newRow("igraph GML") << "igraph.gml" << 16 << names;
+        QTest::newRow("Graphviz's gv2gml, positions in graphics") << "graphviz.gml" << 16 << names;
+        QTest::newRow("networkx Pajek") << "networkx.net" << 16 << names;
+        QTest::newRow("igraph Pajek")
+            << "igraph.net" << 16 << QStringList{"1", "2", "3", "4", "5", "6"};
     }
     void fromGraphPrograms()
     {
@@ -93,6 +106,103 @@ private slots:
                      .arg(labels[0], labels[1], labels[4], labels[5]));
     }
 
+    // A drawing exported and imported again is the same drawing file but for its range line.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("DOT") << "m.dot";
+        QTest::newRow("GML") << "m.gml";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(WriteDrawing(dir.filePath(QStringLiteral("m.xy")), MixedDrawing()));
+        const ToolProcessRun exported =
+            RunToolProcess({QStringLiteral("export"), QStringLiteral("m.xy"), name}, dir.path());
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        const ToolProcessRun imported =
+            RunToolProcess({QStringLiteral("import"), name, QStringLiteral("back.xy")}, dir.path());
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        const auto body = [&](const char* file) {
+            QByteArray bytes = ReadFileOrAbsent(dir.filePath(QLatin1String(file)));
+            return bytes.mid(bytes.indexOf("*", 1)); // past "*range" and its line
+        };
+        QCOMPARE(body("back.xy"), body("m.xy"));
+    }
+
+    // Graphviz draws an exported DOT where the drawing has its nodes: neato -n2 takes the
+    // positions as they are, moved only so that the picture starts at its margin.
+    void dotDrawnByNeato()
+    {
+        const QString neato = QStandardPaths::findExecutable(QStringLiteral("neato"));
+        if (neato.isEmpty())
+            QSKIP("Graphviz's neato is not installed");
+        QTemporaryDir dir;
+        QVERIFY(WriteDrawing(dir.filePath(QStringLiteral("m.xy")), MixedDrawing()));
+        QVERIFY(RunToolProcess(
+                    {QStringLiteral("export"), QStringLiteral("m.xy"), QStringLiteral("m.dot")},
+                    dir.path())
+                    .exitCode == 0);
+        QProcess run;
+        run.setWorkingDirectory(dir.path());
+        run.start(neato, {QStringLiteral("-n2"), QStringLiteral("-Tsvg"), QStringLiteral("m.dot")});
+        QVERIFY(run.waitForFinished(60000));
+        const QString svg = QString::fromUtf8(run.readAllStandardOutput());
+        const GraphModel m = MixedDrawing();
+        static const QRegularExpression node(
+            QStringLiteral("<title>n(\\d+)</title>\\s*<ellipse[^>]* cx=\"([-0-9.]+)\" "
+                           "cy=\"([-0-9.]+)\""));
+        std::optional<QPointF> shift;
+        int seen = 0;
+        for (const QRegularExpressionMatch& match : node.globalMatch(svg)) {
+            const NodeRecord& n = m.gNArray[size_t(match.captured(1).toInt())];
+            // SVG's y grows downwards.
+            const QPointF at(match.captured(2).toDouble() - n.X,
+                             -match.captured(3).toDouble() - n.Y);
+            if (!shift)
+                shift = at;
+            QVERIFY2(std::fabs(at.x() - shift->x()) < 0.01 && std::fabs(at.y() - shift->y()) < 0.01,
+                     qPrintable(match.captured(0)));
+            ++seen;
+        }
+        QCOMPARE(seen, m.gNCount);
+    }
+
+    // networkx (read_gml with label=None) and igraph read the GML export with its positions,
+    // labels and weights. networkx reads only ASCII, so other characters are escaped, which
+    // igraph 0.10 leaves as they are: its label is the ASCII one.
+    void gmlReadByGraphLibraries()
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        QProcess probe;
+        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import networkx, igraph")});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+            QSKIP("Debian's python3-networkx and python3-igraph are not installed");
+        QTemporaryDir dir;
+        QVERIFY(WriteDrawing(dir.filePath(QStringLiteral("m.xy")), MixedDrawing()));
+        QVERIFY(RunToolProcess(
+                    {QStringLiteral("export"), QStringLiteral("m.xy"), QStringLiteral("m.gml")},
+                    dir.path())
+                    .exitCode == 0);
+        QProcess run;
+        run.setWorkingDirectory(dir.path());
+        run.start(
+            python,
+            {QStringLiteral("-c"),
+             QStringLiteral("import networkx, igraph\n"
+                            "g = networkx.read_gml('m.gml', label=None)\n"
+                            "print(g.nodes[2]['label'], g.nodes[2]['x'], g.nodes[2]['y'],\n"
+                            "      g.edges[1, 2]['weight'])\n"
+                            "h = igraph.Graph.Read_GML('m.gml')\n"
+                            "v = h.vs[2]\n"
+                            "print(v['label'], int(v['x']), int(v['y']), h.es[0]['weight'])\n")});
+        QVERIFY(run.waitForFinished(60000));
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()),
+                 QStringLiteral(" 北山  100 50 12.5\nplain -32768 32767 12.5\n"));
+    }
+
     // Where formats share an extension the content chooses; what no reader takes gets one
     // message naming the formats import reads and --format, and never GDAL's.
     void formatByContent_data()
@@ -111,6 +221,16 @@ private slots:
             << "x.json" << QByteArray("{\"nodes\": 3}\n") << 2 << "it has no array \"nodes\"";
         QTest::newRow("broken JSON") << "x.json" << QByteArray("\n\nnot json") << 2
                                      << "line 3: this is not well-formed JSON";
+        QTest::newRow("GML of the geography kind is GDAL's")
+            << "geo.gml"
+            << QByteArray("<?xml version=\"1.0\"?>\n<gml:FeatureCollection "
+                          "xmlns:gml=\"http://www.opengis.net/gml\"/>\n")
+            << 2 << "holds no line layer";
+        QTest::newRow("GML of the graph kind after comments and other keys")
+            << "g.gml" << QByteArray("# made by hand\nCreator \"me\"\ngraph [\n node [ id 1 ]\n]\n")
+            << 0 << "Imported 1 node";
+        QTest::newRow("a .gml of neither kind") << "x.gml" << QByteArray("nodes: 3\n") << 64
+                                                << "cannot import \"x.gml\": name its format";
         QTest::newRow("an unknown extension")
             << "x.txt" << QByteArray("graph [ ]") << 64
             << "cannot import \"x.txt\": name its format with --format graphml, csv, gexf, "

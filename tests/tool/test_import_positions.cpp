@@ -168,7 +168,11 @@ private slots:
             RunToolProcess(QStringList{"import", "tree.graphml", "tree.xy"} + options, dir.path());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QStringLiteral("Note: \"tree.graphml\", line 13: the graph is undirected: "
-                                       "each edge became a line each way.\n") +
+                                       "each edge became a line each way.\n"
+                                       "Note: \"tree.graphml\", line 13: 6 edges have neither a "
+                                       "weight nor a label that begins with a number (the first "
+                                       "has no label): each is a line of length 0, where graph "
+                                       "libraries count 1.\n") +
                             note);
         const QList<QPoint> placed = Positions(path("tree.xy"));
         QCOMPARE(placed.size(), 7);

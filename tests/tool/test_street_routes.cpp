@@ -2,6 +2,7 @@
 // over the same files (tests/streets/reference_routes.py), the route layer along the streets,
 // positions off the streets, a city past a drawing's cap, and the refusals.
 
+#include "osm/OsmMath.h"
 #include "streets/Geodesic.h"
 #include "tool/ToolProcess.h"
 
@@ -102,6 +103,8 @@ class TestStreetRoutes : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseStreetMath(&OsmStreetMath()); }
+
     void matchesReference_data()
     {
         QTest::addColumn<QString>("streets");

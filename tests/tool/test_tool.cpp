@@ -317,8 +317,17 @@ private slots:
         QTest::newRow("path twice")
             << QStringList{"render", "a.xy", "o.png", "--path", "x", "y", "--path", "x", "y"}
             << "--path is given twice";
-        QTest::newRow("unknown option")
-            << QStringList{"render", "a.xy", "o.png", "--zoom"} << "unknown option \"--zoom\"";
+        // One wording for an option a command does not take, whichever the command.
+        QTest::newRow("unknown option") << QStringList{"render", "a.xy", "o.png", "--zoom"}
+                                        << "render does not take --zoom here";
+        QTest::newRow("option of check")
+            << QStringList{"check", "a.xy", "--zoom"} << "check does not take --zoom here";
+        QTest::newRow("option of path")
+            << QStringList{"path", "a.xy", "x", "y", "--zoom"} << "path does not take --zoom here";
+        QTest::newRow("option of routes") << QStringList{"routes", "a.xy", "--from", "x", "--zoom"}
+                                          << "routes does not take --zoom here";
+        QTest::newRow("option of distances") << QStringList{"distances", "a.xy", "d.mat", "--zoom"}
+                                             << "distances does not take --zoom here";
         QTest::newRow("empty output")
             << QStringList{"render", "a.xy", ""} << "the output path is empty";
         QTest::newRow("empty drawing") << QStringList{"check", ""} << "the drawing path is empty";
@@ -367,6 +376,9 @@ private slots:
         QTest::newRow("help export") << QStringList{"help", "export"} << 0 << exportUsage << "";
         QTest::newRow("export --help") << QStringList{"export", "--help"} << 0 << exportUsage << "";
         QTest::newRow("routes --help") << QStringList{"routes", "--help"} << 0 << routesUsage << "";
+        QTest::newRow("help --help")
+            << QStringList{"help", "--help"} << 0 << "usage: vectrana-tool help [COMMAND]\n"
+            << "";
         QTest::newRow("check --help")
             << QStringList{"check", "--help"} << 0 << "usage: vectrana-tool check DRAWING\n"
             << "";
@@ -543,6 +555,48 @@ private slots:
         QCOMPARE(readAll(net), before);
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden),
                  entries);
+    }
+
+    // render and export read --size alike: the same texts are taken, the same refused.
+    void sizeOfRenderAndExport_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QSize>("taken"); // empty: refused
+        QTest::newRow("plain") << "320x240" << QSize(320, 240);
+        QTest::newRow("leading zeros") << "000320x0240" << QSize(320, 240);
+        QTest::newRow("largest") << "16384x1" << QSize(16384, 1);
+        QTest::newRow("too wide") << "16385x1" << QSize();
+        QTest::newRow("zero") << "0x240" << QSize();
+        QTest::newRow("digits beyond an int") << "99999999999x1" << QSize();
+        QTest::newRow("capital X") << "320X240" << QSize();
+    }
+    void sizeOfRenderAndExport()
+    {
+        QFETCH(QString, size);
+        QFETCH(QSize, taken);
+        fixture(QStringLiteral("analysis_net.xy"));
+        const Run render =
+            runTool({"render", "analysis_net.xy", "sized.png", "--size", size}, dir.path());
+        const Run exported =
+            runTool({"export", "analysis_net.xy", "sized.svg", "--size", size}, dir.path());
+        QCOMPARE(render.exitCode, taken.isEmpty() ? 64 : 0);
+        QCOMPARE(exported.exitCode, render.exitCode);
+        if (taken.isEmpty()) {
+            // The same sentence says what is wrong, before each command's own synopsis.
+            const QString why = render.err.section(QLatin1Char('\n'), 0, 0);
+            QVERIFY2(why.startsWith(QStringLiteral("vectrana-tool: --size \"%1\"").arg(size)),
+                     qPrintable(why));
+            QCOMPARE(exported.err.section(QLatin1Char('\n'), 0, 0), why);
+        } else {
+            QCOMPARE(QImage(dir.filePath("sized.png")).size(), taken);
+            const QByteArray svg = ReadFileOrAbsent(dir.filePath("sized.svg"));
+            QVERIFY(svg.contains(QStringLiteral("width=\"%1\" height=\"%2\"")
+                                     .arg(taken.width())
+                                     .arg(taken.height())
+                                     .toLatin1()));
+        }
+        QFile::remove(dir.filePath("sized.png"));
+        QFile::remove(dir.filePath("sized.svg"));
     }
 
     void renderWithAndWithoutRoute()

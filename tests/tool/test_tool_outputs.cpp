@@ -336,7 +336,7 @@ private slots:
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("one of each")
-            << QByteArray("num,x,y\r\n1,0,0\r\n") << QByteArray("from,to\r\n1,1\r\n")
+            << QByteArray("num,x,y\r\n1,0,0\r\n") << QByteArray("from,to,weight\r\n1,1,2\r\n")
             << QByteArray("Imported 1 node and 1 line.\n");
         QTest::newRow("two and none")
             << QByteArray("num,x,y\r\n1,0,0\r\n2,20,0\r\n") << QByteArray("from,to\r\n")

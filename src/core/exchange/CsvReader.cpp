@@ -130,18 +130,6 @@ QString WantedColumn(const Column& field)
     return QStringLiteral("for %1: %2").arg(QLatin1String(field.holds), names);
 }
 
-// The hint for a number written with a decimal comma, as a spreadsheet of a European locale
-// writes it in a table separated by semicolons: commas are not guessed to be points.
-QString DecimalCommaHint(QByteArrayView text)
-{
-    if (!text.contains(','))
-        return {};
-    std::string pointed(text.data(), size_t(text.size()));
-    std::replace(pointed.begin(), pointed.end(), ',', '.');
-    return PositionNumber(pointed) ? QStringLiteral(" (a decimal comma? numbers need a point)")
-                                   : QString();
-}
-
 // The table's bytes read as GB18030 (the euro sign for a lone 0x80, as drawings read it), as
 // UTF-8; nullopt when they are not GB18030 either. A leading U+FEFF is GB18030's byte order mark.
 std::optional<QByteArray> Gb18030AsUtf8(QByteArrayView bytes)
@@ -275,14 +263,20 @@ public:
                     fieldOf.resize(size_t(columns[k]) + 1, -1);
                 fieldOf[size_t(columns[k])] = int(k);
             }
+        separator = header.separator;
+        headerRow = headerLine;
         for (const int k : needed)
             if (columns[size_t(k)] < 0)
-                return ImportRefusal(
-                    file, headerLine,
-                    QStringLiteral("the header row (separated by %1) has no "
-                                   "column %2")
-                        .arg(SeparatorName(header.separator), WantedColumn(fields[k])));
+                return missingColumn(k);
         return {};
+    }
+
+    // The refusal of a header row that lacks the field's column.
+    Result missingColumn(int field) const
+    {
+        return ImportRefusal(file, headerRow,
+                             QStringLiteral("the header row (separated by %1) has no column %2")
+                                 .arg(SeparatorName(separator), WantedColumn(known[field])));
     }
 
     // An upper bound of the rows to come, for reserving.
@@ -352,14 +346,36 @@ public:
     [[gnu::noinline]] bool otherInteger(QByteArrayView text, int field, int64_t lo, int64_t hi,
                                         int32_t& out) const
     {
-        const std::optional<int32_t> value = StrictInteger(text, lo, hi);
-        if (!value)
-            return refuse(QStringLiteral("the %1 is \"%2\", not a whole number from %3 to %4")
-                              .arg(QLatin1String(name(field)), ShownText(text), QString::number(lo),
-                                   QString::number(hi)) +
-                          DecimalCommaHint(text));
-        out = *value;
+        const FieldInteger value = ReadFieldInteger(text, lo, hi);
+        if (value.refused())
+            return refuse(QStringLiteral("the %1 is \"%2\", %3")
+                              .arg(QLatin1String(name(field)), ShownText(text),
+                                   FieldIntegerFault(text, lo, hi)));
+        if (value)
+            out = value.value;
         return true;
+    }
+    // A colour cell into out, when it holds one; one that holds no colour is left out with a
+    // note, as the nodes and lines of a table of colour names may well have some.
+    void colour(int field, const char* owner, int32_t& out)
+    {
+        const QByteArrayView text = cell(field);
+        if (text.isEmpty())
+            return;
+        if (const std::optional<int64_t> whole = PlainInteger(text);
+            whole && *whole >= kMin32 && *whole <= kMax32) {
+            out = int32_t(*whole);
+            return;
+        }
+        otherColour(text, field, owner, out);
+    }
+    [[gnu::noinline]] void otherColour(QByteArrayView text, int field, const char* owner,
+                                       int32_t& out)
+    {
+        if (const std::optional<int32_t> value = ColourFieldValue(text))
+            out = *value;
+        else if (!TrimmedBytes(text).isEmpty())
+            note(rowLine, ColourLeftOut(owner, name(field), text));
     }
     bool integer16(int field, int16_t& out) const
     {
@@ -504,6 +520,8 @@ private:
     const char* firstBad = nullptr;
     qsizetype width = 0;
     qsizetype rows = 0;
+    char separator = ',';
+    qsizetype headerRow = 0;
     std::array<qsizetype, kMostColumns> columns{}; // of each known field; -1: absent
     std::array<int, kMostColumns> ranks{};         // which of its names gives it
     std::vector<int> fieldOf; // of each column up to the last known one; -1: none
@@ -540,16 +558,6 @@ QString NodeShown(const ImportedNode& node, bool whole)
     return whole ? QString::number(node.number) : QStringLiteral("\"%1\"").arg(ShownText(node.id));
 }
 
-QString NotAPosition(const char* name, QByteArrayView text)
-{
-    if (IsBeyondRange(text))
-        return QStringLiteral("the %1 is \"%2\", a number out of range")
-            .arg(QLatin1String(name), ShownText(text));
-    return QStringLiteral("the %1 is \"%2\", not a number")
-               .arg(QLatin1String(name), ShownText(text)) +
-           DecimalCommaHint(text);
-}
-
 Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const NodeRecord defaults = DefaultNode();
@@ -569,23 +577,34 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         if (!t.id(NNum, drawing, node.id, node.number, whole))
             return t.refusal;
         kinds.take(whole, t, node.id);
+        // A position needs both x and y; a node with neither, as a table without those columns
+        // has it, is laid out.
+        double* const axes[] = {&node.x, &node.y};
+        FieldNumber position[2];
         for (const int axis : {NX, NY}) {
             const QByteArrayView text = t.cell(axis);
-            if (text.isEmpty())
-                return ImportRefusal(t.file, t.rowLine,
-                                     QStringLiteral("node %1 has no position (x and y)")
-                                         .arg(NodeShown(node, whole)));
-            const std::optional<int64_t> whole = PlainInteger(text);
-            const std::optional<double> position = whole ? double(*whole) : PositionNumber(text);
-            if (!position)
-                return ImportRefusal(t.file, t.rowLine, NotAPosition(t.name(axis), text));
-            (axis == NX ? node.x : node.y) = *position;
+            FieldNumber& p = position[axis - NX];
+            if (const std::optional<int64_t> plain = PlainInteger(text))
+                p = {FieldNumber::Number, double(*plain)};
+            else if (p = ReadFieldNumber(text); p.refused())
+                return ImportRefusal(
+                    t.file, t.rowLine,
+                    QStringLiteral("the %1 is \"%2\", %3")
+                        .arg(QLatin1String(t.name(axis)), ShownText(text), FieldNumberFault(text)));
+            *axes[axis - NX] = p.value;
         }
-        if (!t.integer16(NRadius, n.Radius) || !t.integer(NColor, kMin32, kMax32, n.Color) ||
-            !t.integer16(NDrawStyle, n.DrawStyle) ||
-            !t.integer(NFillColor, kMin32, kMax32, n.FillColor) ||
+        if (!position[0] != !position[1])
+            return ImportRefusal(t.file, t.rowLine,
+                                 QStringLiteral("node %1 has %2 but no %3 (a position needs both)")
+                                     .arg(NodeShown(node, whole),
+                                          QLatin1String(position[0] ? "an x" : "a y"),
+                                          QLatin1String(position[0] ? "y" : "x")));
+        node.positioned = bool(position[0]);
+        if (!t.integer16(NRadius, n.Radius) || !t.integer16(NDrawStyle, n.DrawStyle) ||
             !t.integer16(NFillStyle, n.FillStyle))
             return t.refusal;
+        t.colour(NColor, "node", n.Color);
+        t.colour(NFillColor, "node", n.FillColor);
         const std::pair<int, QString*> texts[] = {{NLabel, &n.Label},
                                                   {NExtra1, &n.Extra1},
                                                   {NExtra2, &n.Extra2},
@@ -600,9 +619,9 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const LineRecord defaults = DefaultLine();
-    qsizetype joined = 0, firstJoinedLine = 0;
-    QString firstJoined;
-    const auto noteJoined = [&] {
+    qsizetype joined = 0, firstJoinedLine = 0, unweighed = 0, firstUnweighedLine = 0;
+    QString firstJoined, firstUnweighed;
+    const auto noteLabels = [&] {
         if (joined > 0)
             t.note(firstJoinedLine,
                    QStringLiteral("%1 a weight and a label that is not that number: the "
@@ -611,6 +630,8 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
                        .arg(joined == 1 ? QStringLiteral("1 row has")
                                         : QStringLiteral("%1 rows have").arg(joined),
                             ShownText(firstJoined.toUtf8())));
+        if (unweighed > 0)
+            t.note(firstUnweighedLine, NoLengthNote(unweighed, "row", firstUnweighed));
     };
     const auto rows = size_t(std::min<qsizetype>(t.rowsAtMost(), kMaxEntries + 1));
     drawing.lines.reserve(rows);
@@ -618,7 +639,7 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
     for (bool done = false;;) {
         if (Result r = t.next(done); !r || done) {
             if (r)
-                noteJoined();
+                noteLabels();
             return r;
         }
         if (drawing.lines.size() == size_t(kMaxEntries))
@@ -630,20 +651,35 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         bool fromWhole = false, toWhole = false;
         if (!t.id(LFrom, drawing, line.from, line.fromNumber, fromWhole) ||
             !t.id(LTo, drawing, line.to, line.toNumber, toWhole) || !t.integer16(LNum, l.Num) ||
-            !t.integer(LColor, kMin32, kMax32, l.Color) || !t.integer16(LDrawStyle, l.DrawStyle) ||
-            !t.integer16(LSpare1, l.Spare1) || !t.integer16(LSpare2, l.Spare2))
+            !t.integer16(LDrawStyle, l.DrawStyle) || !t.integer16(LSpare1, l.Spare1) ||
+            !t.integer16(LSpare2, l.Spare2))
             return t.refusal;
+        t.colour(LColor, "line", l.Color);
         kinds.take(fromWhole, t, line.from);
         kinds.take(toWhole, t, line.to);
         line.numberGiven = !TrimmedBytes(t.cell(LNum)).isEmpty();
+        // The weight is a number, or absent when its cell is empty, as in every reader.
+        const QByteArrayView weightText = t.cell(LWeight);
+        const bool plainWeight = PlainInteger(weightText).has_value();
+        const FieldNumber w =
+            plainWeight ? FieldNumber{FieldNumber::Number, 0} : ReadFieldNumber(weightText);
+        if (w.refused())
+            return ImportRefusal(t.file, t.rowLine,
+                                 QStringLiteral("the weight is \"%1\", %2")
+                                     .arg(ShownText(weightText), FieldNumberFault(weightText)));
+        const std::optional<QByteArrayView> weight =
+            w ? std::optional<QByteArrayView>(weightText) : std::nullopt;
         bool rowJoined = false;
         l.Label = LineLabelWithWeight(
             t.hasColumn(LLabel) ? std::optional<QByteArrayView>(t.cell(LLabel)) : std::nullopt,
-            t.hasColumn(LWeight) ? std::optional<QByteArrayView>(t.cell(LWeight)) : std::nullopt,
-            rowJoined);
+            weight, rowJoined);
         if (rowJoined && joined++ == 0) {
             firstJoinedLine = t.rowLine;
             firstJoined = l.Label;
+        }
+        if (!weight && HasNoLength(l.Label) && unweighed++ == 0) {
+            firstUnweighedLine = t.rowLine;
+            firstUnweighed = l.Label;
         }
     }
 }
@@ -681,8 +717,11 @@ Result ReadNodesTable(const QByteArray& bytes, const QString& file, ImportedDraw
         drawing.nodes.clear();
         drawing.nodeRecords.resize(1);
         kinds = {};
-        if (Result r = t.open(kNodeColumns, {NNum, NX, NY}); !r)
+        if (Result r = t.open(kNodeColumns, {NNum}); !r)
             return r;
+        // Without x and y the nodes are laid out; with one of them alone it is a fault.
+        if (t.hasColumn(NX) != t.hasColumn(NY))
+            return t.missingColumn(t.hasColumn(NX) ? NY : NX);
         return ReadNodes(t, drawing, kinds);
     });
 }

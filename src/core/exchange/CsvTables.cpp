@@ -5,6 +5,8 @@
 #include "model/CsvText.h"
 #include "model/NumberText.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -62,7 +64,10 @@ QByteArray CsvLinesTable(const GraphModel& model)
             Integer(out, to.Num);
             PutCsvField(out, l.Label);
             out.put(',');
-            out.number(LineWeightFromLabel(l.Label));
+            // A label whose number is beyond single precision has no weight to give: the empty
+            // cell is an absent weight, where "inf" would be no number.
+            if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight))
+                out.number(weight);
             for (const int64_t v :
                  {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
                 out.put(',');

@@ -24,15 +24,19 @@ QByteArray CsvLinesTable(const GraphModel& model);
 
 // Reads the pair. The columns are found by their header names in any order and ASCII case, the
 // separator (comma, semicolon or tab) by the header row. Needed: the node ids (num, id or node),
-// x and y for nodes, the two ends (from or source, to or target) for lines; every other column
-// of ExchangeFields.h is optional (label or name gives the node labels; a lines table without a
-// label column takes the label from weight). Where several names of one field are columns, the
-// first of its names gives it. Other columns are left out with a note, and so are rows of bare
-// separators. When every node id and every line end is a whole number that fits 32 bits, the
-// drawing is numbered by them; else every id is a text (a node without a label takes its id
-// as label), with a note. A table that is not UTF-8 is read as GB18030, with a note. Refused
-// with the file, the line and the reason: text that is neither, a quote left open, a row with
-// more or fewer fields than the header, a number that is not one or does not fit its field.
+// the two ends (from or source, to or target) for lines; every other column of ExchangeFields.h
+// is optional (label or name gives the node labels; a lines table without a label column takes
+// the label from weight). A nodes table without x and y (or a row with both empty) gives nodes
+// without positions, which the drawing lays out. Every number field follows ReadFieldNumber:
+// an empty cell is absent. A colour that is none of ColourFieldValue's forms is left out with a
+// note. Where several names of one field are columns, the first of its names gives it. Other
+// columns are left out with a note, and so are rows of bare separators; rows that no number
+// gives a length are counted in a note. When every node id and every line end is a whole number
+// that fits 32 bits, the drawing is numbered by them; else every id is a text (a node without a
+// label takes its id as label), with a note. A table that is not UTF-8 is read as GB18030, with a
+// note. Refused with the file, the line and the reason: text that is neither, a quote left open,
+// a row with more or fewer fields than the header, one of x and y without the other, a number
+// that is not one or does not fit its field.
 Result ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const CsvPair& files,
                      ImportedDrawing& drawing, ImportNotes& notes);
 

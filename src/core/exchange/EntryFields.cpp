@@ -4,30 +4,26 @@
 #include "model/ByteText.h"
 #include "model/NumberText.h"
 
-#include <QColor>
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
 
 constexpr int64_t kMin16 = -32768, kMax16 = 32767;
-constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(),
-                  kMax32 = std::numeric_limits<int32_t>::max();
 
 bool SameNameAnyCase(QByteArrayView a, const char* b)
 {
     return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
 }
 
-// The rules of one entry's fields, refusing with the field's line.
+// The rules of one entry's fields (numbers by ReadFieldNumber, colours by ColourFieldValue, as
+// in every graph reader), refusing with the field's line.
 class Fields
 {
 public:
-    Fields(const EntryTexts& texts, const QString& file, QString owner)
-        : texts(texts), file(file), owner(std::move(owner))
+    Fields(const EntryTexts& texts, const QString& file, ImportNotes& notes, QString owner)
+        : texts(texts), file(file), notes(notes), owner(std::move(owner))
     {
     }
 
@@ -48,46 +44,43 @@ public:
         const std::string* text = texts.text(field);
         if (!text)
             return {};
-        if (const std::optional<int32_t> value = StrictInteger(*text, lo, hi)) {
-            out = T(*value);
+        if (const FieldInteger value = ReadFieldInteger(*text, lo, hi)) {
+            out = T(value.value);
             return {};
         }
-        return refuse(field, (IsBeyondRange(*text)
-                                  ? QStringLiteral("a number out of range (a whole number from "
-                                                   "%1 to %2 is needed)")
-                                  : QStringLiteral("not a whole number from %1 to %2"))
-                                 .arg(lo)
-                                 .arg(hi));
+        return refuse(field, FieldIntegerFault(*text, lo, hi));
     }
     Result number(int field, std::optional<double>& out) const
     {
         const std::string* text = texts.text(field);
         if (!text)
             return {};
-        out = PositionNumber(*text);
-        if (out)
+        if (const FieldNumber value = ReadFieldNumber(*text)) {
+            out = value.value;
             return {};
-        return refuse(field, IsBeyondRange(*text) ? QStringLiteral("a number out of range")
-                                                  : QStringLiteral("not a number"));
+        }
+        return refuse(field, FieldNumberFault(*text));
     }
-    // A whole number, or a colour's text.
-    Result colour(int field, int32_t& out) const
+    // The colour into out; one that is none is left out with a note. False when the field gave
+    // none.
+    bool colour(int field, int32_t& out) const
     {
         const std::string* text = texts.text(field);
         if (!text)
-            return {};
-        if (const std::optional<int32_t> named = ColourOfText(*text)) {
-            out = *named;
-            return {};
+            return false;
+        if (const std::optional<int32_t> value = ColourFieldValue(*text)) {
+            out = *value;
+            return true;
         }
-        if (Result r = integer(field, kMin32, kMax32, out); r || IsBeyondRange(*text))
-            return r;
-        return refuse(field, QStringLiteral("neither a whole number nor a colour (#RRGGBB, #RGB "
-                                            "or a colour's name)"));
+        notes.add(
+            file, texts.line(field),
+            ColourLeftOut(texts.kind() == EntryKind::Node ? "node" : "edge", nameOf(field), *text));
+        return false;
     }
 
     const EntryTexts& texts;
     const QString& file;
+    ImportNotes& notes;
     QString owner;
 };
 
@@ -112,6 +105,12 @@ bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
     const int field = fieldOf(name);
     if (field < 0)
         return false;
+    // An empty number or colour is an absent value, as an empty cell of a table is.
+    const bool holdsText = kind_ == EntryKind::Node ? field == NLabel || field == NName ||
+                                                          (field >= NExtra1 && field <= NExtra4)
+                                                    : field == ELabel;
+    if (!holdsText && TrimmedBytes(value).isEmpty())
+        return true;
     text_[size_t(field)].assign(value.data(), size_t(value.size()));
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
@@ -123,17 +122,6 @@ void EntryTexts::takeUnset(QByteArrayView name, QByteArrayView value, qsizetype 
     const int field = fieldOf(name);
     if (field >= 0 && !set_[size_t(field)])
         take(name, value, line);
-}
-
-std::optional<int32_t> ColourOfText(QByteArrayView text)
-{
-    const QByteArrayView t = TrimmedBytes(text);
-    if (t.isEmpty() || (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+')
-        return std::nullopt;
-    const QColor c = QColor::fromString(QLatin1StringView(t.data(), t.size()));
-    if (!c.isValid())
-        return std::nullopt;
-    return int32_t(uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
 }
 
 EntryBuilder::EntryBuilder(const QString& file, ImportedDrawing& drawing, ImportNotes& notes)
@@ -158,7 +146,11 @@ Result EntryBuilder::roomForNode(qsizetype line) const
 Result EntryBuilder::roomForEdge(bool twoLines, qsizetype line) const
 {
     if (drawing_.lines.size() + (twoLines ? 2 : 1) > size_t(kMaxEntries))
-        return ImportRefusal(file_, line, QStringLiteral("a drawing holds at most 32767 lines"));
+        return ImportRefusal(file_, line,
+                             twoLines || undirectedNoted_
+                                 ? QStringLiteral("a drawing holds at most 32767 lines, and each "
+                                                  "undirected edge gives one line each way")
+                                 : QStringLiteral("a drawing holds at most 32767 lines"));
     return {};
 }
 
@@ -169,7 +161,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         return ImportRefusal(file_, line, QStringLiteral("a node has no id"));
     if (Result r = roomForNode(line); !r)
         return r;
-    const Fields f(v, file_, QStringLiteral("node \"%1\"").arg(ShownText(id)));
+    const Fields f(v, file_, notes_, QStringLiteral("node \"%1\"").arg(ShownText(id)));
     ImportedNode node;
     node.id = kept(id);
     node.line = line;
@@ -199,10 +191,8 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
           std::pair{NFillStyle, &r.FillStyle}})
         if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
             return e;
-    if (Result e = f.colour(NColor, r.Color); !e)
-        return e;
-    if (Result e = f.colour(NFillColor, r.FillColor); !e)
-        return e;
+    const bool lineColour = f.colour(NColor, r.Color);
+    const bool fillColour = f.colour(NFillColor, r.FillColor);
     if (!v.text(NRadius)) {
         std::optional<double> size;
         if (Result e = f.number(NSize, size); !e)
@@ -219,9 +209,9 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
             r.Radius = int16_t(std::max(1.0, radius));
         }
     }
-    if (!v.text(NColor) && markup.colour)
+    if (!lineColour && markup.colour)
         r.Color = *markup.colour;
-    if (!v.text(NFillColor)) {
+    if (!fillColour) {
         bool filled = false;
         if (v.text(NRed) || v.text(NGreen) || v.text(NBlue)) {
             int32_t rgb[3] = {0, 0, 0};
@@ -263,7 +253,7 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     if (Result r = roomForEdge(!directed && !loop, line); !r)
         return r;
     const Fields f(
-        v, file_,
+        v, file_, notes_,
         QStringLiteral("the edge from \"%1\" to \"%2\"").arg(ShownText(from), ShownText(to)));
     LineRecord r = DefaultLine();
     ImportedLine edge;
@@ -276,9 +266,7 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
         if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
             return e;
     edge.numberGiven = v.text(ENum) != nullptr;
-    if (Result e = f.colour(EColor, r.Color); !e)
-        return e;
-    if (!v.text(EColor) && markup.colour)
+    if (!f.colour(EColor, r.Color) && markup.colour)
         r.Color = *markup.colour;
     std::optional<double> weight;
     if (Result e = f.number(EWeight, weight); !e)
@@ -294,6 +282,10 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     if (joined && joinedEdges_++ == 0) {
         firstJoinedLine_ = line;
         firstJoined_ = r.Label;
+    }
+    if (!v.text(EWeight) && HasNoLength(r.Label) && unweighedEdges_++ == 0) {
+        firstUnweighedLine_ = line;
+        firstUnweighed_ = r.Label;
     }
     if (!directed) {
         if (!undirectedNoted_) {
@@ -316,6 +308,9 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
 
 void EntryBuilder::finish()
 {
+    if (unweighedEdges_ > 0)
+        notes_.add(file_, firstUnweighedLine_,
+                   NoLengthNote(unweighedEdges_, "edge", firstUnweighed_));
     if (joinedEdges_ > 0)
         notes_.add(file_, firstJoinedLine_,
                    QStringLiteral("%1 a weight and a label that is not that number: the line's "

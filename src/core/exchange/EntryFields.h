@@ -109,7 +109,8 @@ public:
     // count of lines an edge would add.
     Result roomForNode(qsizetype line) const;
     Result roomForEdge(bool twoLines, qsizetype line) const;
-    // The notes every file ends with: the edges whose weight joined their label.
+    // The notes every file ends with: the edges whose weight joined their label, and those that
+    // no number gives a length.
     void finish();
 
     const QString& file() const { return file_; }
@@ -125,7 +126,7 @@ private:
     qsizetype joinedEdges_ = 0;
     qsizetype firstJoinedLine_ = 0;
     QString firstJoined_;
+    qsizetype unweighedEdges_ = 0; // edges without a weight whose label gives no length
+    qsizetype firstUnweighedLine_ = 0;
+    QString firstUnweighed_;
 };
-
-// "#RRGGBB" or "#RGB" or a colour name ("red"), as a record keeps it: red in the low byte.
-std::optional<int32_t> ColourOfText(QByteArrayView text);

@@ -53,6 +53,21 @@ QString FirstTextUnfitForXml(const GraphModel& model);
 QString LineLabelWithWeight(std::optional<QByteArrayView> label,
                             std::optional<QByteArrayView> weight, bool& joined);
 
+// A colour field as programs write it: the file's 32-bit value as a whole number (red in the low
+// byte), "#RRGGBB", "#RGB" or an SVG colour name ("green", any case); nullopt for anything else,
+// which a reader leaves out with ColourLeftOut as its note. White space around it is ignored.
+std::optional<int32_t> ColourFieldValue(QByteArrayView text);
+// "ignored the node color "teal-ish": a colour is ...": owner is what the field belongs to
+// ("node", "edge", "line").
+QString ColourLeftOut(const char* owner, const char* field, QByteArrayView text);
+
+// The note of the lines that no number gives a length to: no weight, and a label that does not
+// begin with one (the first of them quoted, or said to have none). The analysis counts each as 0,
+// where a graph library counts an edge without a weight as 1. entries: "edge" or "row".
+QString NoLengthNote(qsizetype count, const char* entries, const QString& firstLabel);
+// Whether a line of this label, given no weight, has no number for the analysis to count.
+bool HasNoLength(const QString& label);
+
 // The node and line a drawing gets from a file that does not say: what the program gives a
 // node or line drawn on a fresh canvas.
 NodeRecord DefaultNode();

@@ -2,12 +2,15 @@
 
 #include "exchange/CsvTables.h"
 #include "exchange/GexfReader.h"
+#include "exchange/GmlReader.h"
+#include "exchange/GmlWriter.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/GraphMLWriter.h"
 #include "exchange/NodeLinkReader.h"
+#include "exchange/PajekReader.h"
 #include "model/ByteText.h"
+#include "model/FileName.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -47,6 +50,12 @@ Result ReadCsvAlone(const QByteArray& bytes, const QString& file, ImportedDrawin
     return ReadCsvTable(bytes, file, drawing, notes);
 }
 
+bool WriteGml(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
+{
+    bytes = {GmlDocument(source.model)};
+    return true;
+}
+
 bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
 {
     bytes = {CsvNodesTable(source.model), CsvLinesTable(source.model)};
@@ -64,7 +73,7 @@ ExchangeFormat CsvFormat()
 // A .json that is not GeoJSON: GeoJSON names its type (a feature, a collection of them or a
 // geometry) or holds features, a geometry or coordinates near its start. A file that is not
 // there yet is GeoJSON's, which export writes.
-bool ClaimsNodeLink(QByteArrayView head)
+bool ClaimsNodeLink(QStringView, QByteArrayView head)
 {
     if (TrimmedBytes(head).isEmpty())
         return false;
@@ -74,6 +83,21 @@ bool ClaimsNodeLink(QByteArrayView head)
         if (head.indexOf(QByteArrayView(mark)) >= 0)
             return false;
     return true;
+}
+
+// A .gml that is not the geography kind's XML: Graph Modelling Language text, or nothing that
+// import reads; none yet is the GML that export writes.
+bool ClaimsGml(QStringView, QByteArrayView head)
+{
+    return TrimmedBytes(head).isEmpty() || IsGraphModellingText(head);
+}
+
+ExchangeFormat GmlFormat()
+{
+    ExchangeFormat f{"gml",    "GML", {"gml", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGml>,
+                     &WriteGml};
+    f.claims = &ClaimsGml;
+    return f;
 }
 
 ExchangeFormat NodeLinkFormat()
@@ -95,6 +119,8 @@ const ExchangeFormat kGraphFormats[] = {
     CsvFormat(),
     {"gexf", "GEXF", {"gexf", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGexf>},
     NodeLinkFormat(),
+    GmlFormat(),
+    {"pajek", "Pajek", {"net", nullptr}, 0, &OneFile, &ReadOneFile<&ReadPajek>},
 };
 
 } // namespace
@@ -112,6 +138,15 @@ bool ExchangeFormat::hasExtension(QStringView suffix) const
 }
 
 QStringList OneFile(const QString& path) { return {path}; }
+
+bool LooksLikeXml(QByteArrayView head)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    else if (head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE"))
+        return true; // UTF-16, which only the XML formats are in
+    return TrimmedBytes(head).startsWith('<');
+}
 
 std::span<const ExchangeFormat> GraphFormats() { return kGraphFormats; }
 
@@ -141,11 +176,9 @@ const ExchangeFormat* FormatTable::forPath(const QString& path) const
             continue;
         if (!format->claims)
             return format;
-        if (!head) {
-            QFile file(path);
-            head = file.open(QIODevice::ReadOnly) ? file.read(kClaimBytes) : QByteArray();
-        }
-        if (format->claims(*head))
+        if (!head)
+            head = FileHead(path, kClaimBytes);
+        if (format->claims(suffix, *head))
             return format;
     }
     return nullptr;

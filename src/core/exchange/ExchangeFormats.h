@@ -64,9 +64,10 @@ struct ExchangeFormat {
     using RouteSaver = Result (*)(const std::vector<GisRoute>& routes, const QString& out,
                                   const GisPlacement& placement, QStringList& notes);
     using Extensions = QStringList (*)();
-    // Whether a file of one of the format's extensions is in it, by the first bytes of the file
-    // (kClaimBytes at most), where two formats share an extension.
-    using Claims = bool (*)(QByteArrayView head);
+    // Whether a file of one of the format's extensions (suffix, as the path has it) is in it, by
+    // the first bytes of the file (kClaimBytes at most; none when there is no file yet), where
+    // two formats share an extension.
+    using Claims = bool (*)(QStringView suffix, QByteArrayView head);
 
     // Reads a lines table alone (an edge list, its nodes named by its ends), for a format whose
     // files are a nodes table and a lines table in that order.
@@ -104,6 +105,9 @@ QStringList OneFile(const QString& path);
 
 // How much of a file forPath reads to tell formats of one extension apart.
 inline constexpr qsizetype kClaimBytes = 64 * 1024;
+
+// True for bytes that begin as an XML document does (past a byte order mark and white space).
+bool LooksLikeXml(QByteArrayView head);
 
 // The formats that carry the graph itself, field for field: GraphML, the CSV pair, GeoJSON.
 std::span<const ExchangeFormat> GraphFormats();

@@ -3,6 +3,7 @@
 #include "exchange/GexfReader.h"
 
 #include "exchange/EntryFields.h"
+#include "exchange/ExchangeFields.h"
 #include "exchange/ExpatParse.h"
 #include "model/ByteText.h"
 
@@ -295,7 +296,7 @@ void Reader::startViz(QByteArrayView local, const char** atts)
     } else if (SameBytes(local, "color")) {
         std::optional<int32_t> rgb;
         if (const char* hex = AttributeOf(atts, "hex")) {
-            rgb = ColourOfText(QByteArrayView(hex));
+            rgb = ColourFieldValue(QByteArrayView(hex));
         } else {
             int32_t c[3] = {0, 0, 0};
             bool whole = true;

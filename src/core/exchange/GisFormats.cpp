@@ -50,9 +50,16 @@ constexpr ExchangeFormat GisEntry(const char* name, const char* title,
     return f;
 }
 
+// A .gml of the geography kind is XML; the other kind is the graph formats'.
+bool ClaimsGisFile(QStringView suffix, QByteArrayView head)
+{
+    return suffix.compare(QLatin1String("gml"), Qt::CaseInsensitive) != 0 || LooksLikeXml(head);
+}
+
 constexpr ExchangeFormat AnyGisEntry()
 {
     ExchangeFormat f{"gis", "GIS", {nullptr, nullptr}, 0, &OneFile};
+    f.claims = &ClaimsGisFile;
     f.load = &ImportGis;
     f.sources = &GisSourceFiles;
     f.moreExtensions = &OtherGisExtensions;

@@ -1,5 +1,7 @@
 #include "formats/Formats.h"
 
+#include "dot/DotFormat.h"
+
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
 #include "streets/StreetFormat.h"
@@ -49,7 +51,8 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), StreetFormats(), GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), StreetFormats(),
+                                   GisFormats()};
     return table;
 }
 

@@ -2,7 +2,10 @@
 
 #include "model/ByteText.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -62,4 +65,24 @@ bool FileNameIsTaken(const QString& name)
     struct stat st {
     };
     return ::lstat(FileNameBytes(name).constData(), &st) == 0;
+}
+
+QByteArray FileHead(const QString& name, qsizetype bytes)
+{
+    const int fd = ::open(FileNameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray head(bytes, '\0');
+    qsizetype got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::read(fd, head.data() + got, size_t(bytes - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    head.truncate(got);
+    return head;
 }

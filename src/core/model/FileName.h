@@ -19,3 +19,6 @@ QString ShownFileName(const QString& name);
 
 // True when something (a file, a folder, a link, even one that leads nowhere) has this name.
 bool FileNameIsTaken(const QString& name);
+
+// Up to bytes bytes from the start of the file; empty when it cannot be read.
+QByteArray FileHead(const QString& name, qsizetype bytes);

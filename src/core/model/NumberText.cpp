@@ -1,5 +1,8 @@
 #include "model/NumberText.h"
 
+#include "model/ByteText.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -234,4 +237,54 @@ QString TrimSpaces(const QString& text)
     while (end > begin && text[end - 1] == u' ')
         --end;
     return text.mid(begin, end - begin);
+}
+
+FieldNumber ReadFieldNumber(QByteArrayView text)
+{
+    const QByteArrayView trimmed = TrimmedBytes(text);
+    if (trimmed.isEmpty())
+        return {};
+    if (const std::optional<double> value = PositionNumber(trimmed))
+        return {FieldNumber::Number, *value};
+    return {IsBeyondRange(trimmed) ? FieldNumber::OutOfRange : FieldNumber::NotANumber, 0};
+}
+
+FieldInteger ReadFieldInteger(QByteArrayView text, int64_t lo, int64_t hi)
+{
+    if (const std::optional<int64_t> whole = PlainInteger(text);
+        whole && *whole >= lo && *whole <= hi)
+        return {FieldNumber::Number, int32_t(*whole)};
+    const FieldNumber number = ReadFieldNumber(text);
+    if (!number)
+        return {number.kind, 0};
+    if (const std::optional<int32_t> value = FitInteger(number.value, lo, hi))
+        return {FieldNumber::Number, *value};
+    return {FieldNumber::OutOfRange, 0};
+}
+
+QString DecimalCommaHint(QByteArrayView text)
+{
+    if (!text.contains(','))
+        return {};
+    std::string pointed(text.data(), size_t(text.size()));
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return PositionNumber(pointed) ? QStringLiteral(" (a decimal comma? numbers need a point)")
+                                   : QString();
+}
+
+QString FieldNumberFault(QByteArrayView text)
+{
+    if (IsBeyondRange(text))
+        return QStringLiteral("a number out of range");
+    return QStringLiteral("not a number") + DecimalCommaHint(text);
+}
+
+QString FieldIntegerFault(QByteArrayView text, int64_t lo, int64_t hi)
+{
+    if (IsBeyondRange(text))
+        return QStringLiteral("a number out of range (a whole number from %1 to %2 is needed)")
+            .arg(lo)
+            .arg(hi);
+    return QStringLiteral("not a whole number from %1 to %2").arg(lo).arg(hi) +
+           DecimalCommaHint(text);
 }

@@ -112,5 +112,42 @@ QString FormatHashZeroDotHashHash(double value, const QLocale& locale = QLocale:
 // in single precision; 0 when the label does not start with a number.
 float LineWeightFromLabel(const QString& label);
 
+// What a field that holds a number says, in a file that another program wrote (a cell of a
+// table, the data of a document): one rule for every reader, so that one text gives one outcome
+// wherever it stands. Nothing but white space is an absent value; anything else is the whole
+// text, white space around it allowed, as one finite decimal number with a point: "12,5", "abc",
+// "nan" and "inf" are not numbers, "1e400" is one out of range.
+struct FieldNumber {
+    enum Kind { Absent, Number, NotANumber, OutOfRange };
+    Kind kind = Absent;
+    double value = 0;
+
+    explicit operator bool() const { return kind == Number; }
+    bool refused() const { return kind == NotANumber || kind == OutOfRange; }
+};
+FieldNumber ReadFieldNumber(QByteArrayView text);
+// The same rule for a whole-number field: a number within [lo, hi] after rounding halves to
+// even, else out of range.
+struct FieldInteger {
+    FieldNumber::Kind kind = FieldNumber::Absent;
+    int32_t value = 0;
+
+    explicit operator bool() const { return kind == FieldNumber::Number; }
+    bool refused() const
+    {
+        return kind == FieldNumber::NotANumber || kind == FieldNumber::OutOfRange;
+    }
+};
+FieldInteger ReadFieldInteger(QByteArrayView text, int64_t lo, int64_t hi);
+
+// What a refusal says of a field's text that the rule refused, after the quoted text: "not a
+// number", or "a number out of range" for one beyond a double; for a whole-number field "not a
+// whole number from lo to hi", or "a number out of range (a whole number from lo to hi is
+// needed)". A text that would be a
+// number with its commas read as points gets the hint " (a decimal comma? numbers need a point)".
+QString FieldNumberFault(QByteArrayView text);
+QString FieldIntegerFault(QByteArrayView text, int64_t lo, int64_t hi);
+QString DecimalCommaHint(QByteArrayView text);
+
 // Leading and trailing spaces removed (spaces only; tabs and other blanks stay).
 QString TrimSpaces(const QString& text);

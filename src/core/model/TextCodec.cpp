@@ -62,6 +62,26 @@ FileTextCodec::FileTextCodec()
 {
 }
 
+qsizetype FirstLoneSurrogate(QByteArrayView utf16, bool bigEndian)
+{
+    const auto unit = [&](qsizetype i) {
+        const auto first = uchar(utf16[i]), second = uchar(utf16[i + 1]);
+        return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    };
+    const qsizetype end = utf16.size() & ~qsizetype(1);
+    for (qsizetype i = 0; i < end; i += 2) {
+        const char16_t u = unit(i);
+        if (QChar::isLowSurrogate(u))
+            return i;
+        if (!QChar::isHighSurrogate(u))
+            continue;
+        if (i + 2 >= end || !QChar::isLowSurrogate(unit(i + 2)))
+            return i;
+        i += 2; // the pair's low half
+    }
+    return -1;
+}
+
 bool IsAscii(QByteArrayView bytes)
 {
     for (char c : bytes)

@@ -33,6 +33,12 @@ private:
     bool failed = false;
 };
 
+// The offset of the first 16-bit unit of UTF-16 text (its units' bytes in the order given) that
+// is half of a surrogate pair alone, or -1 when there is none: such a unit is no character, and
+// decoders that pair a high half with whatever follows it would read a character that is not
+// there. An odd byte at the end is not a unit.
+qsizetype FirstLoneSurrogate(QByteArrayView utf16, bool bigEndian);
+
 bool IsAscii(QByteArrayView bytes);
 bool IsAscii(QStringView text);
 

@@ -15,10 +15,12 @@ class PositionCrs
 public:
     PositionCrs();
     ~PositionCrs();
-    // False, with the reason, when PROJ does not know the system.
+    // False, with the reason, when PROJ does not know the system or the osm module that brings
+    // PROJ cannot be loaded.
     bool open(const QString& crs, QString& error,
               const QString& target = QStringLiteral("EPSG:4326"));
     // False when a position cannot be brought over (outside the system's area of use, say).
+    // Without a system opened, positions stay as they are.
     bool toLonLat(StreetPoint& p) const;
 
 private:

@@ -142,6 +142,12 @@ DatasetPtr OpenVectorSource(const QString& path, QString& reason)
         }
         return ds;
     }
+    if (!driver) {
+        reason = QStringLiteral("it is in none of the vector formats read here (GeoPackage, "
+                                "Shapefile, GeoJSON, FlatGeobuf, GML, KML, OpenStreetMap, GPX, "
+                                "SQLite, CSV)");
+        return {};
+    }
     DatasetPtr ds(GDALDataset::Open(name.constData(), flags, kReadDrivers, nullptr));
     if (!ds)
         reason = QStringLiteral("GDAL cannot read it as a vector source (%1)")

@@ -332,6 +332,15 @@ QString Decimal(double v, double step)
     return text;
 }
 
+// A distance rounded up to two significant digits, so that a snap of it joins what lies at it.
+QString RoundedUp(double v)
+{
+    if (!(v > 0) || !std::isfinite(v))
+        return QStringLiteral("0");
+    const double step = std::pow(10.0, std::floor(std::log10(v)) - 1);
+    return QString::number(std::ceil(v / step * (1 - 1e-12)) * step, 'g', 3);
+}
+
 // The export's limits for --scale, which a fit must keep to for its note to be usable.
 constexpr double kMinScale = 1e-9, kMaxScale = 1e9;
 
@@ -652,7 +661,9 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
                 .arg(layerName,
                      features == 0 ? QStringLiteral("it has no features")
                      : lines.empty()
-                         ? QStringLiteral("none of its %1 features is a line").arg(features)
+                         ? (features == 1
+                                ? QStringLiteral("its one feature is no line")
+                                : QStringLiteral("none of its %1 features is a line").arg(features))
                          : QStringLiteral("no piece of its lines joins two nodes "
                                           "(each returns to its start, or --snap "
                                           "joins its ends)")));
@@ -695,12 +706,13 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
         for (GisPoint& p : shown)
             p = network.plane(p);
     const QString planeName = geographic ? place.planeText : CrsName(place.crs.get());
-    const QString units =
-        geographic ? QStringLiteral("metres")
-        : place.crs
-            ? QStringLiteral("the units of %1")
-                  .arg(planeName.isEmpty() ? QString::fromUtf8(place.crs->GetName()) : planeName)
-            : QStringLiteral("the layer's units");
+    // The unit of the plane's coordinates, as a message names a distance in it.
+    const char* unitName = nullptr;
+    if (place.crs && !geographic)
+        place.crs->GetLinearUnits(&unitName);
+    const QString units = geographic ? QStringLiteral("m")
+                          : unitName ? QString::fromUtf8(unitName)
+                                     : QStringLiteral("units");
     const FitWindow window = options.fit.value_or(FitWindow{-32768, -32768, 32767, 32767});
     const std::optional<FitTransform> fitted = FitInto(shown, window);
     if (!fitted)
@@ -732,7 +744,7 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
             return ImportRefusal(
                 path, 0,
                 QStringLiteral("nodes %1 and %2 of the layer \"%3\", at (%4, %5) and (%6, %7), "
-                               "lie %8 %9 apart, closer than one drawing unit (%10) %11: "
+                               "lie %8 %9 apart, closer than one drawing unit (%10 %9) %11: "
                                "--snap %12 joins them")
                     .arg(it->second + 1)
                     .arg(i + 1)
@@ -741,7 +753,7 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
                          options.fit ? QStringLiteral("in the --fit window (a larger one keeps "
                                                       "them apart)")
                                      : QStringLiteral("even in the largest window"),
-                         QString::number(apart * 1.01, 'g', 2)));
+                         RoundedUp(apart)));
         }
         drawing.nodes.push_back(node);
         NodeRecord record = DefaultNode();
@@ -786,14 +798,12 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
                                                            "--source-crs EPSG:4326")
                                           : QStringLiteral(" (--source-crs names its system)")));
     } else if (!geographic) {
-        char* unit = nullptr;
-        const double metres = place.crs->GetLinearUnits(const_cast<const char**>(&unit));
+        const double metres = place.crs->GetLinearUnits(nullptr);
         if (std::abs(metres - 1) > 1e-9)
             notes.add(path, 0,
                       QStringLiteral("the lengths are in the layer's unit, the %1 (%2 m), as "
                                      "--snap is")
-                          .arg(QString::fromUtf8(unit ? unit : "unit"),
-                               QString::number(metres, 'g', 10)));
+                          .arg(units, QString::number(metres, 'g', 10)));
     }
     if (hasZ)
         notes.add(path, 0,

@@ -1,4 +1,4 @@
-#include "gis/GisStreets.h"
+#include "gis/GisStreetLayer.h"
 
 #include "gis/GisGdal.h"
 
@@ -26,7 +26,7 @@ bool IsLines(OGRwkbGeometryType type)
 
 // The line strings of a geometry (curves made linear, collections taken apart), each as a
 // polyline like base; points and surfaces give none. False for a coordinate that is not finite.
-bool AddLines(const OGRGeometry* g, const GisPolyline& base, std::vector<GisPolyline>& out)
+bool AddLines(const OGRGeometry* g, const GisStreetLine& base, std::vector<GisStreetLine>& out)
 {
     if (!g || g->IsEmpty())
         return true;
@@ -46,12 +46,12 @@ bool AddLines(const OGRGeometry* g, const GisPolyline& base, std::vector<GisPoly
     if (!lines || wkbFlatten(lines->getGeometryType()) != wkbMultiLineString)
         return true;
     for (const OGRLineString* part : *lines->toMultiLineString()) {
-        GisPolyline line = base;
+        GisStreetLine line = base;
         for (int i = 0; i < part->getNumPoints(); ++i) {
             const double x = part->getX(i), y = part->getY(i);
             if (!std::isfinite(x) || !std::isfinite(y))
                 return false;
-            line.points.push_back({x, y});
+            line.points.emplace_back(x, y);
         }
         out.push_back(std::move(line));
     }
@@ -60,8 +60,8 @@ bool AddLines(const OGRGeometry* g, const GisPolyline& base, std::vector<GisPoly
 
 } // namespace
 
-Result ReadGisStreets(const QString& path, const GisStreetOptions& options, GisStreetLayer& out,
-                      QStringList& notes)
+Result ReadGisStreetLayer(const QString& path, const GisStreetOptions& options, GisStreetLayer& out,
+                          QStringList& notes)
 {
     QString reason;
     DatasetPtr ds = OpenVectorSource(path, reason);
@@ -114,19 +114,19 @@ Result ReadGisStreets(const QString& path, const GisStreetOptions& options, GisS
     qsizetype unknownOneway = 0;
     layer->ResetReading();
     for (FeaturePtr f(layer->GetNextFeature()); f; f.reset(layer->GetNextFeature())) {
-        GisPolyline base;
+        GisStreetLine base;
         if (oneway >= 0 && f->IsFieldSetAndNotNull(oneway)) {
             const QString v = QString::fromUtf8(f->GetFieldAsString(oneway)).trimmed().toLower();
             if (v == QLatin1String("yes") || v == QLatin1String("1") || v == QLatin1String("true"))
-                base.direction = GisDirection::Forward;
+                base.direction = 1;
             else if (v == QLatin1String("-1"))
-                base.direction = GisDirection::Backward;
+                base.direction = -1;
             else if (v != QLatin1String("no") && v != QLatin1String("0") &&
                      v != QLatin1String("false") && !v.isEmpty())
                 ++unknownOneway;
         }
         if (label >= 0 && f->IsFieldSetAndNotNull(label))
-            base.text = QString::fromUtf8(f->GetFieldAsString(label)).trimmed();
+            base.name = QString::fromUtf8(f->GetFieldAsString(label)).trimmed();
         if (!AddLines(f->GetGeometryRef(), base, out.lines))
             return Refuse(path, QStringLiteral("feature %1 has a coordinate that is not a finite "
                                                "number")

@@ -405,8 +405,6 @@ bool Grow(LayoutWindow& window, double w, double h)
 
 } // namespace
 
-QStringList LayoutNames() { return {QStringLiteral("sfdp")}; }
-
 GraphLayoutResult LayOutGraph(const GraphLayoutInput& input, const LayoutWindow& window)
 {
     GraphLayoutResult result;

@@ -829,8 +829,12 @@ private slots:
                      },
                      got),
                  expected);
-        if (!expected.startsWith(u'"')) // a refusal's notes are not shown
-            QCOMPARE(got.lines(), notes);
+        // A refusal's notes are not shown; the note of lines without a length is another
+        // test's, and most rows here have no weight.
+        QStringList said = got.lines();
+        said.removeIf([](const QString& note) { return note.contains("neither a weight nor"); });
+        if (!expected.startsWith(u'"'))
+            QCOMPARE(said, notes);
     }
 
     // A lines table alone: its nodes are the ends as they first come, labelled by their ids,
@@ -847,14 +851,23 @@ private slots:
         QTest::newRow("networkx through pandas")
             << QByteArray("source,target,weight\n北山,渡口,11.4\n渡口,南桥,13.2\n北山,南桥,7.0\n"
                           "南桥,\"X, Y\",\n")
-            << "北山 渡口 南桥 X, Y | 1-2:11.4 2-3:13.2 1-3:7.0 3-4:" << QStringList();
+            << "北山 渡口 南桥 X, Y | 1-2:11.4 2-3:13.2 1-3:7.0 3-4:"
+            << QStringList{"Note: \"edges.csv\", line 5: 1 row has neither a weight nor a label "
+                           "that begins with a number (the first has no label): each is a line "
+                           "of length 0, where graph libraries count 1."};
         QTest::newRow("numbers stay numbers, each labelled as written")
             << QByteArray("from,to\r\n5,9\r\n9,5\r\n07,5\r\n,,\r\n7,7\r\n")
-            << "5 9 07 | 1-2: 2-1: 3-1: 3-3:" << QStringList();
+            << "5 9 07 | 1-2: 2-1: 3-1: 3-3:"
+            << QStringList{"Note: \"edges.csv\", line 2: 4 rows have neither a weight nor a label "
+                           "that begins with a number (the first has no label): each is a line "
+                           "of length 0, where graph libraries count 1."};
         QTest::newRow("semicolons in GB18030")
             << Gb18030(QStringLiteral("Source;Target;label\r\n北山;渡口;桥\r\n"))
             << "北山 渡口 | 1-2:桥"
-            << QStringList{"Note: \"edges.csv\", line 2: read as GB18030: the text is not UTF-8."};
+            << QStringList{"Note: \"edges.csv\", line 2: read as GB18030: the text is not UTF-8.",
+                           "Note: \"edges.csv\", line 2: 1 row has neither a weight nor a label "
+                           "that begins with a number (the first: \"桥\"): each is a line of "
+                           "length 0, where graph libraries count 1."};
         QTest::newRow("an empty end")
             << QByteArray("source,target\nA,\n") << "\"edges.csv\": line 2: the target is empty."
             << QStringList();
@@ -1062,7 +1075,8 @@ private slots:
     {
         const QByteArray doc =
             "<graphml><key id=\"x\" for=\"node\" attr.name=\"x\"/><key id=\"y\" for=\"node\" "
-            "attr.name=\"y\"/><graph>\n<node id=\"a\"><data key=\"x\">1</data><data "
+            "attr.name=\"y\"/><graph edgedefault=\"directed\">\n<node id=\"a\"><data "
+            "key=\"x\">1</data><data "
             "key=\"y\">2</data>\n"
             "<data key=\"k&amp;1\"><nested at=\"&lt;" +
             QByteArray(4096, 'v') + "&gt;\" more=\"&amp;" + QByteArray(4096, 'w') +
@@ -1090,7 +1104,7 @@ private slots:
             doc += "<key id=\"" + id(i) + "\" for=\"node\" attr.name=\"a" + QByteArray::number(i) +
                    "\"/>\n";
         doc += "<key id=\"x\" attr.name=\"x\"/><key id=\"y\" attr.name=\"y\"/><key id=\"l\" "
-               "attr.name=\"label\"/>\n<graph><node id=\"a\">";
+               "attr.name=\"label\"/>\n<graph edgedefault=\"directed\"><node id=\"a\">";
         for (int i = keys - 1; i >= 0; --i)
             doc += "<data key=\"" + id(i) + "\">v</data>";
         doc += "<data key=\"y\">2</data><data key=\"l\">L</data><data key=\"x\">1</data></node>"

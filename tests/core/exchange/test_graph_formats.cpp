@@ -1,11 +1,14 @@
-// The graph formats of graph editors and graph libraries: GEXF and node-link JSON, as networkx
-// and D3 write them; their markup, their attribute names, the weight rule, and the refusals
-// that name the file and the line or the entry.
+// The graph formats of graph editors and graph libraries: GEXF, node-link JSON, DOT, GML and
+// Pajek, as networkx, D3, igraph and Graphviz write them; their markup, their attribute names, the
+// weight rule, and the refusals that name the file and the line or the entry.
 #include "support/ExchangeFixture.h"
 
+#include "dot/DotFormat.h"
 #include "exchange/GexfReader.h"
+#include "exchange/GmlReader.h"
 #include "exchange/ImportedDrawing.h"
 #include "exchange/NodeLinkReader.h"
+#include "exchange/PajekReader.h"
 
 #include <QtTest>
 
@@ -118,49 +121,6 @@ private slots:
         QVERIFY(notes.contains(QLatin1String("each edge became a line each way")));
     }
 
-    void gexfRefusals_data()
-    {
-        QTest::addColumn<QByteArray>("doc");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("not GEXF") << QByteArray("<graphml/>")
-                                  << "line 1: this is not a GEXF document: its root element is "
-                                     "<graphml>, not <gexf>";
-        QTest::newRow("not XML") << QByteArray("<gexf>\n<graph>\n</gexf>")
-                                 << "line 3: this is not a well-formed GEXF document (mismatched "
-                                    "tag)";
-        QTest::newRow("document type")
-            << QByteArray("<!DOCTYPE gexf [<!ENTITY a \"b\">]>\n<gexf/>")
-            << "line 1: this is not a well-formed GEXF document (it declares a document type";
-        QTest::newRow("no graph") << QByteArray("<gexf>\n</gexf>")
-                                  << "line 2: this GEXF document holds no graph";
-        QTest::newRow("half a position")
-            << Gexf("<graph><attributes class=\"node\"><attribute id=\"0\" title=\"x\"/>"
-                    "</attributes>\n<nodes><node id=\"a\"><attvalues><attvalue for=\"0\" "
-                    "value=\"1\"/></attvalues></node></nodes></graph>")
-            << "line 4: node \"a\" has an x but no y";
-        QTest::newRow("a weight that is no number")
-            << Gexf("<graph><nodes><node id=\"a\"/></nodes>\n<edges>\n<edge source=\"a\" "
-                    "target=\"a\" weight=\"heavy\"/></edges></graph>")
-            << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number";
-        QTest::newRow("an edge without its target")
-            << Gexf("<graph><edges>\n<edge source=\"a\"/></edges></graph>")
-            << "line 4: an edge needs both a source and a target";
-        QTest::newRow("a line to no node")
-            << Gexf("<graph><nodes><node id=\"a\"/></nodes><edges>\n<edge source=\"a\" "
-                    "target=\"b\"/></edges></graph>")
-            << "b";
-    }
-    void gexfRefusals()
-    {
-        QFETCH(QByteArray, doc);
-        QFETCH(QString, message);
-        const Read r = ReadAndBuild(&ReadGexf, doc, QStringLiteral("bad.gexf"));
-        QVERIFY(!r.result);
-        QVERIFY2(r.result.message.startsWith(QLatin1String("Cannot import \"bad.gexf\"")),
-                 qPrintable(r.result.message));
-        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
-    }
-
     // networkx's node_link_data: string ids, x and y members, an undirected graph whose links
     // carry weights.
     void nodeLinkFromNetworkx()
@@ -203,38 +163,345 @@ private slots:
         QVERIFY(notes.contains(QLatin1String("ignored the link member \"value\"")));
     }
 
-    void nodeLinkRefusals_data()
+    // Graphviz's attributes: pos with or without its pin, in points; width and height in inches
+    // for the radius; colours by name or #RRGGBB; "\\N" and a missing label are the node's name,
+    // an empty one is empty where the default is another; x and y as igraph writes them.
+    void dotAttributes()
+    {
+        const QByteArray doc = "/* made by hand */\n"
+                               "digraph {\n"
+                               "  node [label=\"\\N\"];\n"
+                               "  a [pos=\"10,20!\", width=0.5, height=1, color=red, "
+                               "fillcolor=\"#00ff00\"];\n"
+                               "  b [pos=\" 30,-4\", label=\"Bee \\N\", shape=box, "
+                               "population=3];\n"
+                               "  c [x=7, y=8, label=\"\", color=\"red:blue\"];\n"
+                               "  a -> b [weight=2, label=\"two\"];\n"
+                               "  b -> c [color=\"#0000FF\", key=k1];\n"
+                               "  subgraph s { c -> a }\n"
+                               "}\n";
+        const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("g.dot"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 3);
+        const NodeRecord& a = r.model.gNArray[1];
+        QCOMPARE(a.Label, QStringLiteral("a"));
+        QCOMPARE(a.Radius, int16_t(18));
+        QCOMPARE(a.Color, 0xFF);
+        QCOMPARE(a.FillColor, 0xFF00);
+        QCOMPARE(a.FillStyle, int16_t(0));
+        QCOMPARE(r.model.gNArray[2].Label, QStringLiteral("Bee b"));
+        QCOMPARE(r.model.gNArray[3].Label, QString());
+        QCOMPARE(a.X, int16_t(10));
+        QCOMPARE(a.Y, int16_t(20));
+        QCOMPARE(r.model.gNArray[3].X, int16_t(7));
+        QCOMPARE(r.model.gLCount, 3);
+        QCOMPARE(r.model.gLArray[1].Label, QStringLiteral("2 two"));
+        QCOMPARE(r.model.gLArray[2].Color, 0xFF0000);
+        QCOMPARE(r.model.gLArray[3].Fnode, int16_t(3)); // in the document's order
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("ignored the node attribute \"population\"")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("ignored the node color \"red:blue\"")));
+        QVERIFY(!notes.contains(QLatin1String("shape")));
+    }
+
+    // Every field of a drawing comes back from its DOT: texts that DOT quotes, empty labels,
+    // colours with high bits, line numbers with gaps.
+    void dotRoundTrip()
+    {
+        const GraphModel m = MixedDrawing();
+        const QByteArray doc = DotDocument(m);
+        const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("m.dot"));
+        QVERIFY2(r.result,
+                 qPrintable(r.result.message + QLatin1Char('\n') + QString::fromUtf8(doc)));
+        QCOMPARE(r.model.gNCount, m.gNCount);
+        for (int i = 1; i <= m.gNCount; ++i)
+            QVERIFY2(r.model.gNArray[size_t(i)] == m.gNArray[size_t(i)],
+                     qPrintable(QString::number(i)));
+        QCOMPARE(r.model.gLCount, m.gLCount);
+        for (int i = 1; i <= m.gLCount; ++i)
+            QVERIFY2(r.model.gLArray[size_t(i)] == m.gLArray[size_t(i)],
+                     qPrintable(QString::number(i)));
+    }
+
+    // The positions, sizes and colours in graphics where x and y are not given, &-escapes,
+    // comments, keys in any case, lists without a field and later graphs noted.
+    void gmlAttributes()
+    {
+        const QByteArray doc =
+            "# a comment\n"
+            "Creator \"by hand\"\n"
+            "graph [\n"
+            "  directed 1\n"
+            "  node [ id 1 Label \"A &amp; &#21271;\" graphics [ x 10 y 20 w 8 "
+            "H 12 fill \"#FF0000\" outline \"#0000ff\" Line [ point [ x 1 ] ] ] ]\n"
+            "  node [ id 2 x 30 y 40 graphics [ x 0 y 0 ] style [ a 1 ] ]\n"
+            "  edge [ source 1 target 2 weight 3.5 label \"main\"\n"
+            "         graphics [ fill \"#00FF00\" ] ]\n"
+            "]\n"
+            "graph [ node [ id 9 ] ]\n";
+        const Read r = ReadAndBuild(&ReadGml, doc, QStringLiteral("g.gml"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 2);
+        const NodeRecord& a = r.model.gNArray[1];
+        QCOMPARE(a.Label, QStringLiteral("A & 北"));
+        QCOMPARE(a.X, int16_t(10));
+        QCOMPARE(a.Radius, int16_t(4));
+        QCOMPARE(a.FillColor, 0xFF);
+        QCOMPARE(a.FillStyle, int16_t(0));
+        QCOMPARE(a.Color, 0xFF0000);
+        QCOMPARE(r.model.gNArray[2].X, int16_t(30)); // x and y win over graphics
+        QCOMPARE(r.model.gLCount, 1);                // directed
+        QCOMPARE(r.model.gLArray[1].Label, QStringLiteral("3.5 main"));
+        QCOMPARE(r.model.gLArray[1].Color, 0xFF00);
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("line 6: ignored the node list \"style\"")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("line 10: ignored every graph after the first")));
+    }
+
+    // Text in the format's own ISO-8859-1 is read as such.
+    void gmlLatin1()
+    {
+        const Read r = ReadAndBuild(&ReadGml, "graph [ node [ id 1 label \"Z\xFCrich\" ] ]",
+                                    QStringLiteral("g.gml"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNArray[1].Label, QStringLiteral("Zürich"));
+        QVERIFY(r.notes.join(u'\n').contains(QLatin1String("read as ISO-8859-1")));
+    }
+
+    // Vertices not listed are nodes of their number; quoted labels with spaces; Pajek's label
+    // and colour keys and networkx's pairs; arcs and edges in one file, and the list forms.
+    void pajekSections()
+    {
+        const QByteArray doc = "% made by hand\r\n"
+                               "*Network towns\r\n"
+                               "*Vertices 4\r\n"
+                               "1 \"North Gate\" 0.1 0.2 0.5 ellipse ic Red radius 7\r\n"
+                               "3 c 0.5 0.5 box x_fact 2 population 12\r\n"
+                               "*Arcs\r\n"
+                               "1 3 2.5 l \"ring\" c Blue\r\n"
+                               "*Edges\r\n"
+                               "3 4\r\n"
+                               "*Arcslist\r\n"
+                               "2 1 3 4\r\n"
+                               "*Partition p\r\n"
+                               "1\r\n";
+        const Read r = ReadAndBuild(&ReadPajek, doc, QStringLiteral("g.net"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 4);
+        QCOMPARE(r.model.gNArray[1].Label, QStringLiteral("North Gate"));
+        QCOMPARE(r.model.gNArray[1].Radius, int16_t(7));
+        QCOMPARE(r.model.gNArray[1].FillColor, 0xFF);
+        QCOMPARE(r.model.gNArray[2].Label, QStringLiteral("2"));
+        QCOMPARE(r.model.gNArray[4].Label, QStringLiteral("4"));
+        QCOMPARE(r.model.gLCount, 1 + 2 + 3);
+        QCOMPARE(r.model.gLArray[1].Label, QStringLiteral("2.5 ring"));
+        QCOMPARE(r.model.gLArray[1].Color, 0xFF0000);
+        QCOMPARE(r.model.gLArray[4].Fnode, int16_t(2));
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("line 5: ignored the vertex key \"population\"")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("line 12: ignored the section *Partition")));
+        QVERIFY(!notes.contains(QLatin1String("x_fact")));
+    }
+
+    // Every reader refuses with the file, the line or the entry and the reason, twice alike (no
+    // state is left from one document to the next), and reads the next document as if alone.
+    void refusals_data()
     {
         QTest::addColumn<QByteArray>("doc");
         QTest::addColumn<QString>("message");
-        QTest::newRow("syntax") << QByteArray("{\"nodes\": [\n{\"id\": 1,}\n]}")
-                                << "line 2: this is not well-formed JSON";
-        QTest::newRow("no nodes") << QByteArray("[1, 2]") << "it is no JSON object";
-        QTest::newRow("nodes not an array")
-            << QByteArray(R"({"nodes": {}})") << "it has no array \"nodes\"";
-        QTest::newRow("a node that is no object") << QByteArray(R"({"nodes": [{"id": "a"}, 7]})")
-                                                  << "entry 2 of \"nodes\" is not an "
-                                                     "object";
-        QTest::newRow("an id that is an object")
-            << QByteArray(R"({"nodes": [{"id": {}}]})")
-            << "the id of entry 1 of \"nodes\" is not a text or a number";
-        QTest::newRow("a link without a target")
-            << QByteArray(R"({"nodes": [{"id": "a"}], "links": [{"source": "a"}]})")
-            << "the target of entry 1 of \"links\" is not a node's id";
-        QTest::newRow("a radius beyond a radius")
-            << QByteArray(R"({"nodes": [{"id": "a", "radius": 1e6}]})")
-            << "the radius of node \"a\" is \"1000000\", not a whole number from -32768 to 32767";
-        QTest::newRow("a position that is no number")
-            << QByteArray(R"({"nodes": [{"id": "a", "x": "left", "y": 1}]})")
-            << "the x of node \"a\" is \"left\", not a number";
+        QTest::addColumn<QString>("format");
+        gexfRefusalRows();
+        nodeLinkRefusalRows();
+        dotRefusalRows();
+        gmlRefusalRows();
+        pajekRefusalRows();
     }
-    void nodeLinkRefusals()
+    void refusals()
     {
         QFETCH(QByteArray, doc);
         QFETCH(QString, message);
-        const Read r = ReadAndBuild(&ReadNodeLink, doc, QStringLiteral("bad.json"));
-        QVERIFY(!r.result);
-        QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+        QFETCH(QString, format);
+        const struct {
+            const char* format;
+            ReadFn read;
+            QByteArray next;
+        } readers[] = {
+            {"gexf", &ReadGexf, Gexf("<graph><nodes><node id=\"z\"/></nodes></graph>")},
+            {"json", &ReadNodeLink, R"({"nodes": [{"id": "z"}]})"},
+            {"dot", &ReadDot, "graph {\n z\n}\n"},
+            {"gml", &ReadGml, "graph [ node [ id 1 label \"z\" ] ]"},
+            {"net", &ReadPajek, "*Vertices 1\n1 z\n"},
+        };
+        for (const auto& reader : readers) {
+            if (format != QLatin1String(reader.format))
+                continue;
+            const QString file = QStringLiteral("bad.") + format;
+            for (int twice = 0; twice < 2; ++twice) {
+                const Read r = ReadAndBuild(reader.read, doc, file);
+                QVERIFY(!r.result);
+                QVERIFY2(
+                    r.result.message.startsWith(QStringLiteral("Cannot import \"%1\"").arg(file)),
+                    qPrintable(r.result.message));
+                QVERIFY2(r.result.message.contains(message), qPrintable(r.result.message));
+            }
+            const Read next = ReadAndBuild(reader.read, reader.next, QStringLiteral("next"));
+            QVERIFY2(next.result, qPrintable(next.result.message));
+            QCOMPARE(next.model.gNCount, 1);
+            QCOMPARE(next.model.gNArray[1].Label, QStringLiteral("z"));
+        }
+    }
+
+private:
+    static void gexfRefusalRows()
+    {
+        QTest::newRow("not GEXF") << QByteArray("<graphml/>")
+                                  << "line 1: this is not a GEXF document: its root element is "
+                                     "<graphml>, not <gexf>"
+                                  << QStringLiteral("gexf");
+        QTest::newRow("not XML") << QByteArray("<gexf>\n<graph>\n</gexf>")
+                                 << "line 3: this is not a well-formed GEXF document (mismatched "
+                                    "tag)"
+                                 << QStringLiteral("gexf");
+        QTest::newRow("document type")
+            << QByteArray("<!DOCTYPE gexf [<!ENTITY a \"b\">]>\n<gexf/>")
+            << "line 1: this is not a well-formed GEXF document (it declares a document type"
+            << QStringLiteral("gexf");
+        QTest::newRow("no graph") << QByteArray("<gexf>\n</gexf>")
+                                  << "line 2: this GEXF document holds no graph"
+                                  << QStringLiteral("gexf");
+        QTest::newRow("half a position")
+            << Gexf("<graph><attributes class=\"node\"><attribute id=\"0\" title=\"x\"/>"
+                    "</attributes>\n<nodes><node id=\"a\"><attvalues><attvalue for=\"0\" "
+                    "value=\"1\"/></attvalues></node></nodes></graph>")
+            << "line 4: node \"a\" has an x but no y" << QStringLiteral("gexf");
+        QTest::newRow("a weight that is no number")
+            << Gexf("<graph><nodes><node id=\"a\"/></nodes>\n<edges>\n<edge source=\"a\" "
+                    "target=\"a\" weight=\"heavy\"/></edges></graph>")
+            << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number"
+            << QStringLiteral("gexf");
+        QTest::newRow("an edge without its target")
+            << Gexf("<graph><edges>\n<edge source=\"a\"/></edges></graph>")
+            << "line 4: an edge needs both a source and a target" << QStringLiteral("gexf");
+        QTest::newRow("a line to no node")
+            << Gexf("<graph><nodes><node id=\"a\"/></nodes><edges>\n<edge source=\"a\" "
+                    "target=\"b\"/></edges></graph>")
+            << "b" << QStringLiteral("gexf");
+    }
+    static void nodeLinkRefusalRows()
+    {
+        QTest::newRow("syntax") << QByteArray("{\"nodes\": [\n{\"id\": 1,}\n]}")
+                                << "line 2: this is not well-formed JSON" << QStringLiteral("json");
+        QTest::newRow("no nodes") << QByteArray("[1, 2]") << "it is no JSON object"
+                                  << QStringLiteral("json");
+        QTest::newRow("nodes not an array")
+            << QByteArray(R"({"nodes": {}})") << "it has no array \"nodes\""
+            << QStringLiteral("json");
+        QTest::newRow("a node that is no object") << QByteArray(R"({"nodes": [{"id": "a"}, 7]})")
+                                                  << "entry 2 of \"nodes\" is not an "
+                                                     "object"
+                                                  << QStringLiteral("json");
+        QTest::newRow("an id that is an object")
+            << QByteArray(R"({"nodes": [{"id": {}}]})")
+            << "the id of entry 1 of \"nodes\" is not a text or a number" << QStringLiteral("json");
+        QTest::newRow("a link without a target")
+            << QByteArray(R"({"nodes": [{"id": "a"}], "links": [{"source": "a"}]})")
+            << "the target of entry 1 of \"links\" is not a node's id" << QStringLiteral("json");
+        QTest::newRow("a radius beyond a radius")
+            << QByteArray(R"({"nodes": [{"id": "a", "radius": 1e6}]})")
+            << "the radius of node \"a\" is \"1000000\", not a whole number from -32768 to 32767"
+            << QStringLiteral("json");
+        QTest::newRow("a position that is no number")
+            << QByteArray(R"({"nodes": [{"id": "a", "x": "left", "y": 1}]})")
+            << "the x of node \"a\" is \"left\", not a number" << QStringLiteral("json");
+    }
+    static void dotRefusalRows()
+    {
+        QTest::newRow("syntax") << QByteArray("graph {\n a -- b\n c -- \n}\n")
+                                << "line 4: this is not a well-formed DOT document (syntax error "
+                                   "near '}')"
+                                << QStringLiteral("dot");
+        QTest::newRow("empty") << QByteArray("\n") << "this DOT document holds no graph"
+                               << QStringLiteral("dot");
+        // Each leaves cgraph's scanner in a state that the next document must not inherit.
+        QTest::newRow("an unclosed string") << QByteArray("graph {\n a [label=\"x")
+                                            << "scanning a quoted string" << QStringLiteral("dot");
+        QTest::newRow("an unclosed comment")
+            << QByteArray("/* graph {}") << "holds no graph" << QStringLiteral("dot");
+        QTest::newRow("text after the graph")
+            << QByteArray("graph { a [radius=x] } \"") << "the radius of node \"a\" is \"x\""
+            << QStringLiteral("dot");
+        QTest::newRow("NUL") << QByteArray("graph {\n a\0 }", 12)
+                             << "line 2: this is not DOT "
+                                "text: it holds a NUL byte"
+                             << QStringLiteral("dot");
+        QTest::newRow("not UTF-8") << QByteArray("graph {\n\n \"\xff\" }")
+                                   << "line 3: the text is not UTF-8" << QStringLiteral("dot");
+        QTest::newRow("a radius beyond a radius")
+            << QByteArray("graph { a [radius=40000] }")
+            << "the radius of node \"a\" is \"40000\", not a whole number from -32768 to 32767"
+            << QStringLiteral("dot");
+    }
+    static void gmlRefusalRows()
+    {
+        QTest::newRow("no graph") << QByteArray("Creator \"x\"\n")
+                                  << "line 2: this GML document "
+                                     "holds no graph"
+                                  << QStringLiteral("gml");
+        QTest::newRow("unclosed list") << QByteArray("graph [\n node [ id 1 ]\n")
+                                       << "line 3: this is not a well-formed GML document (it "
+                                          "ends where a key or \"]\" is needed)"
+                                       << QStringLiteral("gml");
+        QTest::newRow("unclosed string") << QByteArray("graph [\n node [ id 1 label \"x ]\n]")
+                                         << "line 2: this is not a "
+                                            "well-formed GML document (a "
+                                            "string is not closed)"
+                                         << QStringLiteral("gml");
+        QTest::newRow("a value missing") << QByteArray("graph [\n node [ id ]\n]")
+                                         << "line 2: this is not a well-formed GML "
+                                            "document (\"]\" stands where a value is "
+                                            "needed)"
+                                         << QStringLiteral("gml");
+        QTest::newRow("a node without an id")
+            << QByteArray("graph [\n node [ label \"a\" ]\n]") << "line 2: a node has no id"
+            << QStringLiteral("gml");
+        QTest::newRow("an edge without a target")
+            << QByteArray("graph [\n node [ id 1 ]\n edge [ source 1 ]\n]")
+            << "line 3: an edge needs both a source and a target" << QStringLiteral("gml");
+        QTest::newRow("a weight that is a string")
+            << QByteArray("graph [ node [ id 1 ]\n edge [ source 1 target 1 weight \"w\" ] ]")
+            << "line 2: the weight of the edge from \"1\" to \"1\" is \"w\", not a number"
+            << QStringLiteral("gml");
+    }
+    static void pajekRefusalRows()
+    {
+        QTest::newRow("no vertices")
+            << QByteArray("% nothing\n")
+            << "line 1: this is not a Pajek network: it has no *Vertices" << QStringLiteral("net");
+        QTest::newRow("a line before the vertices")
+            << QByteArray("1 2\n*Vertices 2\n") << "line 1: this is not a Pajek network"
+            << QStringLiteral("net");
+        QTest::newRow("too many vertices")
+            << QByteArray("*Vertices 40000\n") << "line 1: *Vertices needs the number of vertices"
+            << QStringLiteral("net");
+        QTest::newRow("a vertex beyond the count") << QByteArray("*Vertices 2\n3 c\n")
+                                                   << "line 2: \"3\" is not the number of a vertex "
+                                                      "from 1 to 2"
+                                                   << QStringLiteral("net");
+        QTest::newRow("vertices out of order")
+            << QByteArray("*Vertices 3\n2 b\n1 a\n") << "line 3: vertex 1 comes after vertex 2"
+            << QStringLiteral("net");
+        QTest::newRow("an arc to no vertex") << QByteArray("*Vertices 2\n*Arcs\n1 5\n")
+                                             << "line 3: \"5\" is not the number of a "
+                                                "vertex from 1 to 2"
+                                             << QStringLiteral("net");
+        QTest::newRow("arcs before vertices")
+            << QByteArray("*Arcs\n1 2\n") << "line 1: *Arcs comes before *Vertices"
+            << QStringLiteral("net");
+        QTest::newRow("not UTF-8") << QByteArray("*Vertices 1\n1 \"\xFF\"\n")
+                                   << "line 2: the text is not UTF-8" << QStringLiteral("net");
     }
 };
 

@@ -85,11 +85,16 @@ private slots:
                             "\"Description\": a drawing has no field for it.",
                             "Note: \"yed.graphml\", line 18: ignored the node attribute "
                             "\"description\": a drawing has no field for it.",
-                            "Note: \"yed.graphml\", line 78: ignored the graphs nested in nodes.",
+                            "Note: \"yed.graphml\", line 78: flattened the graphs nested in nodes "
+                            "(groups): each group and each node in it is a node of the drawing, "
+                            "and their edges are lines.",
                             "Note: \"yed.graphml\", line 97: ignored the edge attribute "
                             "\"description\": a drawing has no field for it.",
                             "Note: \"yed.graphml\", line 106: ignored the data of the document "
                             "itself.",
+                            "Note: \"yed.graphml\", line 96: 1 edge has neither a weight nor a "
+                            "label that begins with a number (the first has no label): each is a "
+                            "line of length 0, where graph libraries count 1.",
                         }));
         const GraphModel m = Built(std::move(drawing));
         QCOMPARE(m.gNCount, int16_t(4));
@@ -224,7 +229,7 @@ private slots:
             "<key id=\"el\" for=\"edge\" attr.name=\"label\"/><key id=\"w\" for=\"edge\" "
             "attr.name=\"Weight\"/>\n"
             "<key id=\"ng\" for=\"node\" yfiles.type=\"nodegraphics\"/><key id=\"eg\" for=\"edge\" "
-            "yfiles.type=\"edgegraphics\"/>\n<graph>\n"
+            "yfiles.type=\"edgegraphics\"/>\n<graph edgedefault=\"directed\">\n"
             "<node id=\"a\"><data key=\"kx\">1</data><data key=\"ky\">2</data>" +
             node + "</node>\n<edge source=\"a\" target=\"a\">" + edge +
             "</edge>\n</graph></graphml>";
@@ -234,13 +239,21 @@ private slots:
         QVERIFY2(r, qPrintable(r.message));
         QCOMPARE(drawing.nodeRecords[1].Label, nodeLabel);
         QCOMPARE(drawing.lineRecords[1].Label, lineLabel);
+        // Without a weight, none of these labels gives a length, and that is said.
+        const QString unweighed =
+            "Note: \"g.graphml\", line 8: 1 edge has neither a weight nor a label that begins "
+            "with a number (" +
+            (lineLabel.isEmpty() ? QStringLiteral("the first has no label")
+                                 : "the first: \"" + lineLabel + "\"") +
+            "): each is a line of length 0, where graph libraries count 1.";
         QCOMPARE(notes,
                  joined
                      ? QStringList{"Note: \"g.graphml\", line 8: 1 edge has a weight and a label "
                                    "that is not that number: the line's label is the weight, a "
                                    "space and the label (the first: \"" +
                                    lineLabel + "\")."}
-                     : QStringList());
+                 : edge.contains("key=\"w\"") ? QStringList()
+                                              : QStringList{unweighed});
     }
 
     // Files as networkx writes them, made by it where it is installed: a directed graph with
@@ -313,7 +326,7 @@ private slots:
 
         const QByteArray partial =
             "<graphml><key id=\"a\" for=\"graph\" attr.name=\"xmin\"/><key id=\"b\" for=\"graph\" "
-            "attr.name=\"ymax\"/>\n<graph>\n<data key=\"a\">1</data><data "
+            "attr.name=\"ymax\"/>\n<graph edgedefault=\"directed\">\n<data key=\"a\">1</data><data "
             "key=\"b\">2</data>\n</graph></graphml>";
         ImportedDrawing half;
         QVERIFY(Read(partial, half, notes));

@@ -46,8 +46,10 @@ private slots:
                                     << "fgb";
         QTest::newRow("kml through gdal") << "roads.kml"
                                           << "gis";
-        QTest::newRow("gml through gdal") << "roads.GML"
-                                          << "gis";
+        // A .gml's content chooses between its two kinds; one that is not there yet is the
+        // graph kind, which export writes.
+        QTest::newRow("gml not there yet") << "roads.GML"
+                                           << "gml";
         QTest::newRow("drawing") << "net.xy"
                                  << "";
         QTest::newRow("unknown") << "notes.txt"
@@ -111,10 +113,11 @@ private slots:
     {
         const auto writes = [](const ExchangeFormat& f) { return f.canWrite(); };
         const auto reads = [](const ExchangeFormat& f) { return f.canRead(); };
-        QCOMPARE(Formats().names(writes),
-                 QStringList({"svg", "pdf", "graphml", "csv", "geojson", "gpkg", "shp", "fgb"}));
-        QCOMPARE(Formats().names(reads), QStringList({"graphml", "csv", "gexf", "node-link", "osm",
-                                                      "geojson", "gpkg", "shp", "fgb", "gis"}));
+        QCOMPARE(Formats().names(writes), QStringList({"svg", "pdf", "graphml", "csv", "gml", "dot",
+                                                       "geojson", "gpkg", "shp", "fgb"}));
+        QCOMPARE(Formats().names(reads),
+                 QStringList({"graphml", "csv", "gexf", "node-link", "gml", "pajek", "dot", "osm",
+                              "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 
     void filesOfAName_data()

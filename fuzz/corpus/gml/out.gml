@@ -1,0 +1,245 @@
+graph [
+  directed 1
+  node [
+    id 1
+    label "Alder"
+    x 36
+    y 98
+    radius 18
+    color 0
+    drawstyle 0
+    fillcolor 0
+    fillstyle 1
+  ]
+  node [
+    id 2
+    label "Birch"
+    x 136
+    y 148
+    radius 18
+    color 0
+    drawstyle 0
+    fillcolor 0
+    fillstyle 1
+  ]
+  node [
+    id 3
+    label "Dogwood"
+    x 136
+    y 18
+    radius 18
+    color 0
+    drawstyle 0
+    fillcolor 0
+    fillstyle 1
+  ]
+  node [
+    id 4
+    label "Cedar"
+    x 236
+    y 98
+    radius 18
+    color 0
+    drawstyle 0
+    fillcolor 0
+    fillstyle 1
+  ]
+  node [
+    id 5
+    label "Elm"
+    x 336
+    y 158
+    radius 18
+    color 0
+    drawstyle 0
+    fillcolor 0
+    fillstyle 1
+  ]
+  node [
+    id 6
+    label "Fir"
+    x 436
+    y 98
+    radius 18
+    color 0
+    drawstyle 0
+    fillcolor 0
+    fillstyle 1
+  ]
+  edge [
+    source 1
+    target 2
+    num 1
+    label "10"
+    weight 10
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 2
+    target 1
+    num 2
+    label "10"
+    weight 10
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 1
+    target 3
+    num 3
+    label "4"
+    weight 4
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 3
+    target 1
+    num 4
+    label "4"
+    weight 4
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 2
+    target 4
+    num 5
+    label "10"
+    weight 10
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 4
+    target 2
+    num 6
+    label "10"
+    weight 10
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 2
+    target 5
+    num 7
+    label "12.5"
+    weight 12.5
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 5
+    target 2
+    num 8
+    label "12.5"
+    weight 12.5
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 3
+    target 4
+    num 9
+    label "30"
+    weight 30
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 4
+    target 3
+    num 10
+    label "30"
+    weight 30
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 3
+    target 6
+    num 11
+    label "100"
+    weight 100
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 6
+    target 3
+    num 12
+    label "100"
+    weight 100
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 4
+    target 6
+    num 13
+    label "50"
+    weight 50
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 6
+    target 4
+    num 14
+    label "50"
+    weight 50
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 5
+    target 6
+    num 15
+    label "12"
+    weight 12
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+  edge [
+    source 6
+    target 5
+    num 16
+    label "12"
+    weight 12
+    color 0
+    drawstyle 0
+    spare1 0
+    spare2 1
+  ]
+]

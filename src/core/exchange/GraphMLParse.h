@@ -1,0 +1,347 @@
+#pragma once
+
+// The reader of GraphML documents, shared by the files that implement it: the element handlers
+// (GraphMLReader.cpp) and the entries they begin and end (GraphMLEntries.cpp), the graph editor's
+// markup (GraphMLEditor.cpp), and the document's bytes and encodings as expat parses them
+// (GraphMLDocument.cpp).
+
+#include "exchange/EntryFields.h"
+#include "exchange/ExchangeFields.h"
+#include "exchange/ImportNotes.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/ByteText.h"
+#include "model/NumberText.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <expat.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace graphml
+{
+
+enum GraphField { GXmin, GYmin, GXmax, GYmax, kGraphFields };
+
+// The fields are those every graph format's attributes name.
+inline constexpr const auto& kNodeNames = kNodeFieldNames;
+inline constexpr const auto& kEdgeNames = kEdgeFieldNames;
+// The drawing range, which this program's export gives the graph.
+inline const char* const kGraphNames[kGraphFields] = {"xmin", "ymin", "xmax", "ymax"};
+
+// The markup of one graph editor: its positions, sizes, colours and label texts are in elements
+// of its own namespace, inside the data of keys that it marks with yfiles.type.
+constexpr QByteArrayView kYedNamespace("http://www.yworks.com/xml/graphml");
+enum class Graphics { None, Node, Edge };
+
+constexpr int64_t kMin16 = -32768, kMax16 = 32767;
+constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(),
+                  kMax32 = std::numeric_limits<int32_t>::max();
+
+// Expat reports a name in a namespace as "uri SEP local SEP prefix": a separator that no name
+// and no namespace name can hold.
+constexpr char kSeparator = '\x01';
+
+// Attribute names match in any case, as CSV headers do ("X", "Label").
+bool SameNameAnyCase(QByteArrayView a, const char* b);
+
+template <size_t N> int FieldOf(const char* const (&names)[N], QByteArrayView name)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (SameNameAnyCase(name, names[i]))
+            return int(i);
+    return -1;
+}
+
+// A name as expat reports it, in its parts; the namespace and prefix empty when it has none.
+struct Name {
+    QByteArrayView local;
+    QByteArrayView prefix;
+    QByteArrayView uri;
+};
+Name NameOf(const char* name);
+// The name as the document spells it ("y:ShapeNode"), for a note.
+QString QualifiedName(const char* name);
+// The value of the attribute without a namespace of this name, or null.
+const char* Attribute(const char** atts, const char* name);
+QByteArrayView AttributeView(const char** atts, const char* name);
+
+enum : unsigned { kForNode = 1, kForEdge = 2, kForGraph = 4, kForOther = 8, kForAll = 15 };
+
+struct Key {
+    std::string id;
+    std::string name;  // what fields are found by: attr.name, else the id
+    std::string shown; // what notes call it: attr.name, else yfiles.type, else the id
+    int nodeField = -1;
+    int edgeField = -1;
+    int graphField = -1;
+    Graphics graphics = Graphics::None;
+    unsigned domains = 0; // what it is for: kForNode, kForEdge, ...
+    Key* next = nullptr;  // a key of the same id for other domains
+    std::string type;     // attr.type, when it is a number's: int, long, float or double
+    bool named = false;   // attr.name is given
+    bool hasDefault = false;
+    std::string defaultValue;
+    qsizetype line = 0;
+};
+
+// The fields that hold a text, where an empty value is a text too; in every other field (a number
+// or a colour) an empty value is an absent one.
+inline bool IsNodeText(int field)
+{
+    return field == NLabel || field == NName || (field >= NExtra1 && field <= NExtra4);
+}
+inline bool IsEdgeText(int field) { return field == ELabel; }
+
+// The texts one node or edge gives its fields; buffers are kept from entry to entry.
+template <int N> struct Values {
+    std::array<std::string, N> text;
+    std::array<qsizetype, N> line{};
+    std::array<bool, N> set{};
+
+    void clear() { set.fill(false); }
+    const std::string* operator[](int field) const
+    {
+        return set[size_t(field)] ? &text[size_t(field)] : nullptr;
+    }
+};
+
+// What the graph editor's markup gave one node or edge; the first element of each kind counts.
+struct EditorGraphics {
+    bool geometry = false; // a position: x and y of the box
+    double x = 0, y = 0, width = 0, height = 0;
+    bool sized = false; // width and height, which give the radius
+    bool fillSeen = false;
+    std::optional<int32_t> fill; // the fill colour, when the node is filled
+    bool lineSeen = false;
+    std::optional<int32_t> line; // the colour of a node's border or of an edge
+    bool labelSeen = false;
+    std::string label;
+
+    void clear()
+    {
+        geometry = sized = fillSeen = lineSeen = labelSeen = false;
+        fill.reset();
+        line.reset();
+        label.clear();
+    }
+};
+
+// "#RRGGBB", or "#RRGGBBAA" with the opacity left out, as the file's colour value: red in the
+// low byte.
+std::optional<int32_t> EditorColour(QByteArrayView text);
+
+// The encodings of Chinese text that expat does not read: its table of byte sequences cannot
+// express GB18030's four-byte ones, so such a document is read as UTF-8 after converting it.
+bool IsChineseEncoding(QByteArrayView name);
+
+// What the element being read is; everything else is skipped whole. Graphics is the graph
+// editor's markup inside a data element of its own, walked element by element.
+// A Group is a node whose nested graph has begun: the node is read, and what follows its graph is
+// left out.
+enum class Context { Document, GraphML, Key, Default, Graph, Node, Group, Edge, Data, Graphics };
+
+class Reader
+{
+public:
+    Reader(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+           ImportNotes& notes)
+        : document(&bytes), file(file), drawing(drawing), notes(notes)
+    {
+    }
+    ~Reader()
+    {
+        if (parser)
+            XML_ParserFree(parser);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    Result read();
+
+private:
+    qsizetype lineNow() const { return qsizetype(XML_GetCurrentLineNumber(parser)); }
+    // Ends the parse with a refusal; the handlers that expat still calls then do nothing.
+    void refuse(const QString& reason, qsizetype line = -1)
+    {
+        if (!refusal)
+            return;
+        faultLine = line < 0 ? lineNow() : line;
+        refusal = ImportRefusal(file, faultLine, reason);
+        XML_StopParser(parser, XML_FALSE);
+    }
+    Result expatError() const;
+    Result readDocument();
+    qsizetype loneSurrogateLine() const;
+    // Each kind of thing left out is told once, at its first place, with a count.
+    void note(const QString& what, qsizetype line = -1)
+    {
+        notes.add(file, line < 0 ? lineNow() : line, what);
+    }
+    // Skips the element just started, whatever it holds.
+    void skip() { skipDepth = depth; }
+    void skip(const QString& what)
+    {
+        note(QStringLiteral("ignored %1").arg(what));
+        skip();
+    }
+    // An id as the drawing keeps it: its own copy, since expat's is gone after the handler.
+    QByteArrayView kept(const char* id)
+    {
+        const std::string& copy = drawing.resolvedIds.emplace_back(id);
+        return QByteArrayView(copy.data(), qsizetype(copy.size()));
+    }
+
+    XML_Status parse(const char* encoding);
+    Result readConverted();
+    Result takeRange();
+
+    void startElement(const char* name, const char** atts);
+    void endElement();
+    void characters(const char* text, int size)
+    {
+        if (collecting && !skipDepth)
+            this->text.append(text, size_t(size));
+    }
+
+    bool startKey(const char** atts);
+    void startGraph(const char** atts);
+    void startNestedGraph(const char** atts);
+    void startNode(const char** atts);
+    void startEdge(const char** atts);
+    Context startData(const char** atts);
+    void startGraphics(const char* name, const char** atts);
+    void endLabel();
+    void endData();
+    void endNode();
+    void endEdge();
+    void endEdgeLabel(LineRecord& r, const std::string* label, const std::string* weight);
+
+    // The field's whole number into out, when the values hold one; owner names the entry.
+    template <int N, typename Owner>
+    bool integer(const Values<N>& v, int field, const char* const (&names)[N], int64_t lo,
+                 int64_t hi, const Owner& owner, int32_t& out)
+    {
+        const std::string* text = v[field];
+        if (!text)
+            return true;
+        const FieldInteger value = ReadFieldInteger(*text, lo, hi);
+        if (value) {
+            out = value.value;
+            return true;
+        }
+        refuse(QStringLiteral("the %1 of %2 is \"%3\", %4")
+                   .arg(QLatin1String(names[field]), owner(), ShownText(*text),
+                        FieldIntegerFault(*text, lo, hi)),
+               v.line[size_t(field)]);
+        return false;
+    }
+    // The field's finite number, when the values hold one; refused when it is not a number.
+    template <int N, typename Owner>
+    bool number(const Values<N>& v, int field, const char* const (&names)[N], const Owner& owner,
+                std::optional<double>& out)
+    {
+        const std::string* text = v[field];
+        if (!text)
+            return true;
+        const FieldNumber value = ReadFieldNumber(*text);
+        if (value) {
+            out = value.value;
+            return true;
+        }
+        refuse(QStringLiteral("the %1 of %2 is \"%3\", %4")
+                   .arg(QLatin1String(names[field]), owner(), ShownText(*text),
+                        FieldNumberFault(*text)),
+               v.line[size_t(field)]);
+        return false;
+    }
+    // The colour field into out, when the values hold a colour; anything else is left out with
+    // a note. False when the field gave none.
+    template <int N>
+    bool colour(const Values<N>& v, int field, const char* const (&names)[N], const char* owner,
+                int32_t& out)
+    {
+        const std::string* text = v[field];
+        if (!text)
+            return false;
+        if (const std::optional<int32_t> value = ColourFieldValue(*text)) {
+            out = *value;
+            return true;
+        }
+        note(ColourLeftOut(owner, names[field], *text), v.line[size_t(field)]);
+        return false;
+    }
+    template <int N, size_t M>
+    static void applyDefaults(Values<N>& v, const std::array<const Key*, M>& defaults)
+    {
+        static_assert(size_t(N) == M);
+        for (size_t f = 0; f < M; ++f)
+            if (!v.set[f] && defaults[f]) {
+                v.text[f] = defaults[f]->defaultValue;
+                v.line[f] = defaults[f]->line;
+                v.set[f] = true;
+            }
+    }
+
+    const QByteArray* document;
+    QByteArray converted; // the document in UTF-8, when it came in another Chinese encoding
+    const QString& file;
+    ImportedDrawing& drawing;
+    ImportNotes& notes;
+    XML_Parser parser = nullptr;
+    Result refusal{true, {}};
+    // The line of the refusal that the handlers or expat gave; beyond any line for the others.
+    mutable qsizetype faultLine = std::numeric_limits<qsizetype>::max();
+    QByteArray declaredEncoding;
+    QByteArray unknownEncoding;
+
+    std::vector<Context> open; // the contexts of the elements being read, innermost last
+    int depth = 0;
+    int skipDepth = 0; // the depth of the element being skipped; 0 when none is
+
+    std::deque<Key> keys;                 // a deque: the index views their ids
+    QHash<QByteArrayView, Key*> keyIndex; // the first key of each id
+    std::array<const Key*, kNodeFields> nodeDefaults{};
+    std::array<const Key*, kEdgeFields> edgeDefaults{};
+    bool graphSeen = false;
+    bool directedGraph = true;
+    std::vector<bool> outerDirected; // of the graphs around a nested one, innermost last
+    bool undirectedNoted = false;
+    Values<kGraphFields> graphValues;
+    qsizetype joinedEdges = 0; // edges whose line label became their weight and their label
+    qsizetype firstJoinedLine = 0;
+    QString firstJoined;
+    qsizetype unweighedEdges = 0; // edges without a weight whose label gives no length
+    qsizetype firstUnweighedLine = 0;
+    QString firstUnweighed;
+
+    // The entry being read.
+    qsizetype entryLine = 0;
+    QByteArrayView nodeId;
+    ImportedLine edge;
+    bool edgeDirected = true;
+    Values<kNodeFields> nodeValues;
+    Values<kEdgeFields> edgeValues;
+    EditorGraphics graphics;
+    Graphics graphicsOwner = Graphics::None;
+    int labelDepth = 0; // the depth of the editor's label element whose text is being read
+
+    // The data element or key default being read.
+    bool collecting = false;
+    std::string text;
+    const Key* dataKey = nullptr;
+    std::string dataKeyId; // as the document gave it: the note names an undeclared key so
+    qsizetype dataLine = 0;
+    bool dataNested = false;
+};
+
+} // namespace graphml

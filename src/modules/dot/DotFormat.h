@@ -1,0 +1,31 @@
+#pragma once
+
+#include "exchange/ExchangeFormats.h"
+#include "exchange/ImportNotes.h"
+#include "exchange/ImportedDrawing.h"
+#include "model/DrawingFile.h"
+#include "model/GraphModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <span>
+
+// Reads the first graph of a DOT document through Graphviz's cgraph: each node with its pos
+// ("x,y" or "x,y!", in points, y upwards) as its position, else x and y as igraph writes them,
+// else none (laid out); label ("\N": the node's name, the default), width and height (inches)
+// for the radius, color for the outline and fillcolor for a solid fill, and the fields by their
+// names. Each edge with its label and weight (the weight rule of every import) and color; an
+// undirected graph gives a line each way. Attributes a drawing has no field for are left out
+// with a note; a syntax error is refused with its line.
+Result ReadDot(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+               ImportNotes& notes);
+
+// The drawing as a DOT digraph that Graphviz draws where the drawing has its nodes
+// (neato -n2): pos="x,y!" in points, a fixed-size circle as wide as the node, its colours, the
+// labels and each line's weight; every field under its own name, so that it comes back whole.
+// Statements are in the drawing's order, names and values quoted by cgraph.
+QByteArray DotDocument(const GraphModel& model);
+
+// The format table's entry: DOT in and out, as .dot and .gv.
+std::span<const ExchangeFormat> DotFormats();

@@ -1,0 +1,10 @@
+#include "exchange/LayoutModule.h"
+
+VECTRANA_MODULE_ENTRY
+{
+    static const LayoutModuleTable table{{kLayoutModule.version, VECTRANA_BUILD_KEY},
+                                         &LayOutGraph,
+                                         &FitIntoWindow,
+                                         &CountClosePairs};
+    return version == kLayoutModule.version ? &table : nullptr;
+}
