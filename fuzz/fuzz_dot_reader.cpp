@@ -1,6 +1,6 @@
 // Bytes in as the reader takes them from a file: see GraphReaderFuzz.h.
 #include "GraphReaderFuzz.h"
-#include "dot/DotFormat.h"
+#include "exchange/DotFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

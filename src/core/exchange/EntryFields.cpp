@@ -22,9 +22,17 @@ bool SameNameAnyCase(QByteArrayView a, const char* b)
 class Fields
 {
 public:
-    Fields(const EntryTexts& texts, const QString& file, ImportNotes& notes, QString owner)
-        : texts(texts), file(file), notes(notes), owner(std::move(owner))
+    // The entry is named by its id, or by its two ends (to), only when a message needs it.
+    Fields(const EntryTexts& texts, const QString& file, ImportNotes& notes, QByteArrayView id,
+           QByteArrayView to = {})
+        : texts(texts), file(file), notes(notes), id(id), to(to)
     {
+    }
+    QString owner() const
+    {
+        return texts.kind() == EntryKind::Node ? QStringLiteral("node \"%1\"").arg(ShownText(id))
+                                               : QStringLiteral("the edge from \"%1\" to \"%2\"")
+                                                     .arg(ShownText(id), ShownText(to));
     }
 
     const char* nameOf(int field) const
@@ -37,7 +45,7 @@ public:
         return ImportRefusal(
             file, texts.line(field),
             QStringLiteral("the %1 of %2 is \"%3\", %4")
-                .arg(QLatin1String(nameOf(field)), owner, ShownText(*texts.text(field)), reason));
+                .arg(QLatin1String(nameOf(field)), owner(), ShownText(*texts.text(field)), reason));
     }
     template <typename T> Result integer(int field, int64_t lo, int64_t hi, T& out) const
     {
@@ -81,7 +89,7 @@ public:
     const EntryTexts& texts;
     const QString& file;
     ImportNotes& notes;
-    QString owner;
+    QByteArrayView id, to;
 };
 
 } // namespace
@@ -100,21 +108,39 @@ int EntryTexts::fieldOf(QByteArrayView name) const
     return -1;
 }
 
+bool HoldsText(EntryKind kind, int field)
+{
+    return kind == EntryKind::Node
+               ? field == NLabel || field == NName || (field >= NExtra1 && field <= NExtra4)
+               : field == ELabel;
+}
+
 bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
 {
     const int field = fieldOf(name);
     if (field < 0)
         return false;
+    takeField(field, value, line);
+    return true;
+}
+
+void EntryTexts::takeField(int field, std::string& value, qsizetype line)
+{
+    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+        return;
+    std::swap(text_[size_t(field)], value);
+    line_[size_t(field)] = line;
+    set_[size_t(field)] = true;
+}
+
+void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
+{
     // An empty number or colour is an absent value, as an empty cell of a table is.
-    const bool holdsText = kind_ == EntryKind::Node ? field == NLabel || field == NName ||
-                                                          (field >= NExtra1 && field <= NExtra4)
-                                                    : field == ELabel;
-    if (!holdsText && TrimmedBytes(value).isEmpty())
-        return true;
+    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+        return;
     text_[size_t(field)].assign(value.data(), size_t(value.size()));
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
-    return true;
 }
 
 void EntryTexts::takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line)
@@ -161,7 +187,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         return ImportRefusal(file_, line, QStringLiteral("a node has no id"));
     if (Result r = roomForNode(line); !r)
         return r;
-    const Fields f(v, file_, notes_, QStringLiteral("node \"%1\"").arg(ShownText(id)));
+    const Fields f(v, file_, notes_, id);
     ImportedNode node;
     node.id = kept(id);
     node.line = line;
@@ -205,7 +231,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
                 return ImportRefusal(file_, v.text(NSize) ? v.line(NSize) : line,
                                      QStringLiteral("the size of %1 is a diameter beyond twice "
                                                     "the largest radius, 32767")
-                                         .arg(f.owner));
+                                         .arg(f.owner()));
             r.Radius = int16_t(std::max(1.0, radius));
         }
     }
@@ -252,9 +278,7 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     const bool loop = SameBytes(from, to);
     if (Result r = roomForEdge(!directed && !loop, line); !r)
         return r;
-    const Fields f(
-        v, file_, notes_,
-        QStringLiteral("the edge from \"%1\" to \"%2\"").arg(ShownText(from), ShownText(to)));
+    const Fields f(v, file_, notes_, from, to);
     LineRecord r = DefaultLine();
     ImportedLine edge;
     edge.from = kept(from);

@@ -49,6 +49,10 @@ inline constexpr const char* kNodeFieldNames[kNodeFields] = {
 inline constexpr const char* kEdgeFieldNames[kEdgeFields] = {
     "num", "label", "weight", "color", "drawstyle", "spare1", "spare2"};
 
+// Whether the field holds a text, where an empty value is a text too; in every other field (a
+// number or a colour) an empty value is an absent one.
+bool HoldsText(EntryKind kind, int field);
+
 // The texts one entry gives its fields, kept from entry to entry.
 class EntryTexts
 {
@@ -61,6 +65,10 @@ public:
     bool take(QByteArrayView name, QByteArrayView value, qsizetype line);
     // The same, only for a field that holds nothing yet (a default that the entry may override).
     void takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line);
+    // The value of a field known by its number (NodeField or EdgeField, as the entry's kind).
+    void takeField(int field, QByteArrayView value, qsizetype line);
+    // The same, taking the text's buffer and leaving value with the one it replaces.
+    void takeField(int field, std::string& value, qsizetype line);
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
 

@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFormats.h"
 
 #include "exchange/CsvTables.h"
+#include "exchange/DotFormat.h"
 #include "exchange/GexfReader.h"
 #include "exchange/GmlReader.h"
 #include "exchange/GmlWriter.h"
@@ -54,6 +55,16 @@ bool WriteGml(const ExportSource& source, std::vector<QByteArray>& bytes, QStrin
 {
     bytes = {GmlDocument(source.model)};
     return true;
+}
+
+bool WriteDot(const ExportSource& source, std::vector<QByteArray>& bytes, QString& reason)
+{
+    bytes.resize(1);
+    if (DotDocument(source.model, bytes[0], reason))
+        return true;
+    if (reason.endsWith(u'.'))
+        reason.chop(1); // a sentence, which the message ends itself
+    return false;
 }
 
 bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
@@ -121,6 +132,7 @@ const ExchangeFormat kGraphFormats[] = {
     NodeLinkFormat(),
     GmlFormat(),
     {"pajek", "Pajek", {"net", nullptr}, 0, &OneFile, &ReadOneFile<&ReadPajek>},
+    {"dot", "DOT", {"dot", "gv"}, 0, &OneFile, &ReadOneFile<&ReadDot>, &WriteDot},
 };
 
 } // namespace

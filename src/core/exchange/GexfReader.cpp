@@ -51,6 +51,7 @@ enum class Context {
 };
 
 struct Declared {
+    std::string id;
     std::string title;
     bool forEdges = false;
     bool hasDefault = false;
@@ -113,7 +114,7 @@ private:
     bool directedGraph = true;
     bool declaringEdges = false;
     std::deque<Declared> declared;
-    QHash<QByteArray, const Declared*> nodeKeys, edgeKeys;
+    QHash<QByteArrayView, const Declared*> nodeKeys, edgeKeys; // views of the ids declared
     bool collecting = false;
     std::string text;
 
@@ -243,10 +244,11 @@ void Reader::startAttribute(const char** atts)
     if (!key)
         return refuse(QStringLiteral("an <attribute> has no id"));
     Declared& d = declared.emplace_back();
+    d.id = key;
     d.title = title ? title : key;
     d.forEdges = declaringEdges;
     d.line = lineNow();
-    (declaringEdges ? edgeKeys : nodeKeys).insert(QByteArray(key), &d);
+    (declaringEdges ? edgeKeys : nodeKeys).insert(QByteArrayView(d.id), &d);
 }
 
 void Reader::startEntry(Context kind, const char** atts)
@@ -325,7 +327,7 @@ void Reader::value(const char** atts)
     if (!key)
         key = AttributeOf(atts, "id"); // the older form
     const char* v = AttributeOf(atts, "value");
-    const Declared* d = key ? (node ? nodeKeys : edgeKeys).value(QByteArray(key)) : nullptr;
+    const Declared* d = key ? (node ? nodeKeys : edgeKeys).value(QByteArrayView(key)) : nullptr;
     const QByteArrayView title = d ? QByteArrayView(d->title) : QByteArrayView(key ? key : "");
     EntryTexts& texts = node ? nodeTexts : edgeTexts;
     if (!v || !texts.take(title, v, lineNow()))

@@ -43,10 +43,6 @@ inline const char* const kGraphNames[kGraphFields] = {"xmin", "ymin", "xmax", "y
 constexpr QByteArrayView kYedNamespace("http://www.yworks.com/xml/graphml");
 enum class Graphics { None, Node, Edge };
 
-constexpr int64_t kMin16 = -32768, kMax16 = 32767;
-constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(),
-                  kMax32 = std::numeric_limits<int32_t>::max();
-
 // Expat reports a name in a namespace as "uri SEP local SEP prefix": a separator that no name
 // and no namespace name can hold.
 constexpr char kSeparator = '\x01';
@@ -94,15 +90,7 @@ struct Key {
     qsizetype line = 0;
 };
 
-// The fields that hold a text, where an empty value is a text too; in every other field (a number
-// or a colour) an empty value is an absent one.
-inline bool IsNodeText(int field)
-{
-    return field == NLabel || field == NName || (field >= NExtra1 && field <= NExtra4);
-}
-inline bool IsEdgeText(int field) { return field == ELabel; }
-
-// The texts one node or edge gives its fields; buffers are kept from entry to entry.
+// The texts the graph gives its fields (the drawing range).
 template <int N> struct Values {
     std::array<std::string, N> text;
     std::array<qsizetype, N> line{};
@@ -155,7 +143,8 @@ class Reader
 public:
     Reader(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
            ImportNotes& notes)
-        : document(&bytes), file(file), drawing(drawing), notes(notes)
+        : document(&bytes), file(file), drawing(drawing), notes(notes),
+          builder(file, drawing, notes)
     {
     }
     ~Reader()
@@ -194,13 +183,6 @@ private:
         note(QStringLiteral("ignored %1").arg(what));
         skip();
     }
-    // An id as the drawing keeps it: its own copy, since expat's is gone after the handler.
-    QByteArrayView kept(const char* id)
-    {
-        const std::string& copy = drawing.resolvedIds.emplace_back(id);
-        return QByteArrayView(copy.data(), qsizetype(copy.size()));
-    }
-
     XML_Status parse(const char* encoding);
     Result readConverted();
     Result takeRange();
@@ -224,72 +206,22 @@ private:
     void endData();
     void endNode();
     void endEdge();
-    void endEdgeLabel(LineRecord& r, const std::string* label, const std::string* weight);
 
-    // The field's whole number into out, when the values hold one; owner names the entry.
-    template <int N, typename Owner>
-    bool integer(const Values<N>& v, int field, const char* const (&names)[N], int64_t lo,
-                 int64_t hi, const Owner& owner, int32_t& out)
+    // Takes the result of an entry that the builder made; a refusal ends the parse.
+    void take(Result made)
     {
-        const std::string* text = v[field];
-        if (!text)
-            return true;
-        const FieldInteger value = ReadFieldInteger(*text, lo, hi);
-        if (value) {
-            out = value.value;
-            return true;
-        }
-        refuse(QStringLiteral("the %1 of %2 is \"%3\", %4")
-                   .arg(QLatin1String(names[field]), owner(), ShownText(*text),
-                        FieldIntegerFault(*text, lo, hi)),
-               v.line[size_t(field)]);
-        return false;
+        if (made || !refusal)
+            return;
+        faultLine = lineNow(); // the entry's faults lie on its lines, which end here
+        refusal = std::move(made);
+        XML_StopParser(parser, XML_FALSE);
     }
-    // The field's finite number, when the values hold one; refused when it is not a number.
-    template <int N, typename Owner>
-    bool number(const Values<N>& v, int field, const char* const (&names)[N], const Owner& owner,
-                std::optional<double>& out)
+    template <size_t M>
+    static void applyDefaults(EntryTexts& texts, const std::array<const Key*, M>& defaults)
     {
-        const std::string* text = v[field];
-        if (!text)
-            return true;
-        const FieldNumber value = ReadFieldNumber(*text);
-        if (value) {
-            out = value.value;
-            return true;
-        }
-        refuse(QStringLiteral("the %1 of %2 is \"%3\", %4")
-                   .arg(QLatin1String(names[field]), owner(), ShownText(*text),
-                        FieldNumberFault(*text)),
-               v.line[size_t(field)]);
-        return false;
-    }
-    // The colour field into out, when the values hold a colour; anything else is left out with
-    // a note. False when the field gave none.
-    template <int N>
-    bool colour(const Values<N>& v, int field, const char* const (&names)[N], const char* owner,
-                int32_t& out)
-    {
-        const std::string* text = v[field];
-        if (!text)
-            return false;
-        if (const std::optional<int32_t> value = ColourFieldValue(*text)) {
-            out = *value;
-            return true;
-        }
-        note(ColourLeftOut(owner, names[field], *text), v.line[size_t(field)]);
-        return false;
-    }
-    template <int N, size_t M>
-    static void applyDefaults(Values<N>& v, const std::array<const Key*, M>& defaults)
-    {
-        static_assert(size_t(N) == M);
         for (size_t f = 0; f < M; ++f)
-            if (!v.set[f] && defaults[f]) {
-                v.text[f] = defaults[f]->defaultValue;
-                v.line[f] = defaults[f]->line;
-                v.set[f] = true;
-            }
+            if (!texts.text(int(f)) && defaults[f])
+                texts.takeField(int(f), defaults[f]->defaultValue, defaults[f]->line);
     }
 
     const QByteArray* document;
@@ -315,22 +247,15 @@ private:
     bool graphSeen = false;
     bool directedGraph = true;
     std::vector<bool> outerDirected; // of the graphs around a nested one, innermost last
-    bool undirectedNoted = false;
     Values<kGraphFields> graphValues;
-    qsizetype joinedEdges = 0; // edges whose line label became their weight and their label
-    qsizetype firstJoinedLine = 0;
-    QString firstJoined;
-    qsizetype unweighedEdges = 0; // edges without a weight whose label gives no length
-    qsizetype firstUnweighedLine = 0;
-    QString firstUnweighed;
+    EntryBuilder builder; // makes the nodes and lines, with the rules every graph format shares
 
     // The entry being read.
     qsizetype entryLine = 0;
-    QByteArrayView nodeId;
-    ImportedLine edge;
+    std::string nodeId, edgeFrom, edgeTo; // UTF-8, as expat gave them
     bool edgeDirected = true;
-    Values<kNodeFields> nodeValues;
-    Values<kEdgeFields> edgeValues;
+    EntryTexts nodeTexts{EntryKind::Node};
+    EntryTexts edgeTexts{EntryKind::Edge};
     EditorGraphics graphics;
     Graphics graphicsOwner = Graphics::None;
     int labelDepth = 0; // the depth of the editor's label element whose text is being read

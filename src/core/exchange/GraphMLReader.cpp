@@ -186,10 +186,10 @@ void Reader::endElement()
             // An empty default of a number or a colour is no default.
             const bool blank = TrimmedBytes(k.defaultValue).isEmpty();
             if (k.nodeField >= 0 && !nodeDefaults[size_t(k.nodeField)] &&
-                (!blank || IsNodeText(k.nodeField)))
+                (!blank || HoldsText(EntryKind::Node, k.nodeField)))
                 nodeDefaults[size_t(k.nodeField)] = &k;
             if (k.edgeField >= 0 && !edgeDefaults[size_t(k.edgeField)] &&
-                (!blank || IsEdgeText(k.edgeField)))
+                (!blank || HoldsText(EntryKind::Edge, k.edgeField)))
                 edgeDefaults[size_t(k.edgeField)] = &k;
         }
         break;
@@ -283,24 +283,16 @@ void Reader::endData()
                       : owner == Context::Edge ? dataKey->edgeField
                                                : dataKey->graphField;
     if (field >= 0 && !dataNested) {
-        // An empty number or colour is an absent value, as an empty cell of a table is.
-        const bool holdsText = owner == Context::Node   ? IsNodeText(field)
-                               : owner == Context::Edge ? IsEdgeText(field)
-                                                        : false;
-        if (!holdsText && TrimmedBytes(text).isEmpty())
-            return;
-        const auto take = [&](auto& values) {
+        if (owner == Context::Node) {
+            nodeTexts.takeField(field, text, dataLine);
+        } else if (owner == Context::Edge) {
+            edgeTexts.takeField(field, text, dataLine);
+        } else if (!TrimmedBytes(text).isEmpty()) { // an empty one is absent
             const auto f = size_t(field);
-            std::swap(values.text[f], text);
-            values.line[f] = dataLine;
-            values.set[f] = true;
-        };
-        if (owner == Context::Node)
-            take(nodeValues);
-        else if (owner == Context::Edge)
-            take(edgeValues);
-        else
-            take(graphValues);
+            std::swap(graphValues.text[f], text);
+            graphValues.line[f] = dataLine;
+            graphValues.set[f] = true;
+        }
         return;
     }
     const QLatin1String kind(owner == Context::Node   ? "node"
@@ -388,15 +380,7 @@ Result Reader::readDocument()
                              QStringLiteral("this GraphML document holds no graph"));
     if (Result r = takeRange(); !r)
         return r;
-    if (unweighedEdges > 0)
-        note(NoLengthNote(unweighedEdges, "edge", firstUnweighed), firstUnweighedLine);
-    if (joinedEdges > 0)
-        note(QStringLiteral("%1 a weight and a label that is not that number: the line's label "
-                            "is the weight, a space and the label (the first: \"%2\")")
-                 .arg(joinedEdges == 1 ? QStringLiteral("1 edge has")
-                                       : QStringLiteral("%1 edges have").arg(joinedEdges),
-                      ShownText(firstJoined.toUtf8())),
-             firstJoinedLine);
+    builder.finish();
     return {};
 }
 

@@ -1,7 +1,5 @@
 #include "formats/Formats.h"
 
-#include "dot/DotFormat.h"
-
 #include "render/RouteDrawing.h"
 #include "render/VectorPicture.h"
 #include "streets/StreetFormat.h"
@@ -51,8 +49,7 @@ std::span<const ExchangeFormat> PictureFormats() { return kPictureFormats; }
 
 const FormatTable& Formats()
 {
-    static const FormatTable table{PictureFormats(), GraphFormats(), DotFormats(), StreetFormats(),
-                                   GisFormats()};
+    static const FormatTable table{PictureFormats(), GraphFormats(), StreetFormats(), GisFormats()};
     return table;
 }
 

@@ -1,3 +1,4 @@
+#include "DotCgraph.h"
 #include "exchange/LayoutModule.h"
 
 VECTRANA_MODULE_ENTRY
@@ -5,6 +6,8 @@ VECTRANA_MODULE_ENTRY
     static const LayoutModuleTable table{{kLayoutModule.version, VECTRANA_BUILD_KEY},
                                          &LayOutGraph,
                                          &FitIntoWindow,
-                                         &CountClosePairs};
+                                         &CountClosePairs,
+                                         &ParseDotThroughCgraph,
+                                         &QuoteDotThroughCgraph};
     return version == kLayoutModule.version ? &table : nullptr;
 }

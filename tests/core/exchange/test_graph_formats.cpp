@@ -3,7 +3,7 @@
 // weight rule, and the refusals that name the file and the line or the entry.
 #include "support/ExchangeFixture.h"
 
-#include "dot/DotFormat.h"
+#include "exchange/DotFormat.h"
 #include "exchange/GexfReader.h"
 #include "exchange/GmlReader.h"
 #include "exchange/ImportedDrawing.h"
@@ -210,7 +210,9 @@ private slots:
     void dotRoundTrip()
     {
         const GraphModel m = MixedDrawing();
-        const QByteArray doc = DotDocument(m);
+        QByteArray doc;
+        QString problem;
+        QVERIFY2(DotDocument(m, doc, problem), qPrintable(problem));
         const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("m.dot"));
         QVERIFY2(r.result,
                  qPrintable(r.result.message + QLatin1Char('\n') + QString::fromUtf8(doc)));

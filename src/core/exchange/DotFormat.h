@@ -1,6 +1,5 @@
 #pragma once
 
-#include "exchange/ExchangeFormats.h"
 #include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
 #include "model/DrawingFile.h"
@@ -9,7 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <span>
+// DOT, Graphviz's format, read and quoted by its cgraph library in the layout module (Graphviz's);
+// these calls load it. Without it, reading is refused and writing fails, each with the sentence
+// that names the module missing.
 
 // Reads the first graph of a DOT document through Graphviz's cgraph: each node with its pos
 // ("x,y" or "x,y!", in points, y upwards) as its position, else x and y as igraph writes them,
@@ -25,7 +26,4 @@ Result ReadDot(const QByteArray& bytes, const QString& file, ImportedDrawing& dr
 // (neato -n2): pos="x,y!" in points, a fixed-size circle as wide as the node, its colours, the
 // labels and each line's weight; every field under its own name, so that it comes back whole.
 // Statements are in the drawing's order, names and values quoted by cgraph.
-QByteArray DotDocument(const GraphModel& model);
-
-// The format table's entry: DOT in and out, as .dot and .gv.
-std::span<const ExchangeFormat> DotFormats();
+bool DotDocument(const GraphModel& model, QByteArray& document, QString& problem);

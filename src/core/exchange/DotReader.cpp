@@ -1,35 +1,19 @@
-// Reading DOT: cgraph parses the document into its graph, whose nodes and edges are then walked
-// in the order the document gave them, their attributes gathered as every named-attribute
-// format's are.
-#include "dot/DotFormat.h"
+// Reading DOT: cgraph (in the layout module) parses the document, and the nodes and edges it
+// hands back are mapped here as every named-attribute format's are.
+#include "exchange/DotFormat.h"
 
+#include "exchange/DotSyntax.h"
 #include "exchange/EntryFields.h"
 #include "exchange/ExchangeFields.h"
+#include "exchange/LayoutModule.h"
 #include "model/ByteText.h"
-
-#include <graphviz/cgraph.h>
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <string>
-#include <vector>
+#include <optional>
 
 namespace
 {
-
-// cgraph keeps its parser and its error sink in globals: one document at a time.
-std::mutex gCgraphLock;
-std::string* gErrors = nullptr;
-
-int CollectError(char* message)
-{
-    if (gErrors && message)
-        gErrors->append(message);
-    return 0;
-}
 
 // What Graphviz writes to draw a graph, and what a layout leaves behind: nothing a drawing
 // keeps or needs to be told of.
@@ -43,43 +27,6 @@ bool IsDrawingAttribute(const char* name)
             return true;
     return false;
 }
-
-} // namespace
-
-// cgraph's scanner keeps what it has not read, and the state it was in, from one document to
-// the next: the rest after the first graph, an unclosed comment or string. Exported by the
-// library but left out of its header: it drops what the scanner holds.
-extern "C" void aglexbad(void);
-
-namespace
-{
-
-int IgnoreError(char*) { return 0; }
-
-// Leaves the scanner as it is before its first document: what it holds dropped, then a comment
-// or a string it is still in closed, until an empty graph reads.
-void SettleScanner()
-{
-    const agusererrf before = agseterrf(&IgnoreError);
-    const char* const closers[] = {"*/\n", "\"\n", "*/\n", "\"\n"};
-    for (const char* closer : closers) {
-        aglexbad();
-        agreadline(0);
-        if (Agraph_t* empty = agmemread("graph {}\n")) {
-            agclose(empty);
-            aglexbad();
-            break;
-        }
-        aglexbad();
-        if (Agraph_t* rest = agmemread(closer))
-            agclose(rest);
-    }
-    agseterrf(before);
-}
-
-struct GraphCloser {
-    void operator()(Agraph_t* g) const { agclose(g); }
-};
 
 class Reader
 {
@@ -96,8 +43,8 @@ private:
     // else (a list of colours, a scheme's name) left out.
     void colour(const char* name, const char* value, EntryTexts& texts,
                 std::optional<int32_t>& markup, const char* kind);
-    Result readNode(Agraph_t* g, Agnode_t* n);
-    Result readEdge(Agraph_t* g, Agedge_t* e);
+    Result readNode(const DotEntry& n);
+    Result readEdge(const DotEntry& e, bool directed);
 
     const QString& file;
     EntryBuilder builder;
@@ -122,19 +69,18 @@ void Reader::colour(const char* name, const char* value, EntryTexts& texts,
              .arg(QLatin1String(kind), QLatin1String(name), ShownText(QByteArrayView(value))));
 }
 
-Result Reader::readNode(Agraph_t* g, Agnode_t* n)
+Result Reader::readNode(const DotEntry& n)
 {
     nodeTexts.clear();
     markup.clear();
-    const QByteArrayView id(agnameof(n));
+    const QByteArrayView id(n.name);
     std::optional<double> width, height;
-    for (Agsym_t* sym = agnxtattr(g, AGNODE, nullptr); sym; sym = agnxtattr(g, AGNODE, sym)) {
-        const char* name = sym->name;
-        const char* value = agxget(n, sym);
+    for (const auto& [nameBytes, valueBytes] : n.attributes) {
+        const char* name = nameBytes.constData();
+        const char* value = valueBytes.constData();
         if (std::strcmp(name, "label") == 0) {
-            // "\N" (Graphviz's default) is the node's name; an empty label is one only where
-            // the graph's default is another.
-            if (std::strcmp(value, "\\N") == 0 || (!*value && !*sym->defval))
+            // "\N" (Graphviz's default) is the node's name; an empty label given is empty.
+            if (std::strcmp(value, "\\N") == 0)
                 continue;
             QByteArray text(value);
             text.replace("\\N", QByteArrayView(id));
@@ -173,13 +119,13 @@ Result Reader::readNode(Agraph_t* g, Agnode_t* n)
     return builder.addNode(id, nodeTexts, markup, 0);
 }
 
-Result Reader::readEdge(Agraph_t* g, Agedge_t* e)
+Result Reader::readEdge(const DotEntry& e, bool directed)
 {
     edgeTexts.clear();
     markup.clear();
-    for (Agsym_t* sym = agnxtattr(g, AGEDGE, nullptr); sym; sym = agnxtattr(g, AGEDGE, sym)) {
-        const char* name = sym->name;
-        const char* value = agxget(e, sym);
+    for (const auto& [nameBytes, valueBytes] : e.attributes) {
+        const char* name = nameBytes.constData();
+        const char* value = valueBytes.constData();
         if (!*value || std::strcmp(name, "key") == 0)
             continue;
         if (std::strcmp(name, "color") == 0)
@@ -190,8 +136,8 @@ Result Reader::readEdge(Agraph_t* g, Agedge_t* e)
             note(QStringLiteral("ignored the edge attribute \"%1\": a drawing has no field for it")
                      .arg(ShownText(QByteArrayView(name))));
     }
-    return builder.addEdge(QByteArrayView(agnameof(agtail(e))), QByteArrayView(agnameof(aghead(e))),
-                           agisdirected(g) != 0, edgeTexts, markup, 0);
+    return builder.addEdge(QByteArrayView(e.tail), QByteArrayView(e.head), directed, edgeTexts,
+                           markup, 0);
 }
 
 Result Reader::read(const QByteArray& bytes)
@@ -203,46 +149,22 @@ Result Reader::read(const QByteArray& bytes)
     if (const qsizetype bad = FirstBadUtf8(bytes); bad >= 0)
         return ImportRefusal(file, 1 + bytes.first(bad).count('\n'),
                              QStringLiteral("the text is not UTF-8"));
-
-    const std::lock_guard lock(gCgraphLock);
-    std::string errors;
-    gErrors = &errors;
-    const agusererrf before = agseterrf(&CollectError);
-    agreadline(1); // the scanner is fresh or settled: nothing of a line read yet
-    const std::unique_ptr<Agraph_t, GraphCloser> g(agmemread(bytes.constData()));
-    agseterrf(before);
-    SettleScanner();
-    gErrors = nullptr;
-    if (!g) {
-        // "syntax error in line 4 near '}'"
-        static const QRegularExpression where(QStringLiteral("line (\\d+)(.*)"));
-        const QString said = QString::fromUtf8(errors).trimmed();
-        const QRegularExpressionMatch m = where.match(said);
-        if (said.isEmpty())
-            return ImportRefusal(file, 0, QStringLiteral("this DOT document holds no graph"));
-        QString reason = m.hasMatch() ? said.left(m.capturedStart()).trimmed() : said;
-        static const QRegularExpression prefix(QStringLiteral("^(Error: )?(<[^>]*>: )?"));
-        reason.remove(prefix);
-        if (reason.endsWith(QLatin1String(" in")))
-            reason.chop(3);
-        return ImportRefusal(
-            file, m.hasMatch() ? m.captured(1).toLongLong() : 0,
-            QStringLiteral("this is not a well-formed DOT document (%1%2)")
-                .arg(ShownText(reason.toUtf8()),
-                     m.hasMatch() ? ShownText(m.captured(2).toUtf8()) : QString()));
-    }
-    for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n))
-        if (Result r = readNode(g.get(), n); !r)
+    QString problem;
+    const auto* module = LoadModuleTable<LayoutModuleTable>(kLayoutModule, problem);
+    if (!module)
+        return Result::Failure(problem);
+    const DotSyntax syntax = module->parseDot(bytes);
+    if (!syntax.parsed && syntax.error.isEmpty())
+        return ImportRefusal(file, 0, QStringLiteral("this DOT document holds no graph"));
+    if (!syntax.parsed)
+        return ImportRefusal(file, syntax.line,
+                             QStringLiteral("this is not a well-formed DOT document (%1)")
+                                 .arg(ShownText(syntax.error.toUtf8())));
+    for (const DotEntry& n : syntax.nodes)
+        if (Result r = readNode(n); !r)
             return r;
-    // The edges in the order the document gave them, which cgraph keeps as their sequence.
-    std::vector<Agedge_t*> edges;
-    for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n))
-        for (Agedge_t* e = agfstout(g.get(), n); e; e = agnxtout(g.get(), e))
-            edges.push_back(e);
-    std::sort(edges.begin(), edges.end(),
-              [](Agedge_t* a, Agedge_t* b) { return AGSEQ(a) < AGSEQ(b); });
-    for (Agedge_t* e : edges)
-        if (Result r = readEdge(g.get(), e); !r)
+    for (const DotEntry& e : syntax.edges)
+        if (Result r = readEdge(e, syntax.directed); !r)
             return r;
     builder.finish();
     return {};

@@ -1,0 +1,136 @@
+// DOT through cgraph: the document parsed into cgraph's graph, whose nodes and edges are handed
+// back in the order the document gave them, with their attributes, for the core to map.
+#include "DotCgraph.h"
+
+#include <graphviz/cgraph.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// cgraph keeps its parser and its error sink in globals: one document at a time.
+std::mutex gCgraphLock;
+std::string* gErrors = nullptr;
+
+int CollectError(char* message)
+{
+    if (gErrors && message)
+        gErrors->append(message);
+    return 0;
+}
+
+} // namespace
+
+// cgraph's scanner keeps what it has not read, and the state it was in, from one document to
+// the next: the rest after the first graph, an unclosed comment or string. Exported by the
+// library but left out of its header: it drops what the scanner holds.
+extern "C" void aglexbad(void);
+
+namespace
+{
+
+int IgnoreError(char*) { return 0; }
+
+// Leaves the scanner as it is before its first document: what it holds dropped, then a comment
+// or a string it is still in closed, until an empty graph reads.
+void SettleScanner()
+{
+    const agusererrf before = agseterrf(&IgnoreError);
+    const char* const closers[] = {"*/\n", "\"\n", "*/\n", "\"\n"};
+    for (const char* closer : closers) {
+        aglexbad();
+        agreadline(0);
+        if (Agraph_t* empty = agmemread("graph {}\n")) {
+            agclose(empty);
+            aglexbad();
+            break;
+        }
+        aglexbad();
+        if (Agraph_t* rest = agmemread(closer))
+            agclose(rest);
+    }
+    agseterrf(before);
+}
+
+struct GraphCloser {
+    void operator()(Agraph_t* g) const { agclose(g); }
+};
+
+// An object's attributes of a kind: those with a value of their own, and those set empty where
+// the graph's default is another.
+void Attributes(Agraph_t* g, int kind, void* object, DotEntry& entry)
+{
+    for (Agsym_t* sym = agnxtattr(g, kind, nullptr); sym; sym = agnxtattr(g, kind, sym)) {
+        const char* value = agxget(object, sym);
+        if (*value || *sym->defval)
+            entry.attributes.emplace_back(QByteArray(sym->name), QByteArray(value));
+    }
+}
+
+} // namespace
+
+DotSyntax ParseDotThroughCgraph(const QByteArray& bytes)
+{
+    DotSyntax out;
+    const std::lock_guard lock(gCgraphLock);
+    std::string errors;
+    gErrors = &errors;
+    const agusererrf before = agseterrf(&CollectError);
+    agreadline(1); // the scanner is fresh or settled: nothing of a line read yet
+    const std::unique_ptr<Agraph_t, GraphCloser> g(agmemread(bytes.constData()));
+    agseterrf(before);
+    gErrors = nullptr;
+    SettleScanner();
+    if (!g) {
+        // "Error: syntax error in line 4 near '}'"
+        static const QRegularExpression where(QStringLiteral("line (\\d+)(.*)"));
+        static const QRegularExpression prefix(QStringLiteral("^(Error: )?(<[^>]*>: )?"));
+        const QString said = QString::fromUtf8(errors).trimmed();
+        const QRegularExpressionMatch m = where.match(said);
+        QString reason = m.hasMatch() ? said.left(m.capturedStart()).trimmed() : said;
+        reason.remove(prefix);
+        if (reason.endsWith(QLatin1String(" in")))
+            reason.chop(3);
+        out.error = m.hasMatch() ? reason + m.captured(2) : reason;
+        out.line = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+        return out;
+    }
+    out.parsed = true;
+    out.directed = agisdirected(g.get()) != 0;
+    out.nodes.reserve(size_t(agnnodes(g.get())));
+    for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n)) {
+        DotEntry& entry = out.nodes.emplace_back();
+        entry.name = agnameof(n);
+        Attributes(g.get(), AGNODE, n, entry);
+    }
+    // The edges in the order the document gave them, which cgraph keeps as their sequence.
+    std::vector<Agedge_t*> edges;
+    for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n))
+        for (Agedge_t* e = agfstout(g.get(), n); e; e = agnxtout(g.get(), e))
+            edges.push_back(e);
+    std::sort(edges.begin(), edges.end(),
+              [](Agedge_t* a, Agedge_t* b) { return AGSEQ(a) < AGSEQ(b); });
+    out.edges.reserve(edges.size());
+    for (Agedge_t* e : edges) {
+        DotEntry& entry = out.edges.emplace_back();
+        entry.tail = agnameof(agtail(e));
+        entry.head = agnameof(aghead(e));
+        Attributes(g.get(), AGEDGE, e, entry);
+    }
+    return out;
+}
+
+QByteArray QuoteDotThroughCgraph(const QByteArray& text)
+{
+    const std::lock_guard lock(gCgraphLock); // cgraph quotes into a buffer of its own
+    QByteArray copy = text;
+    return QByteArray(agcanon(copy.data(), 0));
+}
