@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -305,7 +306,7 @@ int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
         io.err << read.message << Qt::endl;
         return kExitFileError;
     }
-    net = builder.build(a.threads);
+    net = builder.build(a.threads, false);
     return kExitOk;
 }
 
@@ -351,7 +352,7 @@ int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutp
                                                                : StreetDirection::Both;
         builder.addStreet(lineIds.data(), points.data(), points.size(), direction, line.name);
     }
-    net = builder.build(a.threads);
+    net = builder.build(a.threads, false);
     return kExitOk;
 }
 
@@ -416,7 +417,10 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
                                               "bring the positions to")
                              : QStringLiteral("--crs: %1").arg(why));
     }
+    // The grid reads no length: it is made while the lengths are measured.
+    std::thread measuring([&net, &a] { MeasureStreetPieces(net, a.threads); });
     const StreetIndex index(net);
+    measuring.join();
 
     // Positions that PROJ cannot bring over are off every street.
     std::vector<uint8_t> unplaced(pairs->size() * 2, 0);
