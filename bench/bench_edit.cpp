@@ -4,7 +4,7 @@
 #include "LargeDrawing.h"
 
 #include "render/QImageCanvas.h"
-#include "tools/Picking.h"
+#include "view/Picking.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Prompts.h"
 #include "workspace/Shell.h"

@@ -23,7 +23,20 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana.svg
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vectrana.xml)
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-tool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages and the changelog go out compressed, as Debian keeps them.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compressed_docs)
+foreach(doc vectrana.1 vectrana-tool.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/${doc} > ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${doc} VERBATIM)
+  list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/packaging/${doc}.gz)
+endforeach()
+add_custom_target(vectrana_docs ALL DEPENDS ${compressed_docs})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/vectrana.1.gz ${CMAKE_BINARY_DIR}/packaging/vectrana-tool.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vectrana)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vectrana-tool.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vectrana-tool)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vectrana)
@@ -45,7 +58,7 @@ install(CODE [[
         set(failed "not installed")
       endif()
       if(failed)
-        message(STATUS "Run "${program} ${share}/${folder}" so that drawings open in "
+        message(STATUS "Run \"${program} ${share}/${folder}\" so that drawings open in "
                        "Vectrana on a double click (${program}: ${failed}).")
       else()
         message(STATUS "Refreshed: ${share}/${folder}")
@@ -61,8 +74,16 @@ install(CODE [[
 # Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME "vectrana")
 set(CPACK_PACKAGE_VENDOR "Vectrana")
-set(CPACK_PACKAGE_CONTACT "Vectrana developers <vectrana@localhost>")
+set(CPACK_PACKAGE_CONTACT "Vectrana developers <vectrana@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Draw networks of nodes and lines and find shortest routes")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A desktop program for drawing networks of nodes and directed straight
+lines: place and label them, zoom and pan, check the graph, write its
+distance matrix and find shortest routes, which are drawn in green.
+The command-line tool vectrana-tool runs the same checks and searches,
+draws pictures (PNG, SVG, PDF), converts drawings to and from GraphML,
+CSV, GeoJSON and the GIS formats, and computes routes and distances in
+batches on every core.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

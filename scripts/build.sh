@@ -19,7 +19,7 @@ test_packages=(libbenchmark-dev libboost-graph-dev
                clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
                python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev
                graphviz qpdf libigraph-dev python3-numpy python3-igraph python3-gdal
-               python3-pyproj osmium-tool python3-osmnx)
+               python3-pyproj osmium-tool python3-osmnx lintian)
 
 case "$what" in
   run) packages=("${run_packages[@]}") ;;
@@ -68,9 +68,12 @@ case "$what" in
       {
         echo "Vectrana is built ($build/bin/vectrana), but there is no display to show its"
         echo "window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Start it from a desktop"
-        echo "session (or ssh -X), or try it in a virtual X server:"
-        echo "    xvfb-run -a -s '-screen 0 1280x1024x24' $build/bin/vectrana"
-        echo "(xvfb-run is in the Debian package xvfb; bash scripts/build.sh test installs it)."
+        echo "session (or ssh -X), or try it in a virtual X server. That server shows nothing on"
+        echo "any screen: the window is seen in a screenshot taken in it, here vectrana.png after"
+        echo "3 seconds (the splash window first):"
+        echo "    xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '$build/bin/vectrana & sleep 3; import -window root vectrana.png; kill \$!'"
+        echo "(xvfb-run is in the Debian package xvfb, import in imagemagick; bash scripts/build.sh"
+        echo "test installs both)."
         echo "The command-line tool needs no display: $build/bin/vectrana-tool --help"
       } >&2
       exit 69

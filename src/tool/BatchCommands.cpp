@@ -8,6 +8,7 @@
 #include "model/AtomicSave.h"
 #include "model/ByteText.h"
 #include "model/CsvText.h"
+#include "model/FileMessages.h"
 #include "model/InputFile.h"
 #include "model/NumberText.h"
 #include "model/SameFile.h"

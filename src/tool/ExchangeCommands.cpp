@@ -4,7 +4,7 @@
 #include "exchange/ExportImport.h"
 #include "exchange/GraphLayout.h"
 #include "formats/Formats.h"
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "tool/PlacementOptions.h"
 #include "tool/ToolOptions.h"
 

@@ -6,6 +6,7 @@
 #include "model/AtomicSave.h"
 #include "model/ByteText.h"
 #include "model/CsvText.h"
+#include "model/FileMessages.h"
 #include "model/InputFile.h"
 #include "model/LengthText.h"
 #include "model/SameFile.h"

@@ -3,10 +3,15 @@ set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >"$prefix.log"
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1
+# An install says what it did and what is left to do, and nothing else.
+if grep -qi "warning" "$prefix.log"; then
+  echo "the install warns: $(cat "$prefix.log")" >&2
+  exit 1
+fi
 for f in bin/vectrana bin/vectrana-tool lib/vectrana/vectrana lib/vectrana/vectrana-tool \
          lib/vectrana/blank.xym share/applications/vectrana.desktop \
-         share/man/man1/vectrana-tool.1 share/bash-completion/completions/vectrana-tool \
+         share/man/man1/vectrana-tool.1.gz share/man/man1/vectrana.1.gz share/doc/vectrana/changelog.gz share/bash-completion/completions/vectrana-tool \
          share/doc/vectrana/copyright lib/vectrana/examples/survey.nodes.csv \
          share/icons/hicolor/scalable/apps/vectrana.svg share/mime/packages/vectrana.xml; do
   [ -e "$prefix/$f" ] || { echo "missing from the install: $f" >&2; exit 1; }

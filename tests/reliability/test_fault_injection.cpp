@@ -8,7 +8,7 @@
 #include "analysis/MatrixFile.h"
 #include "commands/AnalysisCommands.h"
 #include "commands/DocumentCommands.h"
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "support/WindowFixture.h"
 #include "window/Frmpic.h"
 #include "workspace/Workspace.h"

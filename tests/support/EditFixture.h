@@ -3,6 +3,7 @@
 #include "render/QImageCanvas.h"
 #include "support/FakePrompts.h"
 #include "support/ModelBuilder.h"
+#include "tools/MouseProtocol.h"
 #include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 

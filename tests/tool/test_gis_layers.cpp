@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,20 +52,23 @@ QPair<int, QString> Gdal(const QString& program, const QStringList& args, const 
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
 }
 
-// The nodes layer of a GIS export as (x, y) in crs (the layer's own when empty).
+// The nodes layer of a GIS export as (x, y) in crs (the layer's own when empty), through
+// GDAL's GeoJSON writer (its CSV writer cuts exponents short: 1.00000000000001E+2 for 1e20).
 QList<QPointF> ExportedNodes(const QString& file, const QString& crs, const QString& dir)
 {
-    QStringList args{"-f", "CSV", "-lco", "GEOMETRY=AS_XY", "/vsistdout/", file, "nodes"};
+    QStringList args{"-f", "GeoJSON", "-lco", "RFC7946=NO", "/vsistdout/", file, "nodes"};
     if (!crs.isEmpty())
         args << "-t_srs" << crs;
     const auto [code, out] = Gdal("ogr2ogr", args, dir);
     QList<QPointF> points;
     if (code != 0)
         return points;
-    const QStringList rows = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList cells = rows[i].split(QLatin1Char(','));
-        points << QPointF(cells.value(0).toDouble(), cells.value(1).toDouble());
+    const QJsonArray features =
+        QJsonDocument::fromJson(out.toUtf8()).object().value("features").toArray();
+    for (const QJsonValue& f : features) {
+        const QJsonArray at =
+            f.toObject().value("geometry").toObject().value("coordinates").toArray();
+        points << QPointF(at.at(0).toDouble(), at.at(1).toDouble());
     }
     return points;
 }
@@ -251,6 +258,8 @@ private slots:
         QTest::newRow("srs_id 0 in a small window")
             << "srs0.gpkg" << QStringList{"--fit", "0,0,1000,700"} << QString() << kCorner;
         QTest::newRow("feet") << "feet.gpkg" << QStringList{} << "EPSG:2263" << kCorner;
+        QTest::newRow("1e20 from the origin") << "far.gpkg" << QStringList{} << QString()
+                                              << QList<QPointF>{{1e20, 0}, {1e20 + 1e6, 0}};
         const double dlat = 1000 / 111250.0, dlon = dlat / std::cos(52.5 * M_PI / 180);
         QTest::newRow("EPSG:4326")
             << "wgs84.gpkg" << QStringList{} << "EPSG:4326"
@@ -431,6 +440,49 @@ private slots:
         }
         QVERIFY(imports >= 15);
         QCOMPARE(QDir(outputs.path()).entryList(QDir::Files), QStringList{"o.xy"});
+    }
+
+    // A GeoPackage in WAL mode is read as it lies: SQLite would make NAME-wal and NAME-shm
+    // beside it, and remove them again, to read it otherwise.
+    void walGeoPackageGetsNothingBesideIt()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        QVERIFY(ReadFileOrAbsent(fixture("wal.gpkg")).mid(18, 2) == QByteArray("\x02\x02"));
+        QProcess p;
+        p.setProgram(strace);
+        p.setArguments({"-f", "-e", "trace=openat,creat,unlink", "-o", path("trace"), ToolProgram(),
+                        "import", fixture("wal.gpkg"), path("wal.xy")});
+        const ToolProcessRun r = FinishToolProcess(p);
+        QCOMPARE(r.exitCode, 0);
+        const QString trace = QString::fromUtf8(ReadFileOrAbsent(path("trace")));
+        QVERIFY2(trace.contains(QLatin1String("wal.gpkg")), "strace saw no open of the input");
+        QVERIFY2(!trace.contains(QLatin1String("wal.gpkg-")), qPrintable(trace.right(2000)));
+    }
+
+    // GDAL's first error is the one told (not the "Failed to read" that follows it), in our
+    // words: a GeoJSON feature beyond its reader's limit.
+    void firstGdalErrorIsTold()
+    {
+        QByteArray big =
+            "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+            "\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
+        const QByteArray point = "[1.5,2.5],";
+        big.reserve(qsizetype(40e6));
+        while (big.size() < qsizetype(30e6))
+            big += point;
+        big += "[0,0]]}}]}";
+        QFile f(path("big.geojson"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(big);
+        f.close();
+        const ToolProcessRun r = tool({"import", "big.geojson", "big.xy"});
+        QFile::remove(path("big.geojson"));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(
+            r.err.contains(QLatin1String("a GeoJSON object is larger than GDAL reads at once")),
+            qPrintable(r.err));
     }
 
     void messages_data()

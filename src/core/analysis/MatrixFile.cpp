@@ -2,6 +2,7 @@
 
 #include "analysis/OrderedWork.h"
 #include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 

@@ -109,10 +109,11 @@ inline constexpr qsizetype kClaimBytes = 64 * 1024;
 // True for bytes that begin as an XML document does (past a byte order mark and white space).
 bool LooksLikeXml(QByteArrayView head);
 
-// The formats that carry the graph itself, field for field: GraphML, the CSV pair, GeoJSON.
+// The formats of the graph alone, read by our own code: GraphML, the CSV pair, GEXF, node-link
+// JSON, GML and Pajek (the first two written too).
 std::span<const ExchangeFormat> GraphFormats();
-// The GIS formats GDAL writes and reads (GeoPackage, Shapefile, FlatGeobuf), then "gis": any
-// other vector source GDAL reads, by extension or by name.
+// The GIS formats, field for field too, through the gis module (GeoJSON, GeoPackage, Shapefile,
+// FlatGeobuf), then "gis": any other vector source GDAL reads, by extension or by name.
 std::span<const ExchangeFormat> GisFormats();
 
 // Formats looked up by name or by a file's extension, in the order they were given. The

@@ -3,6 +3,7 @@
 #include "exchange/ExchangeFields.h"
 #include "model/AtomicSave.h"
 #include "model/DrawingWriter.h"
+#include "model/FileMessages.h"
 #include "model/FileName.h"
 #include "model/InputFile.h"
 #include "model/SameFile.h"

@@ -66,7 +66,8 @@ constexpr ExchangeFormat AnyGisEntry()
     return f;
 }
 
-// GeoJSON first, where it stood among the graph formats before the others came.
+// GeoJSON first: the lists of formats in messages and help name it next to the graph formats,
+// before the formats only GIS tools read.
 const ExchangeFormat kGisFormats[] = {
     GisEntry<GisFormat::GeoJson>("geojson", "GeoJSON", {"geojson", "json"}),
     GisEntry<GisFormat::GeoPackage>("gpkg", "GeoPackage", {"gpkg", nullptr}),

@@ -18,7 +18,9 @@
 // GisNetwork.h): nodes labelled with their numbers, each line labelled with its length
 // (geodesic metres on a geographic coordinate system, its units otherwise, or the number of
 // the length field), one line each way unless the one-way field says otherwise, positions
-// fitted into the 16-bit world keeping their shape.
+// fitted into the 16-bit world keeping their shape. Longitude and latitude are drawn in metres
+// of a projection of the layer's centre (its UTM zone on WGS 84); a layer without a coordinate
+// system is read as plain units, x then y.
 
 struct GisImportOptions {
     QString layer;       // the layer to read as a network; the only line layer when empty
@@ -43,11 +45,18 @@ QStringList GisImportExtensions();
 // a Shapefile with its sidecars, or the file itself.
 QStringList GisSourceFiles(const QString& path);
 
-// Reads the source at path into model. Refused, with model untouched and nothing written: a
-// source GDAL cannot open, a layer or field that is not there, several line layers and no
-// --layer, more than 32767 nodes or lines after splitting (with the counts), the refusals of
-// BuildDrawing for our own export. notes receive what was left out (points, polygons, empty
-// geometries, rings with no other node) and, for a network, the transform of the fit:
-// origin and scale, so that an export with --crs --origin --scale puts results back.
+// Reads the source at path into model; GDAL only reads it, with the drivers of the formats
+// above, and nothing is written beside it. Refused, with model untouched and nothing written:
+// a source GDAL cannot open, a layer or field that is not there, several line layers and no
+// --layer, a coordinate that is not finite or a latitude beyond the poles (naming the feature
+// and the value), a length beyond a line's weight, a layer with no line left, two nodes that
+// rounding would put on one point (naming both, with the --snap that joins them), more than
+// 32767 nodes or lines after splitting (with the counts), the refusals of BuildDrawing for our
+// own export. Refused as wrong usage (Result::usage): --flip-y or --layout on a line layer,
+// the network options on our own export, --source-crs on a layer that has a system. notes
+// receive what was left out (points, polygons, empty geometries, rings with no other node),
+// how the layer was read (no coordinate system, heights, a unit other than the metre, texts
+// that were not UTF-8) and, for a network, the transform of the fit: the projection, origin
+// and scale exactly as used, so that an export with them puts results back.
 Result ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
                  ImportNotes& notes);

@@ -1,6 +1,13 @@
 #include "exchange/ImportNotes.h"
 
-#include "exchange/ImportedDrawing.h"
+#include "model/FileMessages.h"
+
+QString ImportNote(const QString& file, qsizetype line, const QString& what)
+{
+    if (line <= 0)
+        return QStringLiteral("Note: %1: %2.").arg(QuotedPath(file), what);
+    return QStringLiteral("Note: %1, line %2: %3.").arg(QuotedPath(file)).arg(line).arg(what);
+}
 
 void ImportNotes::add(const QString& file, qsizetype line, const QString& what, qsizetype count)
 {

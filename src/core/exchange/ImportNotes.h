@@ -6,6 +6,10 @@
 
 #include <vector>
 
+// One note, as the user reads it, naming the file and the line (none when line is 0). Notes say
+// what the file held that a drawing has no place for; they never stop an import.
+QString ImportNote(const QString& file, qsizetype line, const QString& what);
+
 // What a file held that a drawing has no place for, told to the user after an import. A hostile
 // file can give the same cause a million times (a column without a name in every cell of a row
 // of commas): each distinct cause is one note, at its first place, with the count of the places

@@ -1,8 +1,8 @@
 #include "exchange/ImportedDrawing.h"
 
 #include "exchange/GraphLayout.h"
-#include "model/AtomicSave.h"
 #include "model/ByteText.h"
+#include "model/FileMessages.h"
 #include "model/NumberText.h"
 
 #include <QHash>
@@ -387,13 +387,6 @@ Result ImportRefusal(const QString& file, qsizetype line, const QString& reason)
                        .arg(QuotedPath(file))
                        .arg(line)
                        .arg(reason)};
-}
-
-QString ImportNote(const QString& file, qsizetype line, const QString& what)
-{
-    if (line <= 0)
-        return QStringLiteral("Note: %1: %2.").arg(QuotedPath(file), what);
-    return QStringLiteral("Note: %1, line %2: %3.").arg(QuotedPath(file)).arg(line).arg(what);
 }
 
 Result BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,

@@ -59,10 +59,8 @@ struct ImportedDrawing {
     std::vector<LineRecord> lineRecords = std::vector<LineRecord>(1);
 };
 
-// An import is refused with the message naming the file, the line and the reason. Notes say what
-// the file held that a drawing has no place for; they never stop an import.
+// An import is refused with the message naming the file, the line and the reason.
 Result ImportRefusal(const QString& file, qsizetype line, const QString& reason);
-QString ImportNote(const QString& file, qsizetype line, const QString& what);
 
 // The window that --fit names: positions are scaled (the same factor on both axes) and moved
 // so that the drawing fills it, centred along the axis with room to spare.

@@ -11,24 +11,6 @@
 class QIODevice;
 class ReasonedSaveFile;
 
-// A path as messages show it: in double quotes, with the platform's separators.
-QString QuotedPath(const QString& path);
-
-// The reason for a failed file operation, in English, from the system's error code:
-// "Permission denied", "No space left on device", "No such folder", "It is a folder",
-// "Read-only file system", ...
-QString FileErrorReason(int errorCode);
-// The same for a file being read, where a missing name is the file: "No such file".
-QString FileReadErrorReason(int errorCode);
-
-// A byte count as messages show it: "7.52 GB (7,516,192,768 bytes)".
-QString ByteCountText(qint64 bytes);
-
-// Refuses before anything is written when bytes do not fit into the free space of the file
-// system that would hold path. A path whose folder cannot be examined passes: the write then
-// reports what is wrong with it.
-Result CheckFreeSpace(const QString& path, qint64 bytes, const QString& failurePhrase);
-
 // Replaces the file at path atomically. The bytes go to a new file beside it, which replaces it
 // only once everything is written, flushed and synced to disk; after the rename the folder is
 // synced too, so that the new file survives a power cut and not only a crash. Until then the old

@@ -1,7 +1,7 @@
 #include "model/DrawingFile.h"
 
-#include "model/AtomicSave.h"
 #include "model/FileLines.h"
+#include "model/FileMessages.h"
 #include "model/InputFile.h"
 #include "model/RecordReader.h"
 

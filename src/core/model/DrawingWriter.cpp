@@ -2,6 +2,7 @@
 
 #include "model/AtomicSave.h"
 #include "model/ByteBuffer.h"
+#include "model/FileMessages.h"
 #include "model/NumberText.h"
 #include "model/TextCodec.h"
 

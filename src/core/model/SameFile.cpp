@@ -1,6 +1,6 @@
 #include "model/SameFile.h"
 
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "model/FileName.h"
 
 #include <QDir>

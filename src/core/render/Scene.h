@@ -3,6 +3,7 @@
 #include "model/DrawingFile.h"
 #include "model/GraphModel.h"
 #include "render/Canvas.h"
+#include "view/LineGeometry.h"
 #include "view/ViewState.h"
 
 #include <vector>
@@ -50,11 +51,6 @@ bool IsDrawnLine(const Scene& scene, const LineRecord& line);
 
 // One line with its red end dot, in mPenColor.
 void mDrawLine(Scene& scene, int16_t f, int16_t s, int16_t st);
-
-// Where a line leaves the circles of its nodes (node positions Fnode, Snode), in world units.
-// False when either number designates no node entry.
-bool GetLineEndPoints(const GraphModel& model, int16_t Fnode, int16_t Snode, double& x1, double& y1,
-                      double& x2, double& y2);
 
 // The canvas attributes that a node or line added now records.
 CanvasAttributes CurrentCanvasAttributes(const Canvas& canvas);

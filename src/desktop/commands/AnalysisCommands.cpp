@@ -4,7 +4,7 @@
 #include "analysis/GraphCheck.h"
 #include "analysis/MatrixFile.h"
 #include "analysis/ShortPath.h"
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "render/RouteDrawing.h"
 #include "workspace/Workspace.h"
 

@@ -1,8 +1,9 @@
 #include "commands/DocumentCommands.h"
 
 #include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "model/NumberText.h"
-#include "tools/ToolCommands.h"
+#include "tools/MouseProtocol.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>

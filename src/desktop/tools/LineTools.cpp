@@ -1,7 +1,6 @@
 #include "tools/LineTools.h"
 
 #include "tools/MouseProtocol.h"
-#include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "tools/MouseProtocol.h"
 
 #include "model/NumberText.h"
-#include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 
 #include <cmath>
@@ -134,6 +133,14 @@ int16_t NodeUnder(const Workspace& ws, float x, float y)
 bool IsLiveNode(const Workspace& ws, int n)
 {
     return ws.model.isNodePosition(n) && !ws.model.gNArray[n].isDeleted();
+}
+
+void CancelPendingTool(Workspace& ws)
+{
+    ToolState& t = ws.tool;
+    t.mStep = 0;
+    t.mFromNode = t.mToNode = 0;
+    t.mPickedLine = t.mPickedEnd = t.mFixedNode = 0;
 }
 
 bool IsSecondClick(Workspace& ws, float x, float y)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Picking.h"
+#include "view/Picking.h"
 
 #include <QString>
 #include <cstdint>
@@ -44,6 +44,9 @@ void StartRubber(Workspace& ws, int32_t x, int32_t y);
 void PaintRubberAway(Workspace& ws);
 // The right-button cancel of the two-click tools.
 void CancelTwoClickTool(Workspace& ws);
+// Ends any half-done two-click operation: the tools when its node or line is gone, New and Open
+// before they replace the drawing.
+void CancelPendingTool(Workspace& ws);
 // XOR-moves the rubber segment's free end to (x, y).
 void MoveRubberSegment(Workspace& ws, float x, float y);
 

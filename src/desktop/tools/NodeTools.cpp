@@ -1,7 +1,6 @@
 #include "tools/NodeTools.h"
 
 #include "tools/MouseProtocol.h"
-#include "tools/ToolCommands.h"
 #include "workspace/Workspace.h"
 
 void PlaceNodeClick(Workspace& ws, float x, float y)

@@ -61,14 +61,6 @@ void ChooseTool(Workspace& ws, ToolMode code)
 
 void mnuNodeAutoLabel(Workspace& ws) { AutoLabelNodes(ws); }
 
-void CancelPendingTool(Workspace& ws)
-{
-    ToolState& t = ws.tool;
-    t.mStep = 0;
-    t.mFromNode = t.mToNode = 0;
-    t.mPickedLine = t.mPickedEnd = t.mFixedNode = 0;
-}
-
 int MouseButtonCode(Qt::MouseButtons buttons)
 {
     int code = kMouseNone;

@@ -11,8 +11,6 @@ struct Workspace;
 void ChooseTool(Workspace& ws, ToolMode mode);
 // "自动标注节点": runs at once.
 void mnuNodeAutoLabel(Workspace& ws);
-// Ends any half-done two-click operation, as New and Open do.
-void CancelPendingTool(Workspace& ws);
 
 // The mouse buttons as the tools number them. A press or release carries the button that
 // changed; a move carries every button held, or'ed together.

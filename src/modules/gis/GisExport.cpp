@@ -4,6 +4,7 @@
 #include "exchange/GeoJsonWriter.h"
 #include "gis/GisGdal.h"
 #include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 #include "model/FileName.h"
 #include "model/NumberText.h"
 
@@ -21,6 +22,9 @@ namespace
 {
 
 const QString kWritePhrase = QStringLiteral("Cannot write");
+const QString kUndefinedGeoJsonNote = QStringLiteral(
+    "Note: GeoJSON cannot say that these coordinates have no coordinate system, and GIS tools "
+    "read them as longitude and latitude in degrees; .gpkg keeps them right.");
 const QString kLocalGeoJsonNote = QStringLiteral(
     "Note: GeoJSON cannot say that these are drawing coordinates, and GIS tools read them as "
     "longitude and latitude in degrees; .gpkg keeps them right, and --crs places the drawing "
@@ -482,7 +486,7 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
                                        .arg(kWritePhrase, QuotedPath(path), problem));
     }
     if (format == GisFormat::GeoJson && !placement.placed())
-        notes << kLocalGeoJsonNote;
+        notes << (placement.shifted() ? kUndefinedGeoJsonNote : kLocalGeoJsonNote);
     if (format == GisFormat::GeoJson && !placement.placed() && !placement.shifted()) {
         // In drawing coordinates our own writer stays: GDAL's takes over ten times as long on
         // the largest drawing (bench_gis), for a document of the same features and fields.
@@ -535,7 +539,7 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
                 .arg(width)
                 .arg(kShapefileTextBytes));
     if (format == GisFormat::GeoJson && !placement.placed())
-        notes << kLocalGeoJsonNote;
+        notes << (placement.shifted() ? kUndefinedGeoJsonNote : kLocalGeoJsonNote);
     const Placement place{placement};
     const auto fill = [&](LayerWriter& w) {
         const int textWidth = TextWidth(t, width);

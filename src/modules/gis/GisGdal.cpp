@@ -4,6 +4,8 @@
 #include "model/InputFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -57,9 +60,26 @@ QString GdalErrors::message(const QString& fallback) const
         QString::fromUtf8(first_.isEmpty() ? QByteArray(CPLGetLastErrorMsg()) : first_).trimmed();
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    if (text.contains(QLatin1String("sqlite3_")) || text.contains(QLatin1String("SELECT ")) ||
-        text.contains(QLatin1String("UPDATE ")) || text.contains(QLatin1String("INSERT ")))
+    // SQL tells a user nothing, and a raw nan or inf reads as a number of ours.
+    static const QRegularExpression unsaid(
+        QStringLiteral("sqlite3_|\\b(SELECT|UPDATE|INSERT) |\\b(nan|inf)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(unsaid))
         return fallback;
+    // Causes we know, in our words, keeping where GDAL says it found them.
+    static const std::pair<QLatin1String, QLatin1String> known[] = {
+        {QLatin1String("GeoJSON object too complex/large"),
+         QLatin1String("a GeoJSON object is larger than GDAL reads at once (the environment "
+                       "variable OGR_GEOJSON_MAX_OBJ_SIZE sets that limit, in megabytes)")},
+    };
+    static const QRegularExpression where(QStringLiteral("^At line (\\d+), character (\\d+)"));
+    for (const auto& [cause, words] : known)
+        if (text.contains(cause)) {
+            const QRegularExpressionMatch m = where.match(text);
+            return m.hasMatch() ? QStringLiteral("line %1, character %2: %3")
+                                      .arg(m.captured(1), m.captured(2), words)
+                                : QString(words);
+        }
     return text.isEmpty() ? fallback : text;
 }
 
@@ -148,7 +168,16 @@ DatasetPtr OpenVectorSource(const QString& path, QString& reason)
                                 "SQLite, CSV)");
         return {};
     }
-    DatasetPtr ds(GDALDataset::Open(name.constData(), flags, kReadDrivers, nullptr));
+    // SQLite makes NAME-wal and NAME-shm beside a GeoPackage in WAL mode even to read it; an
+    // immutable one is read as it lies. Unless a NAME-wal is there already: the last writes
+    // may lie in it, and only a reader that takes it reads them.
+    const bool geopackage = QByteArray(GDALGetDriverShortName(driver)) == "GPKG";
+    const char* const immutable[] = {"IMMUTABLE=YES", nullptr};
+    const bool walThere = QFileInfo::exists(path + QStringLiteral("-wal"));
+    const char* const* openOptions = geopackage && !walThere ? immutable : nullptr;
+    const char* const gpkg[] = {"GPKG", nullptr};
+    DatasetPtr ds(
+        GDALDataset::Open(name.constData(), flags, geopackage ? gpkg : kReadDrivers, openOptions));
     if (!ds)
         reason = QStringLiteral("GDAL cannot read it as a vector source (%1)")
                      .arg(errors.message(QStringLiteral("no driver recognises it")));

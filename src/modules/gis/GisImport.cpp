@@ -3,8 +3,8 @@
 #include "exchange/ExchangeFields.h"
 #include "gis/GisGdal.h"
 #include "gis/GisNetwork.h"
-#include "model/AtomicSave.h"
 #include "model/ByteText.h"
+#include "model/FileMessages.h"
 #include "model/FileName.h"
 #include "model/LengthText.h"
 #include "model/NumberText.h"
@@ -320,7 +320,7 @@ QString Decimal(double v, double step)
 {
     const int decimals = std::clamp(int(-std::floor(std::log10(step))), 0, 17);
     QString text = std::abs(v) < 1e15 ? QString::number(v, 'f', decimals)
-                                      : QString::number(v, 'g', QLocale::FloatingPointShortest);
+                                      : QString::number(v, 'e', QLocale::FloatingPointShortest);
     if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -468,6 +468,9 @@ QString GeometryProblem(const std::vector<GisPolyline>& lines, size_t from, bool
             if (geographic && std::abs(p.y) > 90)
                 return QStringLiteral("the latitude %1 lies beyond the poles (-90 to 90)")
                     .arg(ValueText(p.y));
+            if (geographic && std::abs(p.x) > 360)
+                return QStringLiteral("the longitude %1 lies beyond a full turn (-360 to 360)")
+                    .arg(ValueText(p.x));
         }
     return {};
 }
@@ -562,12 +565,19 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
             line.direction = direction.value_or(GisDirection::Both);
         }
         if (lengthField >= 0) {
-            const QString text = texts.read(f->GetFieldAsString(lengthField)).trimmed();
-            bool ok = false;
-            const double length = text.toDouble(&ok);
-            if (!ok || !std::isfinite(length))
-                return refuse(QStringLiteral("the length \"%1\" in field \"%2\" is not a number")
-                                  .arg(text.left(40), options.lengthField));
+            // The number rule of every reader's fields; GDAL gives a real field as its text.
+            const QByteArray text = f->IsFieldSetAndNotNull(lengthField)
+                                        ? QByteArray(f->GetFieldAsString(lengthField))
+                                        : QByteArray();
+            const FieldNumber number = ReadFieldNumber(text);
+            if (!number)
+                return refuse(
+                    number.kind == FieldNumber::Absent
+                        ? QStringLiteral("it has no length in field \"%1\"")
+                              .arg(options.lengthField)
+                        : QStringLiteral("the length \"%1\" in field \"%2\" is %3")
+                              .arg(ShownText(text), options.lengthField, FieldNumberFault(text)));
+            const double length = number.value;
             if (std::abs(length) > std::numeric_limits<float>::max())
                 return refuse(QStringLiteral("the length %1 in field \"%2\" is larger than a "
                                              "line's weight holds")
@@ -883,6 +893,8 @@ QStringList GisSourceFiles(const QString& path)
 Result ImportGis(const QString& path, const GisImportOptions& options, GraphModel& model,
                  ImportNotes& notes)
 {
+    EnsureGdalDrivers();
+    const GdalErrors quiet; // what GDAL says while reading features reaches no terminal
     Result result;
     if (options.layer.isEmpty()) {
         if (const auto pair = OwnPair(path)) {

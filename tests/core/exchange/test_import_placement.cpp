@@ -6,7 +6,7 @@
 #include "exchange/ExchangeFields.h"
 #include "exchange/ExportImport.h"
 #include "exchange/ImportedDrawing.h"
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 
 #include <QPointF>
 #include <QTemporaryDir>

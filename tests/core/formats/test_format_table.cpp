@@ -5,7 +5,7 @@
 
 #include "exchange/ExportImport.h"
 #include "formats/Formats.h"
-#include "model/AtomicSave.h"
+#include "model/FileMessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>

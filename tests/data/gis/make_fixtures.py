@@ -85,6 +85,13 @@ write("lat95.gpkg", "GPKG", [[(13.4, 52.5), (13.4, 95)]], srs(4326))
 write("near-miss.gpkg", "GPKG",
       [[(0, 0), (50000, 0)], [(50000.01, 0), (100000, 0)], [(0, 0), (0, 50000)]], srs(32633))
 
+# Far from the origin, without a coordinate system: the fit's origin is 1e20.
+write("far.gpkg", "GPKG", [[(1e20, 0), (1e20 + 1e6, 0)]])
+
+# A GeoPackage in WAL mode, which SQLite reads by making NAME-wal and NAME-shm beside it
+# unless it is opened as immutable.
+write("wal.gpkg", "GPKG", CORNER, srs(32633))
+
 # Nothing to import: an empty line layer and a layer of points.
 write("empty.gpkg", "GPKG", [], srs(32633))
 
@@ -140,3 +147,6 @@ for name in sorted(os.listdir(".")):
         c.execute("PRAGMA page_size = 512")
         c.execute("VACUUM")
         c.close()
+c = sqlite3.connect("wal.gpkg")
+c.execute("PRAGMA journal_mode = WAL")
+c.close()

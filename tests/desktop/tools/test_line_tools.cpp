@@ -1,5 +1,5 @@
 #include "support/EditFixture.h"
-#include "tools/Picking.h"
+#include "view/Picking.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

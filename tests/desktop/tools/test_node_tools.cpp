@@ -1,7 +1,7 @@
 #include "support/EditFixture.h"
 #include "tools/MouseProtocol.h"
 #include "tools/NodeTools.h"
-#include "tools/Picking.h"
+#include "view/Picking.h"
 
 #include <QtTest>
 

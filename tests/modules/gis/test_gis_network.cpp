@@ -354,7 +354,8 @@ private slots:
                     QByteArray("{\"type\":\"Feature\",\"properties\":{},"
                                "\"geometry\":{\"type\":\"LineString\","
                                "\"coordinates\":[[") +
-                    QByteArray::number(i) + ",0],[" + QByteArray::number(i) + ",1]]}}";
+                    QByteArray::number(i * 0.01) + ",0],[" + QByteArray::number(i * 0.01) +
+                    ",1]]}}"; // longitudes within a turn
         WriteBytes(dir.filePath("many.geojson"), many + "]}");
         GraphModel untouched;
         r = ImportGis(dir.filePath("many.geojson"), {}, untouched, notes);

@@ -1,6 +1,6 @@
-#include "tools/Picking.h"
+#include "view/Picking.h"
 
-#include "render/Scene.h"
+#include "view/LineGeometry.h"
 
 #include <algorithm>
 #include <cmath>

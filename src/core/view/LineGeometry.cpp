@@ -1,4 +1,4 @@
-#include "render/Scene.h"
+#include "view/LineGeometry.h"
 
 #include <cmath>
 
