@@ -82,7 +82,9 @@ const CommandHelp kCommands[] = {
      "(against), no (both), else junction roundabout/circular and motorway(_link) along.\n"
      "foot: the car roads but motorway and trunk (and links), plus footway, path, pedestrian,\n"
      "steps, track, cycleway, bridleway; not access or foot no or private; all both ways.\n"
-     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not bicycle=no.\n",
+     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not bicycle=no.\n"
+     "STREETS may also be a line layer a GIS reads (--layer, --oneway-field, --label-field as\n"
+     "import takes them): positions and --max-snap are then in the layer's system and units.\n",
      "  --from START      the start of every route\n"
      "  --to END          an end (repeat for more); without one, every node START reaches\n"
      "  --pairs FILE      a UTF-8 CSV file of start and end labels, one pair per row\n"
