@@ -55,8 +55,9 @@ const CommandHelp kCommands[] = {
      "(against), no (both), else junction roundabout/circular and motorway(_link) along.\n"
      "foot: the car roads but motorway and trunk (and links), plus footway, path, pedestrian,\n"
      "steps, track, cycleway, bridleway; not access or foot no or private; all both ways.\n"
-     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not "
-     "bicycle=no.\n"},
+     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not bicycle=no.\n"
+     "STREETS may also be a line layer a GIS reads (--layer, --oneway-field, --label-field as\n"
+     "import takes them): positions and --max-snap are then in the layer's system and units.\n"},
     {"distances", "vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n",
      "Writes the shortest distance between every ordered pair of nodes.\n"},
     {"help", "vectrana-tool help [COMMAND]\n",

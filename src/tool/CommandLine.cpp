@@ -57,6 +57,10 @@ const CommandOption kOptions[] = {
     {"routes", "--max-snap", "M",
      "a position farther than M metres from every street has no route\n"
      "(default 500)"},
+    {"routes", "--layer", "NAME", nullptr},
+    {"routes", "--oneway-field", "F", nullptr},
+    {"routes", "--label-field", "F",
+     "over a GIS line layer: its layer and fields, as import takes them"},
 
     {"distances", "--format", "mat|csv",
      "the graph check's matrix form or CSV with labels\n"

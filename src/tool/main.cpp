@@ -1,9 +1,7 @@
 #include "loader/ModuleLoader.h"
 #include "model/FileName.h"
 #include "model/SameFile.h"
-#include "osm/OsmStreets.h"
 #include "render/Fonts.h"
-#include "streets/StreetFormat.h"
 #include "tool/BatchCommands.h"
 #include "tool/CommandHelp.h"
 #include "tool/ExchangeCommands.h"
@@ -188,7 +186,6 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
-    SetStreetReader(&ReadOsmStreets);
     qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? FileNameFromBytes(argv[1]) : QString();
 

@@ -32,7 +32,7 @@ expect() {
 expect "export" ex
 expect "--help --version" --
 expect "--fit --flip-y --format" import a.csv b.xy --f
-expect "geojson gpkg graphml" export net.xy out --format g
+expect "geojson gml gpkg graphml" export net.xy out --format g
 expect "mat" distances net.xy out --format m
 expect "maps net.xy" check ""
 expect "maps pic.png" render net.xy ""

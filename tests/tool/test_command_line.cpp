@@ -1,6 +1,6 @@
 // The options each command takes are declared once (tool/CommandLine.h). The manual page, the
-// bash completion, the synopses of the help and the parsers are written by hand: each must name
-// exactly the declared options, so that none is forgotten or left over when one is added.
+// bash completion, the synopses and summaries of the help and the parsers are written by hand: each
+// must name exactly the declared options, so that none is forgotten or left over when one is added.
 
 #include "tool/CommandLine.h"
 #include "tool/ToolOptions.h"
@@ -161,7 +161,8 @@ QList<QStringList> CommandForms(const QString& command)
         {QStringLiteral("import"),
          {{QStringLiteral("a.gpkg"), QStringLiteral("out.xy")},
           {QStringLiteral("a.osm"), QStringLiteral("out.xy")}}},
-        {QStringLiteral("routes"), {{QStringLiteral("a.xy")}, {QStringLiteral("a.osm")}}},
+        {QStringLiteral("routes"),
+         {{QStringLiteral("a.xy")}, {QStringLiteral("a.osm")}, {QStringLiteral("a.gpkg")}}},
         {QStringLiteral("distances"), {{QStringLiteral("a.xy"), QStringLiteral("out.mat")}}},
     };
     return forms.value(command);
@@ -217,6 +218,7 @@ private slots:
             QVERIFY2(known.contains(name), qPrintable(name));
     }
 
+    // The synopsis and what the command does, above the option lines made from the table.
     void helpSynopsis_data() { AddCommandRows(); }
     void helpSynopsis()
     {
@@ -224,8 +226,9 @@ private slots:
         const ToolProcessRun run =
             RunToolProcess({QStringLiteral("help"), command}, QDir::tempPath());
         QCOMPARE(run.exitCode, 0);
-        const QString synopsis = QString::fromUtf8(run.out).section(QLatin1String("\n\n"), 0, 0);
-        QCOMPARE(OptionsIn(synopsis), Sorted(CommandOptionNames(command)));
+        const QString out = QString::fromUtf8(run.out);
+        QCOMPARE(OptionsIn(out.left(out.indexOf(QLatin1String("\nOptions:\n")))),
+                 Sorted(CommandOptionNames(command)));
     }
 
     void completion_data() { AddCommandRows(); }

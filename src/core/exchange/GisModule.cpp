@@ -90,3 +90,11 @@ Result ImportGis(const QString& path, const GisImportOptions& options, GraphMode
     const auto* module = Module(failure);
     return module ? module->importGis(path, options, model, notes) : failure;
 }
+
+Result ReadGisStreets(const QString& path, const GisStreetOptions& options, GisStreetLayer& out,
+                      QStringList& notes)
+{
+    Result failure;
+    const auto* module = Module(failure);
+    return module ? module->readStreets(path, options, out, notes) : failure;
+}
