@@ -17,6 +17,7 @@
 #include "streets/StreetSearch.h"
 #include "tool/ExchangeCommands.h"
 #include "tool/ProgressLine.h"
+#include "tool/ToolOptions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -153,7 +154,7 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
                 return fail(
                     QStringLiteral("--threads takes a whole number from 1 to %1").arg(kMaxThreads));
         } else if (o.startsWith(QLatin1String("--"))) {
-            return fail(QStringLiteral("unknown option \"%1\" for routes over streets").arg(o));
+            return fail(UnknownOptionText(u"routes", o));
         } else {
             positional << o;
         }

@@ -168,12 +168,11 @@ QList<QStringList> CommandForms(const QString& command)
     return forms.value(command);
 }
 
-// Whether the parser told the option as one the command does not know.
+// Whether the parser told the option as one the command does not know, in the one wording
+// every command and every form of one uses.
 bool RefusedAsUnknown(const ToolProcessRun& run, const QString& command, const QString& option)
 {
-    return run.exitCode == 64 &&
-           (run.err.contains(UnknownOptionText(command, option)) ||
-            run.err.contains(QStringLiteral("unknown option \"%1\"").arg(option)));
+    return run.exitCode == 64 && run.err.contains(UnknownOptionText(command, option));
 }
 
 } // namespace
