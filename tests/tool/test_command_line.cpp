@@ -266,6 +266,67 @@ private slots:
             QVERIFY2(handled.contains(name), qPrintable(name));
     }
 
+    // The words the completion offers as an option's value are the ones the help lists.
+    void completionValues_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("export --format") << "export"
+                                         << "--format";
+        QTest::newRow("import --format") << "import"
+                                         << "--format";
+        QTest::newRow("import --layout") << "import"
+                                         << "--layout";
+        QTest::newRow("routes --profile") << "routes"
+                                          << "--profile";
+        QTest::newRow("distances --format") << "distances"
+                                            << "--format";
+    }
+    void completionValues()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, option);
+        const ToolProcessRun run =
+            RunToolProcess({QStringLiteral("help"), command}, QDir::tempPath());
+        QString head, meaning;
+        for (const QString& line : QString::fromUtf8(run.out).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("  ") + option + QLatin1Char(' '))) {
+                head = line.left(20).trimmed();
+                meaning = line.mid(20);
+            }
+        QVERIFY2(!meaning.isEmpty(), qPrintable(option));
+        // The value form itself, "mat|csv", or the help's list: "a, b or c (default: ...)",
+        // "car (default), bike or foot", "... (sfdp)".
+        QStringList listed;
+        if (head.contains(QLatin1Char('|'))) {
+            listed = head.section(QLatin1Char(' '), 1).split(QLatin1Char('|'));
+        } else {
+            meaning = meaning.section(QLatin1String(" (default:"), 0, 0)
+                          .remove(QLatin1String(" (default)"));
+            if (meaning.endsWith(QLatin1Char(')')))
+                meaning = meaning.section(QLatin1Char('('), -1).chopped(1);
+            static const QRegularExpression separator(QStringLiteral(", | or "));
+            listed = meaning.split(separator);
+        }
+        listed.sort();
+
+        const QString script =
+            ReadSource(QStringLiteral("packaging/vectrana-tool.bash-completion"));
+        const QString values =
+            CompletionCase(script, QStringLiteral("local command="), QStringLiteral("$prev"));
+        const qsizetype begin =
+            values.indexOf(QLatin1String("\n        ") + option + QLatin1Char(')'));
+        QVERIFY2(begin > 0, qPrintable(option));
+        QString branch = values.mid(begin, values.indexOf(QLatin1String("return"), begin) - begin);
+        for (const QString& line : branch.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(command + QLatin1Char(')')))
+                branch = line;
+        static const QRegularExpression words(QStringLiteral("compgen -W \"([^\"$]*) *\""));
+        const QRegularExpressionMatch offered = words.match(branch);
+        QVERIFY2(offered.hasMatch(), qPrintable(branch));
+        QCOMPARE(Sorted(offered.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)), listed);
+    }
+
     // Each command's parser takes its declared options in one of its forms, and refuses every
     // other as an option it does not know, in each form.
     void parsing_data()
