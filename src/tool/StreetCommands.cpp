@@ -303,10 +303,8 @@ int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
     bytes = QByteArray();
     for (const QString& note : notes)
         io.err << note << Qt::endl;
-    if (!read) {
-        io.err << read.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!read)
+        return ReportFailure(read, io);
     net = builder.build(a.threads, false);
     return kExitOk;
 }
@@ -320,10 +318,8 @@ int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutp
     const Result read = ReadGisStreets(a.streets, a.gis, layer, notes);
     for (const QString& note : notes)
         io.err << note << Qt::endl;
-    if (!read) {
-        io.err << read.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!read)
+        return ReportFailure(read, io);
     crs = layer.crs;
     if (layer.geographic) {
         // Geodesic lengths come with the osm module.
@@ -388,8 +384,7 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
             inputs << *a.pairsFile;
         if (const Result apart = CheckOutputsApart(inputs, a.layerFormat->routeFiles(a.layerOut));
             !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
+            return ReportFailure(apart, io);
         }
     }
     PositionCrs crs;
@@ -526,10 +521,8 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
         const Result written = a.layerFormat->saveRoutes(layer, a.layerOut, placement, layerNotes);
         for (const QString& note : layerNotes)
             io.err << note << Qt::endl;
-        if (!written) {
-            io.err << written.message << Qt::endl;
-            return kExitFileError;
-        }
+        if (!written)
+            return ReportFailure(written, io);
         writeFailed = !WriteOut(rows);
     }
     errno = 0;
