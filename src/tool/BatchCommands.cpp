@@ -72,9 +72,7 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
 {
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(path, bytes); !read) {
-        io.err << QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(shown(path)), read.reason)
-               << Qt::endl;
-        exit = kExitFileError;
+        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(path)), io);
         return std::nullopt;
     }
     const auto refuse = [&](int row, const QString& what, int code) {

@@ -202,10 +202,7 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
     }
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(*a.pairsFile, bytes); !read) {
-        io.err << QStringLiteral("Cannot read %1: %2.")
-                      .arg(QuotedPath(shown(*a.pairsFile)), read.reason)
-               << Qt::endl;
-        exit = kExitFileError;
+        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(*a.pairsFile)), io);
         return std::nullopt;
     }
     QString wrong;
@@ -285,12 +282,8 @@ bool WriteOut(const QByteArray& bytes)
 int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
 {
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(a.streets, bytes); !read) {
-        io.err
-            << QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(shown(a.streets)), read.reason)
-            << Qt::endl;
-        return kExitFileError;
-    }
+    if (const InputRead read = ReadInputFile(a.streets, bytes); !read)
+        return ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(a.streets)), io);
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader) {

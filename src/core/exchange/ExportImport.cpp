@@ -26,8 +26,7 @@ Result ReadInputs(const QStringList& files, std::vector<QByteArray>& bytes)
     bytes.resize(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i)
         if (const InputRead read = ReadInputFile(files[i], bytes[size_t(i)]); !read)
-            return Result::BadInput(
-                QStringLiteral("%1 %2: %3.").arg(kImportPhrase, QuotedPath(files[i]), read.reason));
+            return read.refusal(kImportPhrase, files[i]);
     return {};
 }
 
