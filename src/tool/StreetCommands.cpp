@@ -203,10 +203,7 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
     }
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(*a.pairsFile, bytes); !read) {
-        io.err << QStringLiteral("Cannot read %1: %2.")
-                      .arg(QuotedPath(shown(*a.pairsFile)), read.reason)
-               << Qt::endl;
-        exit = kExitFileError;
+        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(*a.pairsFile)), io);
         return std::nullopt;
     }
     QString wrong;
@@ -286,12 +283,8 @@ bool WriteOut(const QByteArray& bytes)
 int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
 {
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(a.streets, bytes); !read) {
-        io.err
-            << QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(shown(a.streets)), read.reason)
-            << Qt::endl;
-        return kExitFileError;
-    }
+    if (const InputRead read = ReadInputFile(a.streets, bytes); !read)
+        return ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(a.streets)), io);
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader) {
@@ -304,10 +297,8 @@ int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
     bytes = QByteArray();
     for (const QString& note : notes)
         io.err << note << Qt::endl;
-    if (!read) {
-        io.err << read.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!read)
+        return ReportFailure(read, io);
     net = builder.build(a.threads, false);
     return kExitOk;
 }
@@ -321,10 +312,8 @@ int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutp
     const Result read = ReadGisStreets(a.streets, a.gis, layer, notes);
     for (const QString& note : notes)
         io.err << note << Qt::endl;
-    if (!read) {
-        io.err << read.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!read)
+        return ReportFailure(read, io);
     crs = layer.crs;
     if (layer.geographic) {
         // Geodesic lengths come with the osm module.
@@ -389,8 +378,7 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
             inputs << *a.pairsFile;
         if (const Result apart = CheckOutputsApart(inputs, a.layerFormat->routeFiles(a.layerOut));
             !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
+            return ReportFailure(apart, io);
         }
     }
     PositionCrs crs;
@@ -527,10 +515,8 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
         const Result written = a.layerFormat->saveRoutes(layer, a.layerOut, placement, layerNotes);
         for (const QString& note : layerNotes)
             io.err << note << Qt::endl;
-        if (!written) {
-            io.err << written.message << Qt::endl;
-            return kExitFileError;
-        }
+        if (!written)
+            return ReportFailure(written, io);
         writeFailed = !WriteOut(rows);
     }
     errno = 0;

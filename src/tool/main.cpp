@@ -159,10 +159,8 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         const RenderArgs r = parseRender(args);
         if (!r.ok)
             return usage(io.err, command, r.wrong);
-        if (const Result apart = CheckOutputsApart({r.drawing}, {r.png}); !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
-        }
+        if (const Result apart = CheckOutputsApart({r.drawing}, {r.png}); !apart)
+            return ReportFailure(apart, io);
         return RunRender(r.drawing, r.png, r.size, r.path, io);
     }
     int code = kExitUsage;

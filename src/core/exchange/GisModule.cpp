@@ -15,7 +15,7 @@ const GisModuleTable* Module(Result& failure)
     QString problem;
     const auto* module = LoadModuleTable<GisModuleTable>(kGisModule, problem);
     if (!module)
-        failure = Result::Failure(problem);
+        failure = Result::MissingModule(problem);
     return module;
 }
 
