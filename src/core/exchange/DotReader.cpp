@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace
 {
@@ -43,11 +44,16 @@ private:
     // else (a list of colours, a scheme's name) left out.
     void colour(const char* name, const char* value, EntryTexts& texts,
                 std::optional<int32_t>& markup, const char* kind);
+    std::span<const DotAttribute> attributes(const DotEntry& e) const
+    {
+        return syntax->attributesOf(e);
+    }
     Result readNode(const DotEntry& n);
     Result readEdge(const DotEntry& e, bool directed);
 
     const QString& file;
     EntryBuilder builder;
+    const DotSyntax* syntax = nullptr;
     EntryTexts nodeTexts{EntryKind::Node};
     EntryTexts edgeTexts{EntryKind::Edge};
     EntryMarkup markup;
@@ -75,16 +81,18 @@ Result Reader::readNode(const DotEntry& n)
     markup.clear();
     const QByteArrayView id(n.name);
     std::optional<double> width, height;
-    for (const auto& [nameBytes, valueBytes] : n.attributes) {
-        const char* name = nameBytes.constData();
-        const char* value = valueBytes.constData();
+    for (const auto& [name, value] : attributes(n)) {
         if (std::strcmp(name, "label") == 0) {
             // "\N" (Graphviz's default) is the node's name; an empty label given is empty.
             if (std::strcmp(value, "\\N") == 0)
                 continue;
+            if (std::strstr(value, "\\N") == nullptr) {
+                nodeTexts.takeField(NLabel, QByteArrayView(value), 0);
+                continue;
+            }
             QByteArray text(value);
             text.replace("\\N", QByteArrayView(id));
-            nodeTexts.take("label", text, 0);
+            nodeTexts.takeField(NLabel, QByteArrayView(text), 0);
             continue;
         }
         if (!*value)
@@ -123,9 +131,7 @@ Result Reader::readEdge(const DotEntry& e, bool directed)
 {
     edgeTexts.clear();
     markup.clear();
-    for (const auto& [nameBytes, valueBytes] : e.attributes) {
-        const char* name = nameBytes.constData();
-        const char* value = valueBytes.constData();
+    for (const auto& [name, value] : attributes(e)) {
         if (!*value || std::strcmp(name, "key") == 0)
             continue;
         if (std::strcmp(name, "color") == 0)
@@ -153,18 +159,19 @@ Result Reader::read(const QByteArray& bytes)
     const auto* module = LoadModuleTable<LayoutModuleTable>(kLayoutModule, problem);
     if (!module)
         return Result::Failure(problem);
-    const DotSyntax syntax = module->parseDot(bytes);
-    if (!syntax.parsed && syntax.error.isEmpty())
+    const DotSyntax parsed = module->parseDot(bytes);
+    syntax = &parsed;
+    if (!parsed.parsed && parsed.error.isEmpty())
         return ImportRefusal(file, 0, QStringLiteral("this DOT document holds no graph"));
-    if (!syntax.parsed)
-        return ImportRefusal(file, syntax.line,
+    if (!parsed.parsed)
+        return ImportRefusal(file, parsed.line,
                              QStringLiteral("this is not a well-formed DOT document (%1)")
-                                 .arg(ShownText(syntax.error.toUtf8())));
-    for (const DotEntry& n : syntax.nodes)
+                                 .arg(ShownText(parsed.error.toUtf8())));
+    for (const DotEntry& n : parsed.nodes)
         if (Result r = readNode(n); !r)
             return r;
-    for (const DotEntry& e : syntax.edges)
-        if (Result r = readEdge(e, syntax.directed); !r)
+    for (const DotEntry& e : parsed.edges)
+        if (Result r = readEdge(e, parsed.directed); !r)
             return r;
     builder.finish();
     return {};

@@ -6,15 +6,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 
 constexpr int64_t kMin16 = -32768, kMax16 = 32767;
 
+// ASCII case only, as the field names are ASCII: every entry's every attribute is looked up
+// here, so the lengths are compared before any byte.
 bool SameNameAnyCase(QByteArrayView a, const char* b)
 {
-    return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
+    if (a.isEmpty() || char(a[0] | 0x20) != b[0]) // the names are lower case letters first
+        return false;
+    const size_t n = std::strlen(b);
+    if (size_t(a.size()) != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = a[qsizetype(i)];
+        if (c != b[i] && (c < 'A' || c > 'Z' || char(c - 'A' + 'a') != b[i]))
+            return false;
+    }
+    return true;
 }
 
 // The rules of one entry's fields (numbers by ReadFieldNumber, colours by ColourFieldValue, as

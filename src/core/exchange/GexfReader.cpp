@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -71,7 +72,7 @@ public:
     Result read();
 
 private:
-    qsizetype lineNow() const { return qsizetype(XML_GetCurrentLineNumber(parser)); }
+    qsizetype lineNow();
     void fail(Result r)
     {
         if (refusal && !r) {
@@ -91,6 +92,14 @@ private:
         skipDepth = depth;
     }
 
+    // Only a default's text is read: the handler is set while one is open, as expat hands every
+    // run of white space between elements to a handler that is set.
+    static void characters(void* self, const char* s, int n)
+    {
+        auto* r = static_cast<Reader*>(self);
+        if (r->collecting && !r->skipDepth)
+            r->text.append(s, size_t(n));
+    }
     void startElement(const char* name, const char** atts);
     void endElement();
     void startAttribute(const char** atts);
@@ -105,6 +114,11 @@ private:
     ExpatParser owned{nullptr, &XML_ParserFree};
     XML_Parser parser = nullptr;
     Result refusal{true, {}};
+    // Lines counted here from the last place asked for: expat counts from the start of its
+    // buffer at each call, which costs more than the rest of reading an entry.
+    bool bytesAreLines = true; // false for UTF-16, whose line breaks are not single bytes
+    qsizetype countedTo = 0;
+    qsizetype countedLines = 1;
 
     std::vector<Context> open;
     int depth = 0;
@@ -125,6 +139,31 @@ private:
     EntryTexts edgeTexts{EntryKind::Edge};
     EntryMarkup markup;
 };
+
+qsizetype Reader::lineNow()
+{
+    if (!bytesAreLines)
+        return qsizetype(XML_GetCurrentLineNumber(parser));
+    const qsizetype at = std::clamp<qsizetype>(XML_GetCurrentByteIndex(parser), 0, bytes.size());
+    if (at < countedTo) {
+        countedTo = 0;
+        countedLines = 1;
+    }
+    const char* const data = bytes.constData();
+    const char* const end = data + at;
+    const char* p = data + countedTo;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q))));
+         ++q)
+        ++countedLines;
+    // A CR alone ends a line as well, as one followed by LF does with it.
+    while ((p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)))) != nullptr) {
+        if (p + 1 >= data + bytes.size() || p[1] != '\n')
+            ++countedLines;
+        ++p;
+    }
+    countedTo = at;
+    return countedLines;
+}
 
 void Reader::startElement(const char* name, const char** atts)
 {
@@ -182,6 +221,7 @@ void Reader::startElement(const char* name, const char** atts)
             return skip();
         text.clear();
         collecting = true;
+        XML_SetCharacterDataHandler(parser, &Reader::characters);
         now = Context::Default;
         break;
     case Context::Nodes:
@@ -230,6 +270,7 @@ void Reader::endElement()
     open.pop_back();
     if (ended == Context::Default) {
         collecting = false;
+        XML_SetCharacterDataHandler(parser, nullptr);
         declared.back().hasDefault = true;
         declared.back().defaultValue = text;
     } else if (ended == Context::Node || ended == Context::Edge) {
@@ -368,21 +409,20 @@ Result Reader::read()
             static_cast<Reader*>(self)->startElement(name, atts);
         },
         [](void* self, const char*) { static_cast<Reader*>(self)->endElement(); });
-    XML_SetCharacterDataHandler(parser, [](void* self, const char* s, int n) {
-        auto* r = static_cast<Reader*>(self);
-        if (r->collecting && !r->skipDepth)
-            r->text.append(s, size_t(n));
-    });
     open.push_back(Context::Document);
+    bytesAreLines =
+        !(bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
+                                bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")));
     const XML_Status status = ParseWholeDocument(parser, bytes);
     if (!refusal)
         return refusal;
     if (status != XML_STATUS_OK)
-        return ImportRefusal(file, lineNow(),
+        return ImportRefusal(file, qsizetype(XML_GetCurrentLineNumber(parser)),
                              QStringLiteral("this is not a well-formed GEXF document (%1)")
                                  .arg(QLatin1String(XML_ErrorString(XML_GetErrorCode(parser)))));
     if (!graphSeen)
-        return ImportRefusal(file, lineNow(), QStringLiteral("this GEXF document holds no graph"));
+        return ImportRefusal(file, qsizetype(XML_GetCurrentLineNumber(parser)),
+                             QStringLiteral("this GEXF document holds no graph"));
     builder.finish();
     return {};
 }

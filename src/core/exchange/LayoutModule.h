@@ -17,4 +17,4 @@ struct LayoutModuleTable : ModuleHeader {
 
 inline constexpr ModuleSpec kLayoutModule{
     "layout", "lays out graphs without positions and reads and writes DOT", "Graphviz",
-    "Debian package libgvc6", 2};
+    "Debian package libgvc6", 3};

@@ -60,19 +60,24 @@ void SettleScanner()
     agseterrf(before);
 }
 
-struct GraphCloser {
-    void operator()(Agraph_t* g) const { agclose(g); }
-};
+// The graph closed under the lock, as it is read: the syntax that holds it may go on any thread.
+void CloseGraph(void* g)
+{
+    const std::lock_guard lock(gCgraphLock);
+    agclose(static_cast<Agraph_t*>(g));
+}
 
 // An object's attributes of a kind: those with a value of their own, and those set empty where
 // the graph's default is another.
-void Attributes(Agraph_t* g, int kind, void* object, DotEntry& entry)
+void Attributes(Agraph_t* g, int kind, void* object, DotSyntax& out, DotEntry& entry)
 {
+    entry.first = out.attributes.size();
     for (Agsym_t* sym = agnxtattr(g, kind, nullptr); sym; sym = agnxtattr(g, kind, sym)) {
         const char* value = agxget(object, sym);
         if (*value || *sym->defval)
-            entry.attributes.emplace_back(QByteArray(sym->name), QByteArray(value));
+            out.attributes.push_back({sym->name, value});
     }
+    entry.count = out.attributes.size() - entry.first;
 }
 
 } // namespace
@@ -85,7 +90,7 @@ DotSyntax ParseDotThroughCgraph(const QByteArray& bytes)
     gErrors = &errors;
     const agusererrf before = agseterrf(&CollectError);
     agreadline(1); // the scanner is fresh or settled: nothing of a line read yet
-    const std::unique_ptr<Agraph_t, GraphCloser> g(agmemread(bytes.constData()));
+    Agraph_t* const g = agmemread(bytes.constData());
     agseterrf(before);
     gErrors = nullptr;
     SettleScanner();
@@ -103,18 +108,20 @@ DotSyntax ParseDotThroughCgraph(const QByteArray& bytes)
         out.line = m.hasMatch() ? m.captured(1).toLongLong() : 0;
         return out;
     }
+    out.graph = std::shared_ptr<void>(g, &CloseGraph);
     out.parsed = true;
-    out.directed = agisdirected(g.get()) != 0;
-    out.nodes.reserve(size_t(agnnodes(g.get())));
-    for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n)) {
+    out.directed = agisdirected(g) != 0;
+    out.nodes.reserve(size_t(agnnodes(g)));
+    out.attributes.reserve(4 * size_t(agnnodes(g) + agnedges(g)));
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
         DotEntry& entry = out.nodes.emplace_back();
         entry.name = agnameof(n);
-        Attributes(g.get(), AGNODE, n, entry);
+        Attributes(g, AGNODE, n, out, entry);
     }
     // The edges in the order the document gave them, which cgraph keeps as their sequence.
     std::vector<Agedge_t*> edges;
-    for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n))
-        for (Agedge_t* e = agfstout(g.get(), n); e; e = agnxtout(g.get(), e))
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n))
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e))
             edges.push_back(e);
     std::sort(edges.begin(), edges.end(),
               [](Agedge_t* a, Agedge_t* b) { return AGSEQ(a) < AGSEQ(b); });
@@ -123,7 +130,7 @@ DotSyntax ParseDotThroughCgraph(const QByteArray& bytes)
         DotEntry& entry = out.edges.emplace_back();
         entry.tail = agnameof(agtail(e));
         entry.head = agnameof(aghead(e));
-        Attributes(g.get(), AGEDGE, e, entry);
+        Attributes(g, AGEDGE, e, out, entry);
     }
     return out;
 }
