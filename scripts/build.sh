@@ -19,7 +19,7 @@ test_packages=(libbenchmark-dev libboost-graph-dev
                clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
                python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev
                graphviz qpdf libigraph-dev python3-numpy python3-igraph python3-gdal
-               python3-pyproj osmium-tool python3-osmnx lintian strace)
+               python3-pyproj osmium-tool python3-osmnx lintian strace git)
 
 case "$what" in
   run) packages=("${run_packages[@]}") ;;
