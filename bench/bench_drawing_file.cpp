@@ -187,7 +187,7 @@ void BM_HostileParse(benchmark::State& state)
     timed(state, hostileName("parse: ", int(state.range(0))).c_str(), [&] {
         GraphModel model;
         DrawingRange range;
-        benchmark::DoNotOptimize(OpenDrawing(h.path, model, range).ok);
+        benchmark::DoNotOptimize(OpenDrawing(h.path, model, range).ok());
     });
     state.counters["file_MB"] = double(h.size) / 1e6;
 }

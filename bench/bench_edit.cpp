@@ -4,8 +4,8 @@
 #include "LargeDrawing.h"
 
 #include "render/QImageCanvas.h"
-#include "view/Picking.h"
 #include "tools/ToolCommands.h"
+#include "view/Picking.h"
 #include "workspace/Prompts.h"
 #include "workspace/Shell.h"
 #include "workspace/Workspace.h"

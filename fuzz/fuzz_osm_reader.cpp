@@ -1,6 +1,7 @@
 // The OpenStreetMap reader: any bytes end in a network or a refusal, never a crash; a network
 // made holds together (pieces within the points, arcs within the pieces) and can be searched.
 // The format is told from the first bytes, as the files' own: XML, bzip2, else PBF blocks.
+#include "osm/OsmMath.h"
 #include "osm/OsmStreets.h"
 #include "streets/StreetIndex.h"
 #include "streets/StreetSearch.h"
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    UseStreetMath(&OsmStreetMath());
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString name = bytes.startsWith('<')     ? QStringLiteral("in.osm")
                          : bytes.startsWith("BZh") ? QStringLiteral("in.osm.bz2")

@@ -72,9 +72,7 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
 {
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(path, bytes); !read) {
-        io.err << QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(shown(path)), read.reason)
-               << Qt::endl;
-        exit = kExitFileError;
+        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(path)), io);
         return std::nullopt;
     }
     const auto refuse = [&](int row, const QString& what, int code) {
@@ -201,10 +199,8 @@ int WriteRouteLayer(const AnalysisState& state, const std::vector<RoutePair>& pa
                                                     layer.placement.placement, notes);
     for (const QString& note : notes)
         io.err << note << Qt::endl;
-    if (!written) {
-        io.err << written.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!written)
+        return ReportFailure(written, io);
     return kExitOk;
 }
 
@@ -265,8 +261,7 @@ int RunRoutes(const QStringList& args, ToolOutput& io)
             inputs << *pairsFile;
         if (const Result apart = CheckOutputsApart(inputs, layer.format->routeFiles(layer.out));
             !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
+            return ReportFailure(apart, io);
         }
     }
 
@@ -344,10 +339,8 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         return usage("the drawing path is empty");
     if (out.isEmpty())
         return usage("the output path is empty");
-    if (const Result apart = CheckOutputsApart({drawing}, {shown(out)}); !apart) {
-        io.err << apart.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (const Result apart = CheckOutputsApart({drawing}, {shown(out)}); !apart)
+        return ReportFailure(apart, io);
     // Without --format the name says which: a .csv file gets the CSV form, any other the
     // matrix file's.
     if (!format)
@@ -397,9 +390,7 @@ int RunDistances(const QStringList& args, ToolOutput& io)
         progress.finish();
         saved = written ? save.commit() : save.failure();
     }
-    if (!saved) {
-        io.err << saved.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!saved)
+        return ReportFailure(saved, io);
     return kExitOk;
 }

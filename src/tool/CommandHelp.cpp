@@ -1,6 +1,7 @@
 #include "tool/CommandHelp.h"
 
 #include "exchange/GraphLayout.h"
+#include "tool/CommandLine.h"
 #include "tool/ExchangeCommands.h"
 
 #include <QStringList>
@@ -11,30 +12,18 @@ namespace
 const CommandHelp kCommands[] = {
     {"check", "vectrana-tool check DRAWING\n",
      "Runs the graph check the desktop program runs and prints its status text. A drawing that\n"
-     "passes gets its distance matrix file beside it (net.xy gives net.mat).\n",
-     ""},
+     "passes gets its distance matrix file beside it (net.xy gives net.mat).\n"},
     {"path", "vectrana-tool path DRAWING START END\n",
      "Prints the shortest route between the nodes labelled START and END as the status bar\n"
-     "shows it, after the graph check in memory (no matrix file is written).\n",
-     ""},
+     "shows it, after the graph check in memory (no matrix file is written).\n"},
     {"render", "vectrana-tool render DRAWING OUT.png [--size WxH] [--path START END]\n",
-     "Draws the whole drawing into a PNG picture, as the desktop program draws it.\n",
-     "  --size WxH        the picture's width and height in pixels (default 800x600)\n"
-     "  --path START END  draw the shortest route from START to END in green\n"},
+     "Draws the whole drawing into a PNG picture, as the desktop program draws it.\n"},
     {"export",
      "vectrana-tool export DRAWING OUT [--format F] [--size WxH] [--path START END]\n"
      "vectrana-tool export DRAWING OUT [--format F] [--crs EPSG:N [--origin X,Y] [--scale S]]\n",
      "Writes the drawing as an SVG or PDF picture, GraphML, a CSV pair (OUT.nodes.csv and\n"
      "OUT.lines.csv), GeoJSON, or a GIS layer pair through GDAL: GeoPackage, Shapefile\n"
-     "(OUT.nodes.shp and OUT.lines.shp) or FlatGeobuf (OUT.nodes.fgb and OUT.lines.fgb).\n",
-     "  --format F        {exports} (default: OUT's extension)\n"
-     "  --size WxH        the picture's size in pixels ({pictures}; default 800x600)\n"
-     "  --path START END  draw the shortest route in green ({pictures})\n"
-     "  --crs EPSG:N      the coordinate system the drawing is placed in ({placed});\n"
-     "                    without it, the drawing's own plane (GeoJSON: read as degrees)\n"
-     "  --origin X,Y      where the drawing's point 0,0 lies in it (default 0,0); without\n"
-     "                    --crs, in a system left undefined (a layer that had none)\n"
-     "  --scale S         its units per drawing unit, 1e-9 to 1e9 (default 1)\n"},
+     "(OUT.nodes.shp and OUT.lines.shp) or FlatGeobuf (OUT.nodes.fgb and OUT.lines.fgb).\n"},
     {"import",
      "vectrana-tool import IN OUT.xy [--format F] [--fit XMIN,YMIN,XMAX,YMAX] [--flip-y] "
      "[--layout NAME]\n"
@@ -46,23 +35,7 @@ const CommandHelp kCommands[] = {
      "writes it as a drawing. Positions that are not whole numbers are fitted into 0,0,1000,700\n"
      "when rounding would move or merge nodes; nodes without positions are laid out. A line\n"
      "layer of a GIS becomes a network: a node at every line end and shared vertex, each line\n"
-     "labelled with its length.\n",
-     "  --format F        {imports}\n"
-     "                    (default: IN's extension; gis is any source GDAL reads)\n"
-     "  --fit XMIN,YMIN,XMAX,YMAX\n"
-     "                    scale and move every position into that window, shapes kept\n"
-     "  --flip-y          the file's y grows downwards: turn it upwards\n"
-     "  --layout NAME     lay out every node, positioned or not ({layouts})\n"
-     "  --layer NAME      the line layer to read ({sources})\n"
-     "  --snap D          join line ends within D: metres on longitude and latitude,\n"
-     "                    the layer's units otherwise (default 0)\n"
-     "  --length-field F  the field that holds each line's length\n"
-     "  --oneway-field F  yes/1/true one way along the line, -1 against it, else both ways\n"
-     "  --label-field F   a text of the layer each line carries after its length\n"
-     "  --source-crs CRS  the coordinate system of a layer that names none (EPSG:4326 for\n"
-     "                    longitude and latitude); without it, plain units, x then y\n"
-     "  --profile P       the streets of an OpenStreetMap file (.osm, .osm.pbf, .osm.bz2)\n"
-     "                    for car (default), bike or foot, as routes takes them\n"},
+     "labelled with its length.\n"},
     {"routes",
      "vectrana-tool routes DRAWING --from START [--to END]... [--threads N] [LAYER]\n"
      "vectrana-tool routes DRAWING --pairs FILE [--threads N] [LAYER]\n"
@@ -82,27 +55,13 @@ const CommandHelp kCommands[] = {
      "(against), no (both), else junction roundabout/circular and motorway(_link) along.\n"
      "foot: the car roads but motorway and trunk (and links), plus footway, path, pedestrian,\n"
      "steps, track, cycleway, bridleway; not access or foot no or private; all both ways.\n"
-     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not bicycle=no.\n",
-     "  --from START      the start of every route\n"
-     "  --to END          an end (repeat for more); without one, every node START reaches\n"
-     "  --pairs FILE      a UTF-8 CSV file of start and end labels, one pair per row\n"
-     "                    (over STREETS, rows of positions: lon,lat,lon,lat)\n"
-     "  --threads N       search on N threads (default: every core)\n"
-     "  --geojson OUT     write the routes as a GeoJSON layer\n"
-     "  --gis OUT         the same in the format OUT's extension names ({routelayers})\n"
-     "  --crs, --origin, --scale\n"
-     "                    place the layer as export places a drawing; over STREETS, --crs\n"
-     "                    is the system of the positions given (default: longitude, latitude)\n"
-     "  --profile P       car (default), bike or foot\n"
-     "  --max-snap M      a position farther than M metres from every street has no route\n"
-     "                    (default 500)\n"},
+     "bike: foot's ways but steps; car's one-way rules unless oneway:bicycle=no; not bicycle=no.\n"
+     "STREETS may also be a line layer a GIS reads (--layer, --oneway-field, --label-field as\n"
+     "import takes them): positions and --max-snap are then in the layer's system and units.\n"},
     {"distances", "vectrana-tool distances DRAWING OUT [--format mat|csv] [--threads N]\n",
-     "Writes the shortest distance between every ordered pair of nodes.\n",
-     "  --format mat|csv  the graph check's matrix form or CSV with labels\n"
-     "                    (default: csv for an OUT ending in .csv, else mat)\n"
-     "  --threads N       search on N threads (default: every core)\n"},
+     "Writes the shortest distance between every ordered pair of nodes.\n"},
     {"help", "vectrana-tool help [COMMAND]\n",
-     "Prints this tool's help, or one command's synopsis and options.\n", ""},
+     "Prints this tool's help, or one command's synopsis and options.\n"},
 };
 
 // The lines of a synopsis, the first after "usage: " and the others lined up under it.
@@ -118,7 +77,7 @@ QString Indented(const char* synopsis, const QString& first, const QString& rest
 // The options with the lists of formats the format table gives in their places.
 QString OptionsText(const CommandHelp& command)
 {
-    return QString::fromUtf8(command.options)
+    return CommandOptionLines(QString::fromUtf8(command.name))
         .replace(QLatin1String("{exports}"), ExportFormatNames())
         .replace(QLatin1String("{imports}"), ImportFormatNames())
         .replace(QLatin1String("{pictures}"), PictureFormatNames())
@@ -146,7 +105,7 @@ QString UsageText(const CommandHelp& command)
 QString CommandHelpText(const CommandHelp& command)
 {
     QString text = UsageText(command) + QLatin1Char('\n') + QString::fromUtf8(command.summary);
-    if (*command.options != '\0')
+    if (!CommandOptionNames(QString::fromUtf8(command.name)).isEmpty())
         text += QStringLiteral("\nOptions:\n") + OptionsText(command);
     return text;
 }

@@ -2,14 +2,12 @@
 
 #include <QString>
 
-// What vectrana-tool says about itself: the synopsis of each command, its options, and the
-// whole help. Every text ends in a line feed.
+// What vectrana-tool says about itself: the synopsis of each command, its options (from the
+// table of CommandLine.h), and the whole help. Every text ends in a line feed.
 struct CommandHelp {
     const char* name;
     const char* synopsis; // one "vectrana-tool NAME ..." line per form, each ending in '\n'
     const char* summary;  // what the command does, a few short lines
-    const char* options;  // "  --option VALUE   meaning" lines, or empty; {exports}, {imports}
-                          // and {pictures} stand for lists of the format table
 };
 
 // The command of that name, or nullptr.

@@ -43,8 +43,6 @@ const ExchangeFormat* FormatOf(const QString& name, const QString& path)
     return name.isEmpty() ? FormatForPath(path) : FindFormat(name);
 }
 
-void PrintFailure(const Result& result, ToolOutput& io) { io.err << result.message << Qt::endl; }
-
 std::optional<FitWindow> ParseFit(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -179,10 +177,8 @@ int Export(const ExportArgs& a, ToolOutput& io)
 {
     DrawingExport job(*a.format, a.drawing, a.out);
     job.place(a.placement.placement);
-    if (const Result opened = job.open(); !opened) {
-        PrintFailure(opened, io);
-        return kExitFileError;
-    }
+    if (const Result opened = job.open(); !opened)
+        return ReportFailure(opened, io);
     // --path is taken by pictures only, and the route is searched in the drawing just read.
     AnalysisState state;
     PictureRoute route{&state.gNLiveArray, {}};
@@ -195,10 +191,8 @@ int Export(const ExportArgs& a, ToolOutput& io)
     }
     for (const QString& note : job.notes())
         io.err << QStringLiteral("Note: %1").arg(note) << Qt::endl;
-    if (const Result written = job.write(a.size, a.path ? &route : nullptr); !written) {
-        PrintFailure(written, io);
-        return kExitFileError;
-    }
+    if (const Result written = job.write(a.size, a.path ? &route : nullptr); !written)
+        return ReportFailure(written, io);
     for (const QString& note : job.writeNotes())
         io.err << note << Qt::endl;
     return kExitOk;
@@ -310,12 +304,8 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
                                   .arg(SourceFormatNames()));
 
     const ImportOutcome imported = ImportDrawing(*format, request, source);
-    if (!imported.result) {
-        if (imported.result.usage)
-            return UsageError(io, imported.result.message);
-        PrintFailure(imported.result, io);
-        return kExitFileError;
-    }
+    if (!imported.result)
+        return ReportFailure(imported.result, io);
     for (const QString& note : imported.notes)
         io.err << note << Qt::endl;
     io.out << QStringLiteral("Imported %1 and %2.")

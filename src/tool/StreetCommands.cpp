@@ -1,6 +1,7 @@
 #include "tool/StreetCommands.h"
 
 #include "analysis/OrderedWork.h"
+#include "exchange/GisStreets.h"
 #include "formats/Formats.h"
 #include "model/AtomicSave.h"
 #include "model/ByteText.h"
@@ -9,27 +10,29 @@
 #include "model/InputFile.h"
 #include "model/LengthText.h"
 #include "model/SameFile.h"
+#include "streets/OsmModule.h"
 #include "streets/PositionCrs.h"
 #include "streets/StreetFiles.h"
-#include "streets/StreetFormat.h"
 #include "streets/StreetIndex.h"
 #include "streets/StreetSearch.h"
 #include "tool/ExchangeCommands.h"
 #include "tool/ProgressLine.h"
+#include "tool/ToolOptions.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
 
 constexpr int kMaxThreads = 1024;
-constexpr int kExitMissingModule = 69;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
@@ -85,6 +88,7 @@ struct StreetArgs {
     int threads = 0;
     QString layerOut;
     const ExchangeFormat* layerFormat = nullptr;
+    GisStreetOptions gis; // a GIS line layer's --layer, --oneway-field, --label-field
 };
 
 // The arguments, or the exit code once the usage error is printed.
@@ -134,6 +138,15 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
             a.crs = args[++i];
             if (a.crs.trimmed().isEmpty())
                 return fail(QStringLiteral("--crs takes a coordinate system, EPSG:N"));
+        } else if ((o == QLatin1String("--layer") || o == QLatin1String("--oneway-field") ||
+                    o == QLatin1String("--label-field")) &&
+                   hasValue) {
+            QString& value = o == QLatin1String("--layer")          ? a.gis.layer
+                             : o == QLatin1String("--oneway-field") ? a.gis.onewayField
+                                                                    : a.gis.nameField;
+            value = args[++i];
+            if (value.isEmpty())
+                return fail(QStringLiteral("%1 takes a name").arg(o));
         } else if (o == QLatin1String("--threads") && hasValue) {
             bool ok = false;
             a.threads = args[++i].toInt(&ok);
@@ -141,7 +154,7 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
                 return fail(
                     QStringLiteral("--threads takes a whole number from 1 to %1").arg(kMaxThreads));
         } else if (o.startsWith(QLatin1String("--"))) {
-            return fail(QStringLiteral("unknown option \"%1\" for routes over streets").arg(o));
+            return fail(UnknownOptionText(u"routes", o));
         } else {
             positional << o;
         }
@@ -152,6 +165,10 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
     if (a.from && a.to.isEmpty())
         return fail(QStringLiteral("--from over streets needs at least one --to"));
     a.streets = positional[0];
+    if (IsOsmStreetFile(a.streets) &&
+        !(a.gis.layer.isEmpty() && a.gis.onewayField.isEmpty() && a.gis.nameField.isEmpty()))
+        return fail(QStringLiteral("--layer, --oneway-field and --label-field belong to GIS line "
+                                   "layers; an OpenStreetMap file's streets come from its tags"));
     if (layerGiven) {
         a.layerFormat = byExtension ? FormatForPath(a.layerOut) : FindFormat(u"geojson");
         if (!a.layerFormat || !a.layerFormat->canWriteRoutes())
@@ -186,10 +203,7 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
     }
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(*a.pairsFile, bytes); !read) {
-        io.err << QStringLiteral("Cannot read %1: %2.")
-                      .arg(QuotedPath(shown(*a.pairsFile)), read.reason)
-               << Qt::endl;
-        exit = kExitFileError;
+        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(*a.pairsFile)), io);
         return std::nullopt;
     }
     QString wrong;
@@ -266,6 +280,73 @@ bool WriteOut(const QByteArray& bytes)
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
 }
 
+int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
+{
+    QByteArray bytes;
+    if (const InputRead read = ReadInputFile(a.streets, bytes); !read)
+        return ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(a.streets)), io);
+    QString problem;
+    const StreetBytesReader reader = OsmStreetReader(problem);
+    if (!reader) {
+        io.err << problem << Qt::endl;
+        return kExitUnavailable;
+    }
+    StreetBuilder builder;
+    QStringList notes;
+    const Result read = reader(bytes, a.streets, a.profile, builder, notes);
+    bytes = QByteArray();
+    for (const QString& note : notes)
+        io.err << note << Qt::endl;
+    if (!read)
+        return ReportFailure(read, io);
+    net = builder.build(a.threads, false);
+    return kExitOk;
+}
+
+// A GIS line layer: the lines split at every vertex they share (the same coordinates), lengths
+// geodesic on longitude and latitude, in the layer's units otherwise.
+int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutput& io)
+{
+    GisStreetLayer layer;
+    QStringList notes;
+    const Result read = ReadGisStreets(a.streets, a.gis, layer, notes);
+    for (const QString& note : notes)
+        io.err << note << Qt::endl;
+    if (!read)
+        return ReportFailure(read, io);
+    crs = layer.crs;
+    if (layer.geographic) {
+        // Geodesic lengths come with the osm module.
+        QString problem;
+        if (!LoadStreetMath(problem)) {
+            io.err << problem << Qt::endl;
+            return kExitUnavailable;
+        }
+    }
+    StreetBuilder builder(layer.geographic);
+    QHash<QPair<double, double>, int64_t> ids;
+    std::vector<int64_t> lineIds;
+    std::vector<StreetPoint> points;
+    for (const GisStreetLine& line : layer.lines) {
+        lineIds.clear();
+        points.clear();
+        for (const QPointF& p : line.points) {
+            const auto key = qMakePair(p.x() + 0.0, p.y() + 0.0); // -0 and 0 are one place
+            auto it = ids.constFind(key);
+            if (it == ids.constEnd())
+                it = ids.insert(key, int64_t(ids.size()));
+            lineIds.push_back(*it);
+            points.push_back({p.x(), p.y()});
+        }
+        const StreetDirection direction = line.direction > 0   ? StreetDirection::Forward
+                                          : line.direction < 0 ? StreetDirection::Backward
+                                                               : StreetDirection::Both;
+        builder.addStreet(lineIds.data(), points.data(), points.size(), direction, line.name);
+    }
+    net = builder.build(a.threads, false);
+    return kExitOk;
+}
+
 } // namespace
 
 bool IsStreetRoutes(const QStringList& args)
@@ -275,7 +356,11 @@ bool IsStreetRoutes(const QStringList& args)
             ++i; // every option of routes takes a value
             continue;
         }
-        return IsOsmStreetFile(args[i]);
+        if (IsOsmStreetFile(args[i]))
+            return true;
+        // Any other source a GIS reads: its line layer.
+        const ExchangeFormat* format = FormatForPath(args[i]);
+        return format && format->load;
     }
     return false;
 }
@@ -293,8 +378,7 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
             inputs << *a.pairsFile;
         if (const Result apart = CheckOutputsApart(inputs, a.layerFormat->routeFiles(a.layerOut));
             !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
+            return ReportFailure(apart, io);
         }
     }
     PositionCrs crs;
@@ -307,33 +391,26 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
     if (!pairs)
         return exit;
 
-    QByteArray bytes;
-    if (const InputRead read = ReadInputFile(a.streets, bytes); !read) {
-        io.err
-            << QStringLiteral("Cannot read %1: %2.").arg(QuotedPath(shown(a.streets)), read.reason)
-            << Qt::endl;
-        return kExitFileError;
+    StreetNetwork net;
+    QString layerCrs = QStringLiteral("EPSG:4326"); // the streets' system, for the layer
+    if (IsOsmStreetFile(a.streets)) {
+        if (const int code = ReadOsm(a, net, io); code != kExitOk)
+            return code;
+    } else if (const int code = ReadGisLayer(a, net, layerCrs, io); code != kExitOk) {
+        return code;
     }
-    const StreetBytesReader reader = RegisteredStreetReader();
-    if (!reader) {
-        io.err << QStringLiteral("Cannot read %1: OpenStreetMap files are read by the osm module, "
-                                 "which is not there.")
-                      .arg(QuotedPath(shown(a.streets)))
-               << Qt::endl;
-        return kExitMissingModule;
+    if (!a.crs.isEmpty() && layerCrs != QLatin1String("EPSG:4326")) {
+        QString why;
+        if (layerCrs.isEmpty() || !crs.open(a.crs, why, layerCrs))
+            return usage(layerCrs.isEmpty()
+                             ? QStringLiteral("--crs: the layer has no coordinate system to "
+                                              "bring the positions to")
+                             : QStringLiteral("--crs: %1").arg(why));
     }
-    StreetBuilder builder;
-    QStringList notes;
-    const Result read = reader(bytes, a.streets, a.profile, builder, notes);
-    bytes = QByteArray();
-    for (const QString& note : notes)
-        io.err << note << Qt::endl;
-    if (!read) {
-        io.err << read.message << Qt::endl;
-        return kExitFileError;
-    }
-    const StreetNetwork net = builder.build(a.threads);
+    // The grid reads no length: it is made while the lengths are measured.
+    std::thread measuring([&net, &a] { MeasureStreetPieces(net, a.threads); });
     const StreetIndex index(net);
+    measuring.join();
 
     // Positions that PROJ cannot bring over are off every street.
     std::vector<uint8_t> unplaced(pairs->size() * 2, 0);
@@ -433,15 +510,13 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
         }
         kept = {};
         GisPlacement placement;
-        placement.crs = QStringLiteral("EPSG:4326");
+        placement.crs = layerCrs;
         QStringList layerNotes;
         const Result written = a.layerFormat->saveRoutes(layer, a.layerOut, placement, layerNotes);
         for (const QString& note : layerNotes)
             io.err << note << Qt::endl;
-        if (!written) {
-            io.err << written.message << Qt::endl;
-            return kExitFileError;
-        }
+        if (!written)
+            return ReportFailure(written, io);
         writeFailed = !WriteOut(rows);
     }
     errno = 0;

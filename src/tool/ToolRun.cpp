@@ -71,6 +71,33 @@ std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& s
 
 } // namespace
 
+int ExitCodeOf(const Result& result)
+{
+    switch (result.kind) {
+    case ResultKind::Ok:
+        return kExitOk;
+    case ResultKind::Refused:
+        return kExitRefused;
+    case ResultKind::BadInput:
+    case ResultKind::Unwritable:
+    case ResultKind::Cancelled: // nothing was written
+        return kExitFileError;
+    case ResultKind::WrongUsage:
+        return kExitUsage;
+    case ResultKind::MissingModule:
+        return kExitUnavailable;
+    }
+    return kExitFileError;
+}
+
+int ReportFailure(const Result& result, ToolOutput& io)
+{
+    if (result.usage())
+        io.err << "vectrana-tool: ";
+    io.err << result.message << Qt::endl;
+    return ExitCodeOf(result);
+}
+
 int LoadAndCheck(const QString& drawing, AnalysisState& state, CheckStatus status, ToolOutput& io)
 {
     std::optional<Loaded> loaded = load(drawing, io);
@@ -94,10 +121,8 @@ int RunCheck(const QString& drawing, ToolOutput& io)
                                       return true;
                                   });
     }
-    if (!written) {
-        io.err << written.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (!written)
+        return ReportFailure(written, io);
     return kExitOk;
 }
 
@@ -135,10 +160,8 @@ int RunRender(const QString& drawing, const QString& png, QSize size,
     const QImage image =
         RenderDrawing(loaded->model, loaded->range, size,
                       route ? RouteOverlay(state.gNLiveArray, *route) : PictureOverlay());
-    if (const Result written = SavePng(image, png); !written) {
-        io.err << written.message << Qt::endl;
-        return kExitFileError;
-    }
+    if (const Result written = SavePng(image, png); !written)
+        return ReportFailure(written, io);
     return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Result.h"
+
 #include <QSize>
 #include <QString>
 #include <QTextStream>
@@ -16,11 +18,18 @@ enum ToolExit : int {
     kExitUnavailable = 69, // a module the command needs cannot be loaded
 };
 
+// The exit code of a result's kind: the one place the tool maps them.
+int ExitCodeOf(const Result& result);
+
 // Where the tool prints: status texts on out, the system's messages on err.
 struct ToolOutput {
     QTextStream& out;
     QTextStream& err;
 };
+
+// Prints a result that is not ok as the tool tells it (a wrong usage after the tool's name)
+// and returns its exit code.
+int ReportFailure(const Result& result, ToolOutput& io);
 
 struct PathLabels {
     QString start;

@@ -1,9 +1,7 @@
 #include "loader/ModuleLoader.h"
 #include "model/FileName.h"
 #include "model/SameFile.h"
-#include "osm/OsmStreets.h"
 #include "render/Fonts.h"
-#include "streets/StreetFormat.h"
 #include "tool/BatchCommands.h"
 #include "tool/CommandHelp.h"
 #include "tool/ExchangeCommands.h"
@@ -161,10 +159,8 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
         const RenderArgs r = parseRender(args);
         if (!r.ok)
             return usage(io.err, command, r.wrong);
-        if (const Result apart = CheckOutputsApart({r.drawing}, {r.png}); !apart) {
-            io.err << apart.message << Qt::endl;
-            return kExitFileError;
-        }
+        if (const Result apart = CheckOutputsApart({r.drawing}, {r.png}); !apart)
+            return ReportFailure(apart, io);
         return RunRender(r.drawing, r.png, r.size, r.path, io);
     }
     int code = kExitUsage;
@@ -188,7 +184,6 @@ int run(const QString& command, const QStringList& args, ToolOutput& io)
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
-    SetStreetReader(&ReadOsmStreets);
     qInstallMessageHandler(toolMessageHandler);
     const QString command = argc > 1 ? FileNameFromBytes(argv[1]) : QString();
 

@@ -15,13 +15,15 @@ for exe in "$lib/vectrana-tool" "$lib/vectrana"; do
   linked="$(ldd "$exe" | grep -E 'libgdal|libproj|libgvc|libcgraph|libqpdf' || true)"
   [ -z "$linked" ] || fail "$(basename "$exe") links a module's library: $linked"
 done
-for module in gis layout pdf; do
+for module in gis layout pdf osm; do
   [ -f "$lib/vectrana-$module.so" ] || fail "the install has no $module module"
 done
 
 work="$prefix/work"
 mkdir "$work"
-cp "$lib/examples/road_network.xy" "$lib/examples/roads.geojson" "$work/"
+cp "$lib/examples/road_network.xy" "$lib/examples/roads.geojson" "$lib/examples/west-oakland.osm.bz2" \
+  "$work/"
+printf 'digraph { a -> b }\n' >"$work/ab.dot"
 printf '<?xml version="1.0"?>\n<graphml xmlns="http://graphml.graphdrawing.org/xmlns">\n<graph edgedefault="directed"><node id="a"/><node id="b"/><edge source="a" target="b"/></graph>\n</graphml>\n' >"$work/bare.graphml"
 rm "$lib"/vectrana-*.so
 
@@ -45,8 +47,13 @@ expect 69 "gis module" -- "$tool" routes road_network.xy --from 北山 --gis rou
 expect 69 "gis module" -- "$tool" routes road_network.xy --from 北山 --geojson routes.geojson
 expect 69 "layout module" libgvc6 -- "$tool" import bare.graphml bare.xy
 expect 69 "pdf module" libqpdf29 -- "$tool" export road_network.xy roads.pdf
+expect 69 "layout module" libgvc6 -- "$tool" export road_network.xy roads.dot
+expect 69 "layout module" libgvc6 -- "$tool" import ab.dot ab.xy
+expect 69 "osm module" libproj25 -- "$tool" routes west-oakland.osm.bz2 \
+  --from -122.3006059,37.8073779 --to -122.2919937,37.8057878
+expect 69 "osm module" -- "$tool" import west-oakland.osm.bz2 oakland.xy
 left="$(ls "$work")"
-[ "$left" = "$(printf 'bare.graphml\nroad_network.xy\nroads.geojson')" ] ||
+[ "$left" = "$(printf 'ab.dot\nbare.graphml\nroad_network.xy\nroads.geojson\nwest-oakland.osm.bz2')" ] ||
   fail "a refusal wrote files: $left"
 
 expect 0 -- "$tool" path road_network.xy 北山 渡口

@@ -1,6 +1,7 @@
 // The street network in memory: the one-way rules of the profiles, the nearest-segment grid
 // against a look at every segment, and the early-stopping search against a plain one.
 
+#include "osm/OsmMath.h"
 #include "osm/OsmStreets.h"
 #include "streets/Geodesic.h"
 #include "streets/StreetIndex.h"
@@ -124,6 +125,8 @@ class TestStreets : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseStreetMath(&OsmStreetMath()); }
+
     void oneWayRules_data()
     {
         QTest::addColumn<StreetProfile>("profile");
@@ -185,12 +188,12 @@ private slots:
         StreetBuilder builder;
         const int64_t a[4] = {1, 2, 3, 4};
         const StreetPoint pa[4] = {{0, 0}, {0.001, 0}, {0.002, 0}, {0.003, 0}};
-        const int64_t b[2] = {9, 3}; // meets the first street at its third vertex
+        const int64_t b[2] = {-9, 3}; // meets the first street at its third vertex
         const StreetPoint pb[2] = {{0.002, 0.001}, {0.002, 0}};
         builder.addStreet(a, pa, 4, StreetDirection::Both, QStringLiteral("A"));
         builder.addStreet(b, pb, 2, StreetDirection::Forward, QStringLiteral("B"));
         const StreetNetwork net = builder.build();
-        QCOMPARE(net.junctionCount, 4u); // 1, 3, 4, 9
+        QCOMPARE(net.junctionCount, 4u); // -9, 1, 3, 4
         QCOMPARE(net.pieces.size(), size_t(3));
         QCOMPARE(net.segmentCount(), uint64_t(4));
         QVERIFY(std::abs(net.pieces[0].length - 2 * GeodesicDistance(0, 0, 0.001, 0)) < 1e-6);

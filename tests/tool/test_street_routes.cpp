@@ -2,6 +2,7 @@
 // over the same files (tests/streets/reference_routes.py), the route layer along the streets,
 // positions off the streets, a city past a drawing's cap, and the refusals.
 
+#include "osm/OsmMath.h"
 #include "streets/Geodesic.h"
 #include "tool/ToolProcess.h"
 
@@ -102,6 +103,8 @@ class TestStreetRoutes : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseStreetMath(&OsmStreetMath()); }
+
     void matchesReference_data()
     {
         QTest::addColumn<QString>("streets");
@@ -339,6 +342,55 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("16900 junctions and 67080 lines")),
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("big.xy"))));
+    }
+
+    // Any line layer a GIS reads serves as the streets: split where its lines share a vertex,
+    // one way by its field, named by another.
+    void gisLineLayer_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("length"); // NaN: no route
+        QTest::addColumn<QByteArray>("streets");
+        const QStringList oneway = {QStringLiteral("--oneway-field"), QStringLiteral("oneway")};
+        const double mill = GeodesicDistance(13.400, 52.518, 13.40199, 52.518);
+        QTest::newRow("two ways") << QStringList{} << "13.402,52.52"
+                                  << "13.404,52.52"
+                                  << GeodesicDistance(13.402, 52.52, 13.404, 52.52)
+                                  << QByteArray("Hauptstraße");
+        QTest::newRow("one way -1, travelled its way")
+            << oneway << "13.400,52.518"
+            << "13.40199,52.518" << mill << QByteArray("Mühlgasse");
+        QTest::newRow("one way -1, against it") << oneway << "13.40199,52.518"
+                                                << "13.400,52.518" << double(NAN) << QByteArray();
+        QTest::newRow("no one-way field") << QStringList{} << "13.40199,52.518"
+                                          << "13.400,52.518" << mill << QByteArray("Mühlgasse");
+    }
+    void gisLineLayer()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(double, length);
+        QFETCH(QByteArray, streets);
+        QTemporaryDir dir;
+        const ToolProcessRun run = RunToolProcess(
+            QStringList{QStringLiteral("routes"),
+                        QStringLiteral(VECTRANA_SOURCE_DIR "/examples/roads.geojson"),
+                        QStringLiteral("--label-field"), QStringLiteral("name"),
+                        QStringLiteral("--from"), from, QStringLiteral("--to"), to} +
+                options,
+            dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QList<QByteArray> rows = Rows(run.out);
+        QCOMPARE(rows.size(), 1);
+        if (std::isnan(length)) {
+            QVERIFY2(rows[0].endsWith(",,"), rows[0].constData());
+            return;
+        }
+        QVERIFY2(std::abs(LengthOf(rows[0]).toDouble() - length) < 0.006, rows[0].constData());
+        QVERIFY2(rows[0].endsWith("," + streets), rows[0].constData());
     }
 
     void refusals_data()

@@ -153,8 +153,8 @@ private:
 Result writeFailure(const QIODevice& device)
 {
     const QString reason = device.errorString();
-    return Result::Failure(reason.isEmpty() ? QStringLiteral("the device refused the write")
-                                            : reason);
+    return Result::Unwritable(reason.isEmpty() ? QStringLiteral("the device refused the write")
+                                               : reason);
 }
 
 } // namespace
@@ -215,7 +215,7 @@ Result WriteMatrixFile(const QString& path, const DisMatrix& matrix, const QLoca
         return save.failure();
     reserveFileSpace(save.device(), size);
     Result written = WriteMatrixFile(save.device(), matrix, locale, progress, threads);
-    if (written.cancelled) {
+    if (written.cancelled()) {
         save.cancel();
         return written;
     }

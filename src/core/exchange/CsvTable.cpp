@@ -171,7 +171,7 @@ Result Table::notUtf8(qsizetype line)
     }
     recoded = std::move(*utf8);
     recodedLine = line;
-    return {false, QString()};
+    return Result::BadInput(QString());
 }
 
 Result Table::missingColumn(int field) const

@@ -26,8 +26,7 @@ Result ReadInputs(const QStringList& files, std::vector<QByteArray>& bytes)
     bytes.resize(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i)
         if (const InputRead read = ReadInputFile(files[i], bytes[size_t(i)]); !read)
-            return Result::Failure(
-                QStringLiteral("%1 %2: %3.").arg(kImportPhrase, QuotedPath(files[i]), read.reason));
+            return read.refusal(kImportPhrase, files[i]);
     return {};
 }
 
@@ -85,7 +84,7 @@ Result DrawingExport::open()
         return read;
     if (format_.has(ExchangeFormat::XmlText))
         if (const QString unfit = FirstTextUnfitForXml(model_); !unfit.isEmpty())
-            return Result::Failure(
+            return Result::BadInput(
                 QStringLiteral("%1 %2: %3 holds a character that %4 cannot hold.")
                     .arg(kWritePhrase, QuotedPath(out_), unfit, QLatin1String(format_.title)));
     return {};
@@ -106,7 +105,7 @@ Result DrawingExport::write(QSize size, const PictureRoute* route) const
     std::vector<QByteArray> bytes;
     QString reason;
     if (!format_.write(source, bytes, reason))
-        return Result::Failure(
+        return Result::Unwritable(
             QStringLiteral("%1 %2: %3.").arg(kWritePhrase, QuotedPath(out_), reason));
     std::vector<AtomicSave::FileBytes> files;
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -155,8 +154,8 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
                           : format.read(bytes, inputs, imported, notes);
     } catch (const std::bad_alloc&) {
         // Memory runs out only for absurd files; that is a refusal like any other.
-        result = Result::Failure(QStringLiteral("%1 %2: there is not enough memory to read it.")
-                                     .arg(kImportPhrase, QuotedPath(request.in)));
+        result = Result::BadInput(QStringLiteral("%1 %2: there is not enough memory to read it.")
+                                      .arg(kImportPhrase, QuotedPath(request.in)));
         return outcome;
     }
     GraphModel model;
@@ -168,7 +167,7 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
             BuildDrawing(std::move(imported),
                          ImportPlacement{request.fit, request.flipY, request.layout}, model, notes);
     if (!read) {
-        result = Result::Failure(read.message);
+        result = Result::BadInput(read.message);
         return outcome;
     }
     return WriteImported(request, model, notes, carried);
@@ -190,11 +189,11 @@ ImportOutcome WriteImported(const ImportRequest& request, const GraphModel& mode
                      : WriteDrawingFile(request.out, model, range);
     if (!result) {
         // A text that no drawing can hold is the input's fault, not the output's.
-        QByteArray unused;
-        QString problem;
-        if (!EncodeDrawing(model, range, unused, problem))
-            result = Result::Failure(
-                QStringLiteral("%1 %2: %3.").arg(kImportPhrase, QuotedPath(request.in), problem));
+        if (result.kind == ResultKind::BadInput)
+            result =
+                Result::BadInput(QStringLiteral("%1 %2: %3.")
+                                     .arg(kImportPhrase, QuotedPath(request.in), result.reason),
+                                 result.reason);
         return outcome;
     }
     outcome.notes = notes.lines();

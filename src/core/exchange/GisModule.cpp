@@ -15,7 +15,7 @@ const GisModuleTable* Module(Result& failure)
     QString problem;
     const auto* module = LoadModuleTable<GisModuleTable>(kGisModule, problem);
     if (!module)
-        failure = Result::Failure(problem);
+        failure = Result::MissingModule(problem);
     return module;
 }
 
@@ -89,4 +89,12 @@ Result ImportGis(const QString& path, const GisImportOptions& options, GraphMode
     Result failure;
     const auto* module = Module(failure);
     return module ? module->importGis(path, options, model, notes) : failure;
+}
+
+Result ReadGisStreets(const QString& path, const GisStreetOptions& options, GisStreetLayer& out,
+                      QStringList& notes)
+{
+    Result failure;
+    const auto* module = Module(failure);
+    return module ? module->readStreets(path, options, out, notes) : failure;
 }

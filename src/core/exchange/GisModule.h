@@ -2,6 +2,7 @@
 
 #include "exchange/GisExport.h"
 #include "exchange/GisImport.h"
+#include "exchange/GisStreets.h"
 #include "loader/ModuleLoader.h"
 
 // The gis module (src/modules/gis): GDAL and PROJ behind the functions of GisExport.h and
@@ -17,6 +18,7 @@ struct GisModuleTable : ModuleHeader {
     decltype(&GisImportExtensions) importExtensions;
     decltype(&GisSourceFiles) sourceFiles;
     decltype(&ImportGis) importGis;
+    decltype(&ReadGisStreets) readStreets;
 };
 
 inline constexpr ModuleSpec kGisModule{"gis", "reads and writes the GIS formats", "GDAL and PROJ",

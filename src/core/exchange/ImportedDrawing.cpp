@@ -382,11 +382,12 @@ QString SharedPointsNote(const std::vector<NodeRecord>& records)
 Result ImportRefusal(const QString& file, qsizetype line, const QString& reason)
 {
     if (line <= 0)
-        return {false, QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(file), reason)};
-    return {false, QStringLiteral("Cannot import %1: line %2: %3.")
-                       .arg(QuotedPath(file))
-                       .arg(line)
-                       .arg(reason)};
+        return Result::BadInput(
+            QStringLiteral("Cannot import %1: %2.").arg(QuotedPath(file), reason));
+    return Result::BadInput(QStringLiteral("Cannot import %1: line %2: %3.")
+                                .arg(QuotedPath(file))
+                                .arg(line)
+                                .arg(reason));
 }
 
 Result BuildDrawing(ImportedDrawing&& drawing, const std::optional<FitWindow>& fit,

@@ -34,21 +34,21 @@ Registry& TheRegistry()
     return registry;
 }
 
-QString ModuleName(const ModuleSpec& spec)
+QString ModuleName(const ModuleSpec& wanted)
 {
-    return QStringLiteral("vectrana-%1.so").arg(QLatin1String(spec.name));
+    return QStringLiteral("vectrana-%1.so").arg(QLatin1String(wanted.name));
 }
 
-QString Problem(const ModuleSpec& spec, const QString& why)
+QString Problem(const ModuleSpec& wanted, const QString& why)
 {
     return QStringLiteral("The %1 module cannot be loaded: %2. It %3 through %4 (%5).")
-        .arg(QLatin1String(spec.name), why, QLatin1String(spec.serves),
-             QLatin1String(spec.libraries), QLatin1String(spec.packages));
+        .arg(QLatin1String(wanted.name), why, QLatin1String(wanted.serves),
+             QLatin1String(wanted.libraries), QLatin1String(wanted.packages));
 }
 
-Loaded Load(const ModuleSpec& spec)
+Loaded Load(const ModuleSpec& wanted)
 {
-    const QString file = ModuleName(spec);
+    const QString file = ModuleName(wanted);
     QString path;
     const QStringList folders = ModuleFolders();
     for (const QString& folder : folders)
@@ -61,33 +61,34 @@ Loaded Load(const ModuleSpec& spec)
         for (const QString& folder : folders)
             if (QFileInfo(folder).isDir())
                 quoted << QStringLiteral("\"%1\"").arg(folder);
-        return {nullptr, Problem(spec, QStringLiteral("%1 is not in %2")
-                                           .arg(file, quoted.isEmpty()
-                                                          ? QStringLiteral("the program's folder")
-                                                          : quoted.join(QStringLiteral(" or "))))};
+        return {nullptr,
+                Problem(wanted,
+                        QStringLiteral("%1 is not in %2")
+                            .arg(file, quoted.isEmpty() ? QStringLiteral("the program's folder")
+                                                        : quoted.join(QStringLiteral(" or "))))};
     }
     // Never closed: the libraries behind a module keep state (drivers, handlers at exit) that
     // outlives any one call.
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        return {nullptr, Problem(spec, QString::fromLocal8Bit(dlerror()))};
+        return {nullptr, Problem(wanted, QString::fromLocal8Bit(dlerror()))};
     const auto entry = reinterpret_cast<ModuleEntry>(dlsym(handle, VECTRANA_MODULE_ENTRY_NAME));
-    const ModuleHeader* table = entry ? entry(spec.version) : nullptr;
+    const ModuleHeader* table = entry ? entry(wanted.version) : nullptr;
     if (!table || std::strcmp(table->build, VECTRANA_BUILD_KEY) != 0)
-        return {
-            nullptr,
-            Problem(spec, QStringLiteral("\"%1\" is from another build of the program").arg(path))};
+        return {nullptr,
+                Problem(wanted,
+                        QStringLiteral("\"%1\" is from another build of the program").arg(path))};
     return {table, {}};
 }
 
-Loaded& Find(const ModuleSpec& spec, bool telling)
+Loaded& Find(const ModuleSpec& wanted, bool telling)
 {
     Registry& registry = TheRegistry();
     const std::lock_guard<std::mutex> guard(registry.lock);
-    auto [it, fresh] = registry.modules.try_emplace(spec.name);
+    auto [it, fresh] = registry.modules.try_emplace(wanted.name);
     if (fresh) {
-        it->second = Load(spec);
-        registry.order.emplace_back(spec.name);
+        it->second = Load(wanted);
+        registry.order.emplace_back(wanted.name);
     }
     it->second.told = it->second.told || telling;
     return it->second;
@@ -95,14 +96,14 @@ Loaded& Find(const ModuleSpec& spec, bool telling)
 
 } // namespace
 
-const ModuleHeader* LoadModule(const ModuleSpec& spec, QString& problem)
+const ModuleHeader* LoadModule(const ModuleSpec& wanted, QString& problem)
 {
-    const Loaded& loaded = Find(spec, true);
+    const Loaded& loaded = Find(wanted, true);
     problem = loaded.problem;
     return loaded.table;
 }
 
-const ModuleHeader* LoadModule(const ModuleSpec& spec) { return Find(spec, false).table; }
+const ModuleHeader* LoadModule(const ModuleSpec& wanted) { return Find(wanted, false).table; }
 
 bool ModuleMissing()
 {

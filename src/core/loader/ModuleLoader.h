@@ -29,21 +29,21 @@ struct ModuleSpec {
 // The module's table, loaded on the first call and kept for the life of the process, or nullptr
 // with problem set to the sentence that says which module is missing, why, and the Debian
 // package it needs. The caller takes on telling problem to the user. Safe from any thread.
-const ModuleHeader* LoadModule(const ModuleSpec& spec, QString& problem);
+const ModuleHeader* LoadModule(const ModuleSpec& wanted, QString& problem);
 
 // The same for a caller that cannot pass the problem on (a list of extensions): it is kept for
 // UntoldModuleProblems.
-const ModuleHeader* LoadModule(const ModuleSpec& spec);
+const ModuleHeader* LoadModule(const ModuleSpec& wanted);
 
 // A module's table derives from ModuleHeader.
-template <typename Table> const Table* LoadModuleTable(const ModuleSpec& spec, QString& problem)
+template <typename Table> const Table* LoadModuleTable(const ModuleSpec& wanted, QString& problem)
 {
-    return static_cast<const Table*>(LoadModule(spec, problem));
+    return static_cast<const Table*>(LoadModule(wanted, problem));
 }
 
-template <typename Table> const Table* LoadModuleTable(const ModuleSpec& spec)
+template <typename Table> const Table* LoadModuleTable(const ModuleSpec& wanted)
 {
-    return static_cast<const Table*>(LoadModule(spec));
+    return static_cast<const Table*>(LoadModule(wanted));
 }
 
 // Whether a module asked for in this process could not be loaded; a front end's command that

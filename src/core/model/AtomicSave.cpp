@@ -395,7 +395,7 @@ Result AtomicSave::message(const QString& reason, bool fileUnchanged) const
         text += QStringLiteral(" No file on disk was changed.");
     else if (fileUnchanged && existed_)
         text += QStringLiteral(" The file on disk was not changed.");
-    return Result::Failure(text);
+    return Result::Unwritable(text);
 }
 
 // What stands in the way of writing path, for a failure whose error code tells nothing.

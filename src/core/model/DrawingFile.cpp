@@ -12,7 +12,7 @@ QString quoted(const QString& name) { return QuotedPath(name); }
 
 Result openFailure(const QString& name, const QString& reason)
 {
-    return {false, QStringLiteral("Cannot open %1: %2.").arg(quoted(name), reason)};
+    return Result::BadInput(QStringLiteral("Cannot open %1: %2.").arg(quoted(name), reason));
 }
 
 Result openFailure(const QString& name, const ParseFailure& failure)

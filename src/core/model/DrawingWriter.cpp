@@ -175,8 +175,9 @@ Result WriteDrawingFileWithRange(const QString& path, const GraphModel& model,
     QByteArray bytes;
     QString problem;
     AtomicSave save(path, kSavePhrase);
+    // A text the file cannot hold is the drawing's fault, not the output's.
     if (!EncodeDrawing(model, stored, bytes, problem))
-        return save.failure(problem);
+        return Result::BadInput(save.failure(problem).message, problem);
     if (!save.open() || !save.write(bytes))
         return save.failure();
     return save.commit();
@@ -187,13 +188,13 @@ Result WriteDrawingFile(QIODevice& device, const GraphModel& model, DrawingRange
     auto* file = qobject_cast<QFileDevice*>(&device);
     const QString name = file ? QuotedPath(file->fileName()) : QStringLiteral("the drawing");
     const auto failure = [&](const QString& reason) {
-        return Result::Failure(QStringLiteral("%1 %2: %3.").arg(kSavePhrase, name, reason));
+        return Result::Unwritable(QStringLiteral("%1 %2: %3.").arg(kSavePhrase, name, reason));
     };
     const DrawingRange stored = rangeToStore(model, range);
     QByteArray bytes;
     QString problem;
     if (!EncodeDrawing(model, stored, bytes, problem))
-        return failure(problem);
+        return Result::BadInput(failure(problem).message, problem);
     errno = 0;
     const bool written = device.write(bytes) == bytes.size() && (!file || file->flush());
     if (!written) {

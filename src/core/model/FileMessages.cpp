@@ -88,7 +88,7 @@ Result CheckFreeSpace(const QString& path, qint64 bytes, const QString& failureP
     const qint64 free = storage.bytesAvailable();
     if (free < 0 || needed <= free)
         return {};
-    return Result::Failure(
+    return Result::Unwritable(
         QStringLiteral("%1 %2: it needs %3, but its file system has only %4 free. Nothing was "
                        "written.")
             .arg(failurePhrase, QuotedPath(path), ByteCountText(bytes), ByteCountText(free)));

@@ -13,7 +13,7 @@ Result AddNodeIntoArrayOfModel(GraphModel& model, int16_t x, int16_t y,
                                const CanvasAttributes& canvas)
 {
     if (model.gNCount >= kMaxEntries || model.gNMaxNum >= kMaxEntries)
-        return {false, QStringLiteral("The drawing cannot hold more than 32767 nodes.")};
+        return Result::BadInput(QStringLiteral("The drawing cannot hold more than 32767 nodes."));
     model.gNCount += 1;
     model.gNMaxNum += 1;
     NodeRecord node;
@@ -33,7 +33,7 @@ Result AddLineIntogLArrayInModel(GraphModel& model, int16_t Fnode, int16_t Snode
                                  const CanvasAttributes& canvas)
 {
     if (model.gLCount >= kMaxEntries || model.gLMaxNum >= kMaxEntries)
-        return {false, QStringLiteral("The drawing cannot hold more than 32767 lines.")};
+        return Result::BadInput(QStringLiteral("The drawing cannot hold more than 32767 lines."));
     model.gLCount += 1;
     model.gLMaxNum += 1;
     LineRecord line;

@@ -125,3 +125,9 @@ InputRead ReadInputFile(const QString& path, QByteArray& bytes, qsizetype maxByt
     }
     return ReadInputDevice(file, bytes, maxBytes);
 }
+
+Result InputRead::refusal(const QString& phrase, const QString& shownPath) const
+{
+    return Result::BadInput(QStringLiteral("%1 %2: %3.").arg(phrase, QuotedPath(shownPath), reason),
+                            reason);
+}

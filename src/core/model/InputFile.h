@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FileLines.h"
+#include "model/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,9 @@ struct InputRead {
     Failure failure = Failure::None;
     QString reason;
     explicit operator bool() const { return failure == Failure::None; }
+    // The failure as a result about the file shown as shownPath: "<phrase> "<shownPath>":
+    // <reason>.", an input that cannot be read.
+    Result refusal(const QString& phrase, const QString& shownPath) const;
 };
 
 // Reads the whole of an input into bytes, at most maxBytes of it. A file larger than the cap

@@ -2,18 +2,58 @@
 
 #include <QString>
 
+#include <utility>
+
+// Why an operation did not do what was asked. Each front end turns the kind into what it shows:
+// the tool into its exit code (in one place), the desktop into a message box.
+enum class ResultKind {
+    Ok,
+    Refused,       // the analysis refused what the input holds (a finding, no route)
+    BadInput,      // an input that cannot be read whole, or that is malformed
+    Unwritable,    // an output that cannot be written (or would be written over an input)
+    Cancelled,     // the user cancelled; there is nothing to tell
+    WrongUsage,    // refused for what was asked, whatever the input holds
+    MissingModule, // a module or a program the operation needs is not there
+};
+
 // Outcome of an operation that can be refused (an append to the tables, a read, a write, an
-// import): ok, or the message the user is shown. A write the user cancelled is not ok and has no
+// import): ok, or its kind and the message the user is shown. A write the user cancelled has no
 // message.
 struct Result {
-    bool ok = true;
+    ResultKind kind = ResultKind::Ok;
     QString message;
-    bool cancelled = false;
-    // Refused for what was asked, whatever the input holds: a front end's wrong usage.
-    bool usage = false;
-    explicit operator bool() const { return ok; }
+    // The cause alone, where a caller words it about another file than message does (an
+    // import tells a text its drawing cannot hold about the input, not about the drawing).
+    QString reason;
 
-    static Result Failure(const QString& text) { return {false, text, false}; }
-    static Result Usage(const QString& text) { return {false, text, false, true}; }
-    static Result Cancelled() { return {false, QString(), true}; }
+    Result() = default;
+    Result(ResultKind kind, QString message, QString reason = {})
+        : kind(kind), message(std::move(message)), reason(std::move(reason))
+    {
+    }
+    // The older shape, ok or a reader's refusal: {true, {}} or {false, text}.
+    Result(bool ok, QString message)
+        : kind(ok ? ResultKind::Ok : ResultKind::BadInput), message(std::move(message))
+    {
+    }
+
+    bool ok() const { return kind == ResultKind::Ok; }
+    bool cancelled() const { return kind == ResultKind::Cancelled; }
+    bool usage() const { return kind == ResultKind::WrongUsage; }
+    explicit operator bool() const { return ok(); }
+
+    static Result Refused(const QString& text) { return {ResultKind::Refused, text, {}}; }
+    static Result BadInput(const QString& text, const QString& cause = {})
+    {
+        return {ResultKind::BadInput, text, cause};
+    }
+    static Result Unwritable(const QString& text) { return {ResultKind::Unwritable, text, {}}; }
+    static Result Cancelled() { return {ResultKind::Cancelled, {}, {}}; }
+    static Result Usage(const QString& text) { return {ResultKind::WrongUsage, text, {}}; }
+    static Result MissingModule(const QString& text)
+    {
+        return {ResultKind::MissingModule, text, {}};
+    }
+    // The input's fault, the commonest refusal of a reader.
+    static Result Failure(const QString& text) { return BadInput(text); }
 };

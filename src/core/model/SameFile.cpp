@@ -81,16 +81,16 @@ Result CheckOutputsApart(const QStringList& inputs, const QStringList& outputs,
         // An input that does not exist is refused by its reader; it cannot be replaced.
         for (size_t i = 0; i < inputPlaces.size(); ++i)
             if (inputPlaces[i].exists && inputPlaces[i] == place)
-                return Result::Failure(
+                return Result::Unwritable(
                     refusal(failurePhrase, outputs[k],
                             QStringLiteral("the input %1").arg(QuotedPath(inputs[qsizetype(i)]))) +
                     QStringLiteral("; nothing was written."));
         for (size_t j = 0; j < outputPlaces.size(); ++j)
             if (outputPlaces[j] == place)
-                return Result::Failure(refusal(failurePhrase, outputs[k],
-                                               QStringLiteral("the other output %1")
-                                                   .arg(QuotedPath(outputs[qsizetype(j)]))) +
-                                       QStringLiteral("; nothing was written."));
+                return Result::Unwritable(refusal(failurePhrase, outputs[k],
+                                                  QStringLiteral("the other output %1")
+                                                      .arg(QuotedPath(outputs[qsizetype(j)]))) +
+                                          QStringLiteral("; nothing was written."));
         outputPlaces.push_back(place);
     }
     return {};
@@ -101,6 +101,6 @@ Result CheckInputsApart(const QString& first, const QString& second, const QStri
     const Place a = placeOf(first);
     if (!a.exists || !(a == placeOf(second)))
         return {};
-    return Result::Failure(refusal(failurePhrase, second, QuotedPath(first)) +
-                           QStringLiteral(", and the two tables of a pair must be two files."));
+    return Result::BadInput(refusal(failurePhrase, second, QuotedPath(first)) +
+                            QStringLiteral(", and the two tables of a pair must be two files."));
 }

@@ -1,25 +1,28 @@
 #include "streets/Geodesic.h"
 
-#include <geodesic.h>
+#include "streets/OsmModule.h"
+
+#include <atomic>
+#include <cmath>
 
 namespace
 {
 
-const geod_geodesic& Wgs84()
-{
-    static const geod_geodesic g = [] {
-        geod_geodesic made{};
-        geod_init(&made, 6378137.0, 1 / 298.257223563);
-        return made;
-    }();
-    return g;
-}
+using Geodesic = double (*)(double, double, double, double);
+std::atomic<Geodesic> gGeodesic{nullptr};
 
 } // namespace
 
 double GeodesicDistance(double lon1, double lat1, double lon2, double lat2)
 {
-    double s = 0;
-    geod_inverse(&Wgs84(), lat1, lon1, lat2, lon2, &s, nullptr, nullptr);
-    return s;
+    Geodesic g = gGeodesic.load(std::memory_order_relaxed);
+    if (!g) {
+        QString problem;
+        const StreetMath* math = LoadStreetMath(problem);
+        if (!math)
+            return std::nan("");
+        g = math->geodesic;
+        gGeodesic.store(g, std::memory_order_relaxed);
+    }
+    return g(lon1, lat1, lon2, lat2);
 }

@@ -1,37 +1,31 @@
 #include "streets/PositionCrs.h"
 
-#include <proj.h>
-
-#include <cmath>
+#include "streets/OsmModule.h"
 
 struct PositionCrs::State {
-    PJ_CONTEXT* context = nullptr;
-    PJ* transform = nullptr;
+    const StreetMath* math = nullptr;
+    void* transform = nullptr;
     ~State()
     {
         if (transform)
-            proj_destroy(transform);
-        if (context)
-            proj_context_destroy(context);
+            math->closeTransform(transform);
     }
 };
 
 PositionCrs::PositionCrs() = default;
 PositionCrs::~PositionCrs() = default;
 
-bool PositionCrs::open(const QString& crs, QString& error)
+bool PositionCrs::open(const QString& crs, QString& error, const QString& target)
 {
     m_state = std::make_unique<State>();
-    m_state->context = proj_context_create();
-    proj_log_level(m_state->context, PJ_LOG_NONE);
-    const QByteArray from = crs.trimmed().toUtf8();
-    PJ* raw = from.isEmpty() ? nullptr
-                             : proj_create_crs_to_crs(m_state->context, from.constData(),
-                                                      "EPSG:4326", nullptr);
-    if (raw) {
-        m_state->transform = proj_normalize_for_visualization(m_state->context, raw);
-        proj_destroy(raw);
+    m_state->math = LoadStreetMath(error);
+    if (!m_state->math) {
+        m_state.reset();
+        return false;
     }
+    const QByteArray from = crs.trimmed().toUtf8(), to = target.toUtf8();
+    m_state->transform =
+        from.isEmpty() ? nullptr : m_state->math->openTransform(from.constData(), to.constData());
     if (!m_state->transform) {
         error = QStringLiteral("%1 is not a coordinate system PROJ knows").arg(crs);
         m_state.reset();
@@ -42,12 +36,5 @@ bool PositionCrs::open(const QString& crs, QString& error)
 
 bool PositionCrs::toLonLat(StreetPoint& p) const
 {
-    if (!m_state)
-        return true;
-    PJ_COORD c = proj_coord(p.x, p.y, 0, 0);
-    c = proj_trans(m_state->transform, PJ_FWD, c);
-    if (!std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
-        return false;
-    p = {c.xy.x, c.xy.y};
-    return true;
+    return !m_state || m_state->math->transform(m_state->transform, &p.x, &p.y);
 }

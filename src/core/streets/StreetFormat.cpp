@@ -5,20 +5,17 @@
 #include "exchange/ImportedDrawing.h"
 #include "model/InputFile.h"
 #include "model/LengthText.h"
+#include "streets/OsmModule.h"
+#include "streets/PositionCrs.h"
 
 #include <QFileInfo>
 #include <QHash>
 
-#include <proj.h>
-
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace
 {
-
-std::atomic<StreetBytesReader> gReader{nullptr};
 
 QString Shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
@@ -46,13 +43,9 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
                     .arg(lat0)
                     .arg(lon0);
     }
-    PJ_CONTEXT* ctx = proj_context_create();
-    proj_log_level(ctx, PJ_LOG_NONE);
-    PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4326", plane.toUtf8().constData(), nullptr);
-    PJ* transform = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
-    if (raw)
-        proj_destroy(raw);
-    bool ok = transform != nullptr;
+    PositionCrs toPlane;
+    QString error;
+    bool ok = toPlane.open(QStringLiteral("EPSG:4326"), error, plane);
     if (ok) {
         std::vector<uint8_t> placed(net.junctionCount, 0);
         out.assign(net.junctionCount, {});
@@ -63,15 +56,11 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
                 if (placed[j])
                     continue;
                 placed[j] = 1;
-                const PJ_COORD c = proj_trans(transform, PJ_FWD,
-                                              proj_coord(net.points[k].x, net.points[k].y, 0, 0));
-                ok = ok && std::isfinite(c.xy.x) && std::isfinite(c.xy.y);
-                out[j] = {c.xy.x, c.xy.y};
+                out[j] = net.points[k];
+                ok = ok && toPlane.toLonLat(out[j]);
             }
         }
-        proj_destroy(transform);
     }
-    proj_context_destroy(ctx);
     if (ok && !out.empty()) {
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
         for (const StreetPoint& p : out) {
@@ -90,11 +79,10 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
 Result ImportStreets(const QString& in, const GisImportOptions& options, GraphModel& model,
                      ImportNotes& notes)
 {
-    const StreetBytesReader reader = RegisteredStreetReader();
+    QString problem;
+    const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader)
-        return Result::Failure(QStringLiteral("Cannot read \"%1\": OpenStreetMap files are read "
-                                              "by the osm module, which is not there.")
-                                   .arg(Shown(in)));
+        return Result::Failure(problem);
     const std::optional<StreetProfile> profile =
         StreetProfileNamed(options.profile.isEmpty() ? QStringLiteral("car") : options.profile);
     if (!profile)
@@ -106,7 +94,7 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
             QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(in), read.reason));
     StreetBuilder builder;
     QStringList readNotes;
-    const Result read = reader(bytes, in, *profile, builder, readNotes);
+    Result read = reader(bytes, in, *profile, builder, readNotes);
     bytes = QByteArray();
     for (const QString& note : readNotes)
         notes.add(in, 0, note.startsWith(QLatin1String("Note: ")) ? note.mid(6) : note);
@@ -128,9 +116,6 @@ const ExchangeFormat kStreetFormats[] = {
 } // namespace
 
 std::span<const ExchangeFormat> StreetFormats() { return kStreetFormats; }
-
-void SetStreetReader(StreetBytesReader reader) { gReader = reader; }
-StreetBytesReader RegisteredStreetReader() { return gReader; }
 
 Result StreetDrawing(const StreetNetwork& net, const QString& path,
                      const std::optional<FitWindow>& fit, GraphModel& model, ImportNotes& notes)

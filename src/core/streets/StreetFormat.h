@@ -5,14 +5,9 @@
 
 #include <span>
 
-// OpenStreetMap files as a format of the table: import makes a drawing of the streets, with
-// the reader the OpenStreetMap module gives.
+// OpenStreetMap files as a format of the table: import makes a drawing of the streets, read
+// by the osm module.
 std::span<const ExchangeFormat> StreetFormats();
-
-// The reader streets are read with, given by the front end that has the module; null until
-// then, and an import then says the module is missing.
-void SetStreetReader(StreetBytesReader reader);
-StreetBytesReader RegisteredStreetReader();
 
 // The network as a drawing: a node at each junction, in metres east and north of the
 // network's middle (an azimuthal equidistant projection on WGS 84) when the streets fit in the

@@ -55,6 +55,8 @@ StreetIndex::StreetIndex(const StreetNetwork& net) : m_net(net)
     m_cellH = side;
     m_cellW = side / squash;
     m_minX = minX;
+    m_maxX = maxX;
+    m_maxY = maxY;
     m_minY = minY;
     m_columns = std::clamp<int64_t>(int64_t((maxX - minX) / m_cellW) + 1, 1, 1 << 14);
     m_rows = std::clamp<int64_t>(int64_t((maxY - minY) / m_cellH) + 1, 1, 1 << 14);
@@ -121,6 +123,21 @@ std::optional<StreetSnap> StreetIndex::snap(const StreetPoint& q, double maxDist
         return std::nullopt;
     const double xScale =
         m_net.geographic ? std::max(1e-6, std::cos(q.y * std::numbers::pi / 180)) : 1.0;
+    // A position away from the whole network is as far at least as from its extent: past the
+    // limit, no ring of cells need be looked at.
+    const double outX = std::max({0.0, m_minX - q.x, q.x - m_maxX});
+    const double outY = std::max({0.0, m_minY - q.y, q.y - m_maxY});
+    double outside = outY * m_metresY;
+    if (m_net.geographic) {
+        const double lat =
+            std::min(89.0, std::max(std::abs(q.y), std::max(std::abs(m_minY), std::abs(m_maxY))));
+        outside = std::max(outside, outX * kMetresPerDegree *
+                                        std::max(0.01, std::cos(lat * std::numbers::pi / 180)));
+    } else {
+        outside = std::max(outside, outX * m_metresX);
+    }
+    if (outside * 0.99 > maxDistance)
+        return std::nullopt;
     const int64_t qc = column(q.x), qr = row(q.y);
     double best = std::numeric_limits<double>::infinity();
     uint32_t bestSegment = 0;

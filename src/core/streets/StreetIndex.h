@@ -31,6 +31,7 @@ public:
 private:
     const StreetNetwork& m_net;
     double m_minX = 0, m_minY = 0, m_cellW = 1, m_cellH = 1;
+    double m_maxX = 0, m_maxY = 0; // the points' extent
     int64_t m_columns = 1, m_rows = 1;
     double m_metresX = 1, m_metresY = 1; // the least length a unit of x and of y can stand for
     std::vector<uint32_t> m_cellStart;

@@ -3,6 +3,7 @@
 #include "streets/Geodesic.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <thread>
 
@@ -20,24 +21,35 @@ double PieceLength(const StreetNetwork& net, uint32_t piece)
     return sum;
 }
 
-// Geodesic lengths cost about a microsecond a segment: a city of millions of segments shares
-// them out among threads, each over its own run of pieces.
-void MeasurePieces(StreetNetwork& net, int threads)
+// Vertices by id, and in their own order within one id: a radix sort of 16 bits a pass over
+// the ids' span, which for the ids of a city is two or three passes where a comparison sort
+// takes twenty.
+void SortById(std::vector<std::pair<int64_t, uint32_t>>& byId)
 {
-    const size_t count = net.pieces.size();
-    const size_t workers =
-        std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(1, count / 4096));
-    const auto run = [&net, count, workers](size_t w) {
-        const size_t begin = count * w / workers, end = count * (w + 1) / workers;
-        for (size_t p = begin; p < end; ++p)
-            net.pieces[p].length = PieceLength(net, uint32_t(p));
-    };
-    std::vector<std::thread> pool;
-    for (size_t w = 1; w < workers; ++w)
-        pool.emplace_back(run, w);
-    run(0);
-    for (std::thread& t : pool)
-        t.join();
+    if (byId.empty())
+        return;
+    int64_t lo = byId[0].first, hi = lo;
+    for (const auto& [id, v] : byId) {
+        lo = std::min(lo, id);
+        hi = std::max(hi, id);
+    }
+    const uint64_t span = uint64_t(hi) - uint64_t(lo);
+    const int bits = span == 0 ? 0 : 64 - std::countl_zero(span);
+    std::vector<std::pair<int64_t, uint32_t>> other(byId.size());
+    std::vector<size_t> start(65537);
+    for (int shift = 0; shift < bits; shift += 16) {
+        std::fill(start.begin(), start.end(), 0);
+        const auto digit = [lo, shift](int64_t id) {
+            return size_t(((uint64_t(id) - uint64_t(lo)) >> shift) & 0xFFFF);
+        };
+        for (const auto& entry : byId)
+            ++start[digit(entry.first) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const auto& entry : byId)
+            other[start[digit(entry.first)]++] = entry;
+        byId.swap(other);
+    }
 }
 
 void MakeArcs(StreetNetwork& net)
@@ -62,6 +74,26 @@ void MakeArcs(StreetNetwork& net)
 }
 
 } // namespace
+
+// Geodesic lengths cost about a microsecond a segment: a city of millions of segments shares
+// them out among threads, each over its own run of pieces.
+void MeasureStreetPieces(StreetNetwork& net, int threads)
+{
+    const size_t count = net.pieces.size();
+    const size_t workers =
+        std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(1, count / 4096));
+    const auto run = [&net, count, workers](size_t w) {
+        const size_t begin = count * w / workers, end = count * (w + 1) / workers;
+        for (size_t p = begin; p < end; ++p)
+            net.pieces[p].length = PieceLength(net, uint32_t(p));
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < workers; ++w)
+        pool.emplace_back(run, w);
+    run(0);
+    for (std::thread& t : pool)
+        t.join();
+}
 
 double StreetNetwork::distance(const StreetPoint& a, const StreetPoint& b) const
 {
@@ -91,7 +123,7 @@ void StreetBuilder::addStreet(const int64_t* ids, const StreetPoint* points, siz
         m_vertices.push_back({ids[k], points[k]});
 }
 
-StreetNetwork StreetBuilder::build(int threads)
+StreetNetwork StreetBuilder::build(int threads, bool measure)
 {
     StreetNetwork net;
     net.geographic = m_geographic;
@@ -109,7 +141,7 @@ StreetNetwork StreetBuilder::build(int threads)
         std::vector<std::pair<int64_t, uint32_t>> byId(n);
         for (size_t v = 0; v < n; ++v)
             byId[v] = {m_vertices[v].id, uint32_t(v)};
-        std::sort(byId.begin(), byId.end());
+        SortById(byId);
         uint32_t next = 0;
         for (size_t a = 0; a < n;) {
             size_t b = a + 1;
@@ -152,7 +184,8 @@ StreetNetwork StreetBuilder::build(int threads)
     m_names = {QString()};
     m_nameIndex.clear();
 
-    MeasurePieces(net, threads);
+    if (measure)
+        MeasureStreetPieces(net, threads);
     MakeArcs(net);
     return net;
 }

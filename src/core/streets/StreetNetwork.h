@@ -71,8 +71,8 @@ public:
     uint64_t segmentCount() const { return m_vertices.size() - m_streets.size(); }
 
     // Builds the network and empties the builder. Lengths are measured on threads (at most
-    // the count given, at least 1).
-    StreetNetwork build(int threads = 1);
+    // the count given, at least 1), or left at 0 for MeasureStreetPieces when measure is false.
+    StreetNetwork build(int threads = 1, bool measure = true);
 
 private:
     struct Vertex {
@@ -90,3 +90,7 @@ private:
     std::vector<QString> m_names{QString()};
     QHash<QString, uint32_t> m_nameIndex;
 };
+
+// The length of every piece, on threads: a caller may do other work on the network meanwhile
+// (build its StreetIndex, which reads no length).
+void MeasureStreetPieces(StreetNetwork& net, int threads);

@@ -40,7 +40,7 @@ void mnuCal(Workspace& ws)
                                written = WriteMatrixFile(path, a.gDisMatrix, locale,
                                                          [&](int rows) { return progress(rows); });
                            });
-    if (written.cancelled)
+    if (written.cancelled())
         return;
     if (!written) {
         ws.prompts.showMessage(written.message, MessageIcon::Critical);

@@ -1,4 +1,5 @@
 #include "exchange/GisModule.h"
+#include "gis/GisStreetLayer.h"
 
 VECTRANA_MODULE_ENTRY
 {
@@ -12,6 +13,7 @@ VECTRANA_MODULE_ENTRY
                                       &ExportGisRoutes,
                                       &GisImportExtensions,
                                       &GisSourceFiles,
-                                      &ImportGis};
+                                      &ImportGis,
+                                      &ReadGisStreetLayer};
     return version == kGisModule.version ? &table : nullptr;
 }

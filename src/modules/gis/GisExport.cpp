@@ -175,8 +175,8 @@ Result MakeTarget(GisFormat format, const GisPlacement& placement, const QString
         QString error;
         target.crs = NamedCrs(placement.crs, error);
         if (!target.crs)
-            return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                       .arg(kWritePhrase, QuotedPath(path), error));
+            return Result::Unwritable(QStringLiteral("%1 %2: %3; nothing was written.")
+                                          .arg(kWritePhrase, QuotedPath(path), error));
         target.geojsonPlaced = format == GisFormat::GeoJson;
     } else if (placement.shifted()) {
         target.undefinedCrs = true;
@@ -358,8 +358,8 @@ Result WritePlans(const QString& path, const Target& t, const std::vector<LayerP
 {
     MemoryFolder memory;
     const auto refusal = [&](const QString& file, const QString& reason) {
-        return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                   .arg(kWritePhrase, QuotedPath(file), reason));
+        return Result::Unwritable(QStringLiteral("%1 %2: %3; nothing was written.")
+                                      .arg(kWritePhrase, QuotedPath(file), reason));
     };
     const auto close = [&](DatasetPtr ds, const QString& file, Result& failure) {
         // Closing writes what the driver kept back; it tells of a failure only by raising it.
@@ -444,7 +444,7 @@ Result RefuseDerivedFromDevice(const QString& path, GisFormat format, bool sever
     const QFileInfo info(path);
     if (!several || !info.exists() || info.isFile() || info.isDir())
         return {};
-    return Result::Failure(
+    return Result::Unwritable(
         QStringLiteral("%1 %2: it is not a file, and the %3 files would be "
                        "named after it; nothing was written.")
             .arg(kWritePhrase, QuotedPath(path),
@@ -482,8 +482,8 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
     if (format == GisFormat::Shapefile) {
         if (const QString problem = ShapefileTextProblem(model, notes, nodeWidths, lineWidth);
             !problem.isEmpty())
-            return Result::Failure(QStringLiteral("%1 %2: %3; nothing was written.")
-                                       .arg(kWritePhrase, QuotedPath(path), problem));
+            return Result::Unwritable(QStringLiteral("%1 %2: %3; nothing was written.")
+                                          .arg(kWritePhrase, QuotedPath(path), problem));
     }
     if (format == GisFormat::GeoJson && !placement.placed())
         notes << (placement.shifted() ? kUndefinedGeoJsonNote : kLocalGeoJsonNote);
@@ -532,7 +532,7 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
         streets = streets || r.streets.has_value();
     }
     if (format == GisFormat::Shapefile && width > kShapefileTextBytes)
-        return Result::Failure(
+        return Result::Unwritable(
             QStringLiteral("%1 %2: a label is %3 bytes long, and a Shapefile text holds at most "
                            "%4; nothing was written.")
                 .arg(kWritePhrase, QuotedPath(path))

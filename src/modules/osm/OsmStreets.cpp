@@ -158,8 +158,10 @@ Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfil
     StreetHandler streets(profile, builder);
     try {
         const osmium::io::File file(bytes.constData(), size_t(bytes.size()), OsmFormatOfPath(path));
+        // Versions, times and users are no part of a street: not decoded at all.
         osmium::io::Reader reader(file,
-                                  osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+                                  osmium::osm_entity_bits::node | osmium::osm_entity_bits::way,
+                                  osmium::io::read_meta::no);
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors(); // a node the file lacks cuts its way, with a note

@@ -138,7 +138,7 @@ private slots:
             ++passes;
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            QVERIFY(WriteMatrixFile(buffer, fast.gDisMatrix, locale).ok);
+            QVERIFY(WriteMatrixFile(buffer, fast.gDisMatrix, locale).ok());
             QCOMPARE(buffer.data(), plain.matrixFileBytes(locale));
             QCOMPARE(MatrixFileSize(fast.gDisMatrix, locale), buffer.size());
 

@@ -148,11 +148,11 @@ private slots:
         else
             read = ReadCsvTables(CsvNodesTable(original), CsvLinesTable(original),
                                  CsvPairFor("d.csv"), imported, notes);
-        QVERIFY2(read.ok, qPrintable(read.message));
+        QVERIFY2(read.ok(), qPrintable(read.message));
         QCOMPARE(notes.lines(), QStringList()); // everything written has its place
         GraphModel back;
         const Result built = BuildDrawing(std::move(imported), std::nullopt, back);
-        QVERIFY2(built.ok, qPrintable(built.message));
+        QVERIFY2(built.ok(), qPrintable(built.message));
         CompareTables(back, original);
         QCOMPARE(CheckModelInvariants(back), QString());
     }

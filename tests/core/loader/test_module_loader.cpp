@@ -13,7 +13,7 @@ struct TestModuleTable : ModuleHeader {
     int (*answer)();
 };
 
-ModuleSpec Spec(const char* name, uint32_t version = 1)
+ModuleSpec Wanted(const char* name, uint32_t version = 1)
 {
     return {name, "answers tests", "nothing", "Debian package libnothing0", version};
 }
@@ -28,12 +28,12 @@ private slots:
     void loadsModuleOfThisBuild()
     {
         QString problem = QStringLiteral("unchanged?");
-        const auto* table = LoadModuleTable<TestModuleTable>(Spec("test-this-build"), problem);
+        const auto* table = LoadModuleTable<TestModuleTable>(Wanted("test-this-build"), problem);
         QVERIFY2(table, qPrintable(problem));
         QCOMPARE(table->answer(), 42);
         QVERIFY(problem.isEmpty());
         // Loaded once: the same table again.
-        QCOMPARE(LoadModuleTable<TestModuleTable>(Spec("test-this-build")), table);
+        QCOMPARE(LoadModuleTable<TestModuleTable>(Wanted("test-this-build")), table);
     }
 
     void refusals_data()
@@ -52,7 +52,7 @@ private slots:
         QFETCH(QString, why);
         const QByteArray bytes = name.toLatin1();
         QString problem;
-        QVERIFY(!LoadModule(Spec(bytes.constData(), version), problem));
+        QVERIFY(!LoadModule(Wanted(bytes.constData(), version), problem));
         QVERIFY2(problem.startsWith(QStringLiteral("The %1 module cannot be loaded: ").arg(name)),
                  qPrintable(problem));
         QVERIFY2(problem.contains(why), qPrintable(problem));
@@ -67,14 +67,14 @@ private slots:
     // A problem nobody could pass on is kept, once, until the front end tells it.
     void untoldProblemsAreKept()
     {
-        QVERIFY(!LoadModule(Spec("test-untold")));
-        QVERIFY(!LoadModule(Spec("test-untold")));
+        QVERIFY(!LoadModule(Wanted("test-untold")));
+        QVERIFY(!LoadModule(Wanted("test-untold")));
         const QStringList untold = UntoldModuleProblems();
         QCOMPARE(untold.size(), 1);
         QVERIFY(untold[0].startsWith(QStringLiteral("The test-untold module cannot be loaded")));
         // Told later by a caller that can: no longer untold.
         QString problem;
-        QVERIFY(!LoadModule(Spec("test-untold"), problem));
+        QVERIFY(!LoadModule(Wanted("test-untold"), problem));
         QCOMPARE(problem, untold[0]);
         QVERIFY(UntoldModuleProblems().isEmpty());
     }

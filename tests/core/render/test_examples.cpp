@@ -40,7 +40,7 @@ private slots:
         GraphModel model;
         DrawingRange range;
         const Result read = OpenDrawing(path, model, range);
-        QVERIFY2(read.ok, qPrintable(read.message));
+        QVERIFY2(read.ok(), qPrintable(read.message));
         QVERIFY(model.gNCount >= 3 && model.gLCount >= 3);
         QCOMPARE(CheckModelInvariants(model), QString());
         AnalysisState analysis;

@@ -1,0 +1,122 @@
+#include "tool/CommandLine.h"
+
+namespace
+{
+
+const CommandOption kOptions[] = {
+    {"render", "--size", "WxH", "the picture's width and height in pixels (default 800x600)"},
+    {"render", "--path", "START END", "draw the shortest route from START to END in green"},
+
+    {"export", "--format", "F", "{exports} (default: OUT's extension)"},
+    {"export", "--size", "WxH", "the picture's size in pixels ({pictures}; default 800x600)"},
+    {"export", "--path", "START END", "draw the shortest route in green ({pictures})"},
+    {"export", "--crs", "EPSG:N",
+     "the coordinate system the drawing is placed in ({placed});\n"
+     "without it, the drawing's own plane (GeoJSON: read as degrees)"},
+    {"export", "--origin", "X,Y",
+     "where the drawing's point 0,0 lies in it (default 0,0); without\n"
+     "--crs, in a system left undefined (a layer that had none)"},
+    {"export", "--scale", "S", "its units per drawing unit, 1e-9 to 1e9 (default 1)"},
+
+    {"import", "--format", "F",
+     "{imports}\n"
+     "(default: IN's extension; gis is any source GDAL reads)"},
+    {"import", "--fit", "XMIN,YMIN,XMAX,YMAX",
+     "scale and move every position into that window, shapes kept"},
+    {"import", "--flip-y", "", "the file's y grows downwards: turn it upwards"},
+    {"import", "--layout", "NAME", "lay out every node, positioned or not ({layouts})"},
+    {"import", "--layer", "NAME", "the line layer to read ({sources})"},
+    {"import", "--snap", "D",
+     "join line ends within D: metres on longitude and latitude,\n"
+     "the layer's units otherwise (default 0)"},
+    {"import", "--length-field", "F", "the field that holds each line's length"},
+    {"import", "--oneway-field", "F",
+     "yes/1/true one way along the line, -1 against it, else both ways"},
+    {"import", "--label-field", "F", "a text of the layer each line carries after its length"},
+    {"import", "--source-crs", "CRS",
+     "the coordinate system of a layer that names none (EPSG:4326 for\n"
+     "longitude and latitude); without it, plain units, x then y"},
+    {"import", "--profile", "P",
+     "the streets of an OpenStreetMap file (.osm, .osm.pbf, .osm.bz2)\n"
+     "for car (default), bike or foot, as routes takes them"},
+
+    {"routes", "--from", "START", "the start of every route"},
+    {"routes", "--to", "END", "an end (repeat for more); without one, every node START reaches"},
+    {"routes", "--pairs", "FILE",
+     "a UTF-8 CSV file of start and end labels, one pair per row\n"
+     "(over STREETS, rows of positions: lon,lat,lon,lat)"},
+    {"routes", "--threads", "N", "search on N threads (default: every core)"},
+    {"routes", "--geojson", "OUT", "write the routes as a GeoJSON layer"},
+    {"routes", "--gis", "OUT", "the same in the format OUT's extension names ({routelayers})"},
+    {"routes", "--crs", "EPSG:N", nullptr},
+    {"routes", "--origin", "X,Y", nullptr},
+    {"routes", "--scale", "S",
+     "place the layer as export places a drawing; over STREETS, --crs\n"
+     "is the system of the positions given (default: longitude, latitude)"},
+    {"routes", "--profile", "P", "car (default), bike or foot"},
+    {"routes", "--max-snap", "M",
+     "a position farther than M metres from every street has no route\n"
+     "(default 500)"},
+    {"routes", "--layer", "NAME", nullptr},
+    {"routes", "--oneway-field", "F", nullptr},
+    {"routes", "--label-field", "F",
+     "over a GIS line layer: its layer and fields, as import takes them"},
+
+    {"distances", "--format", "mat|csv",
+     "the graph check's matrix form or CSV with labels\n"
+     "(default: csv for an OUT ending in .csv, else mat)"},
+    {"distances", "--threads", "N", "search on N threads (default: every core)"},
+};
+
+// The help's second column: where the meaning starts, after two spaces and the option.
+constexpr qsizetype kMeaningColumn = 20;
+
+} // namespace
+
+int CommandOption::valueCount() const
+{
+    const QString form = QString::fromUtf8(value);
+    return form.isEmpty() ? 0 : int(form.count(QLatin1Char(' '))) + 1;
+}
+
+std::span<const CommandOption> CommandOptions() { return kOptions; }
+
+QStringList CommandOptionNames(const QString& command)
+{
+    QStringList names;
+    for (const CommandOption& option : kOptions)
+        if (command == QLatin1String(option.command))
+            names << QString::fromUtf8(option.name);
+    return names;
+}
+
+QString CommandOptionLines(const QString& command)
+{
+    QString text;
+    QStringList heading; // the options told by the next help, when several share one
+    for (const CommandOption& option : kOptions) {
+        if (command != QLatin1String(option.command))
+            continue;
+        heading << QString::fromUtf8(option.name);
+        if (!option.help)
+            continue;
+        QString head = QStringLiteral("  ");
+        if (heading.size() > 1)
+            head += heading.join(QStringLiteral(", "));
+        else
+            head +=
+                heading.front() +
+                (*option.value ? QLatin1Char(' ') + QString::fromUtf8(option.value) : QString());
+        heading.clear();
+        const QString indent(kMeaningColumn, QLatin1Char(' '));
+        // A long option stands on a line of its own, its meaning under the column.
+        if (head.size() >= kMeaningColumn - 1)
+            text += head + QLatin1Char('\n') + indent;
+        else
+            text += head.leftJustified(kMeaningColumn);
+        text +=
+            QString::fromUtf8(option.help).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) +
+            QLatin1Char('\n');
+    }
+    return text;
+}
