@@ -79,6 +79,11 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
 Result ImportStreets(const QString& in, const GisImportOptions& options, GraphModel& model,
                      ImportNotes& notes)
 {
+    if (options.flipY || !options.layout.isEmpty())
+        return Result::Usage(
+            QStringLiteral("%1 is not an option of an import from OpenStreetMap: it takes "
+                           "--profile, and the streets are drawn north up as a map is")
+                .arg(options.flipY ? QStringLiteral("--flip-y") : QStringLiteral("--layout")));
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader)
@@ -108,6 +113,7 @@ const ExchangeFormat kStreetFormats[] = {
     [] {
         ExchangeFormat f{"osm", "OpenStreetMap", {"osm", "pbf"}, 0, &OneFile};
         f.load = &ImportStreets;
+        f.loadOptions = "--profile"; // the streets come from the tags: no layer, field or snap
         f.moreExtensions = [] { return QStringList{QStringLiteral("bz2")}; };
         return f;
     }(),
