@@ -218,9 +218,24 @@ QString ImportFormatNames()
 
 QString PlacedFormatNames() { return NameList(IsPlaced, QStringLiteral("or")); }
 
+// Why an import from format refuses option, which it does not take.
+QString OptionNotTakenText(const ExchangeFormat& format, const QString& option)
+{
+    const QString title = QString::fromLatin1(format.title);
+    if (format.loadOptions)
+        return QStringLiteral("%1 is not an option of an import from %2: it takes %3")
+            .arg(option, title,
+                 QString::fromLatin1(format.loadOptions)
+                     .replace(QLatin1Char(' '), QLatin1String(", ")));
+    return QStringLiteral("%1 is not an option of an import from %2: --layer, --snap, "
+                          "--source-crs and the field options belong to the GIS sources (%3), "
+                          "--profile to OpenStreetMap")
+        .arg(option, title, SourceFormatNames());
+}
+
 QString SourceFormatNames()
 {
-    return NameList([](const ExchangeFormat& f) { return f.load != nullptr; },
+    return NameList([](const ExchangeFormat& f) { return f.takesOption(u"--layer"); },
                     QStringLiteral("or"));
 }
 
@@ -252,13 +267,13 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     ImportRequest request;
     GisImportOptions source;
     QString sourceError;
-    bool sourceOptions = false;
+    QStringList sourceOptions; // as given, checked against the format once it is known
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (TakeSourceOption(args, i, source, sourceError)) {
             if (!sourceError.isEmpty())
                 return UsageError(io, sourceError);
-            sourceOptions = true;
+            sourceOptions << a;
         } else if (a == QLatin1String("--format") && i + 1 < args.size()) {
             formatName = args[++i];
         } else if (a == QLatin1String("--fit") && i + 1 < args.size()) {
@@ -298,10 +313,9 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     if (!format || !format->canRead())
         return UsageError(io, QStringLiteral("cannot import %1: name its format with --format %2")
                                   .arg(QuotedPath(request.in), ImportFormatNames()));
-    if (sourceOptions && !format->load)
-        return UsageError(io, QStringLiteral("--layer, --snap, --source-crs and the field options "
-                                             "belong to the GIS sources (%1)")
-                                  .arg(SourceFormatNames()));
+    for (const QString& option : sourceOptions)
+        if (!format->takesOption(option))
+            return UsageError(io, OptionNotTakenText(*format, option));
 
     const ImportOutcome imported = ImportDrawing(*format, request, source);
     if (!imported.result)

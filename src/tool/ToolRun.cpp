@@ -22,15 +22,11 @@ struct Loaded {
     DrawingRange range;
 };
 
-std::optional<Loaded> load(const QString& drawing, ToolOutput& io)
+// Reads the drawing into loaded: kExitOk, or the exit code once the refusal is printed.
+int load(const QString& drawing, Loaded& loaded, ToolOutput& io)
 {
-    Loaded loaded;
     const Result result = OpenDrawing(drawing, loaded.model, loaded.range);
-    if (!result) {
-        io.err << result.message << Qt::endl;
-        return std::nullopt;
-    }
-    return loaded;
+    return result ? kExitOk : ReportFailure(result, io);
 }
 
 // The check as the desktop runs it, its messages on the tool's streams; true on a pass.
@@ -100,10 +96,10 @@ int ReportFailure(const Result& result, ToolOutput& io)
 
 int LoadAndCheck(const QString& drawing, AnalysisState& state, CheckStatus status, ToolOutput& io)
 {
-    std::optional<Loaded> loaded = load(drawing, io);
-    if (!loaded)
-        return kExitFileError;
-    return check(std::move(loaded->model), state, io, status) ? kExitOk : kExitRefused;
+    Loaded loaded;
+    if (const int code = load(drawing, loaded, io); code != kExitOk)
+        return code;
+    return check(std::move(loaded.model), state, io, status) ? kExitOk : kExitRefused;
 }
 
 int RunCheck(const QString& drawing, ToolOutput& io)
@@ -128,11 +124,11 @@ int RunCheck(const QString& drawing, ToolOutput& io)
 
 int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
 {
-    std::optional<Loaded> loaded = load(drawing, io);
-    if (!loaded)
-        return kExitFileError;
+    Loaded loaded;
+    if (const int code = load(drawing, loaded, io); code != kExitOk)
+        return code;
     AnalysisState state;
-    const auto route = findRoute(std::move(loaded->model), state, labels, io);
+    const auto route = findRoute(std::move(loaded.model), state, labels, io);
     if (!route)
         return kExitRefused;
     QStringList names;
@@ -146,19 +142,19 @@ int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
 int RunRender(const QString& drawing, const QString& png, QSize size,
               const std::optional<PathLabels>& path, ToolOutput& io)
 {
-    const std::optional<Loaded> loaded = load(drawing, io);
-    if (!loaded)
-        return kExitFileError;
+    Loaded loaded;
+    if (const int code = load(drawing, loaded, io); code != kExitOk)
+        return code;
     AnalysisState state;
     std::optional<std::vector<int16_t>> route;
     if (path) {
-        route = findRoute(loaded->model, state, *path, io);
+        route = findRoute(loaded.model, state, *path, io);
         if (!route)
             return kExitRefused;
     }
     // The route goes over the live canvas the picture was drawn on, as on the desktop.
     const QImage image =
-        RenderDrawing(loaded->model, loaded->range, size,
+        RenderDrawing(loaded.model, loaded.range, size,
                       route ? RouteOverlay(state.gNLiveArray, *route) : PictureOverlay());
     if (const Result written = SavePng(image, png); !written)
         return ReportFailure(written, io);

@@ -280,12 +280,42 @@ private slots:
         QTest::newRow("origin of one number")
             << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:3857", "--origin", "5"}
             << "--origin takes X,Y";
-        QTest::newRow("snap of csv")
-            << QStringList{"import", "a.csv", "b.xy", "--snap", "1"}
-            << "--layer, --snap, --source-crs and the field options belong to the GIS";
-        QTest::newRow("layer of graphml")
-            << QStringList{"import", "a.graphml", "b.xy", "--layer", "x"}
-            << "--layer, --snap, --source-crs and the field options belong";
+        // Each format takes its own options: a GIS source its layer, fields and snapping, an
+        // OpenStreetMap file its profile, a graph format none.
+        const struct {
+            const char* in;
+            const char* option;
+            const char* value;
+            const char* err;
+        } notTaken[] = {
+            {"a.csv", "--snap", "1", "--snap is not an option of an import from CSV"},
+            {"a.graphml", "--layer", "x", "--layer is not an option of an import from GraphML"},
+            {"a.graphml", "--profile", "car",
+             "--profile is not an option of an import from "
+             "GraphML"},
+            {"a.osm", "--layer", "lines",
+             "--layer is not an option of an import from "
+             "OpenStreetMap: it takes --profile"},
+            {"a.osm.pbf", "--snap", "1",
+             "--snap is not an option of an import from "
+             "OpenStreetMap: it takes --profile"},
+            {"a.osm.bz2", "--length-field", "len", "--length-field is not an option"},
+            {"a.osm", "--oneway-field", "oneway", "--oneway-field is not an option"},
+            {"a.osm", "--label-field", "name", "--label-field is not an option"},
+            {"a.osm", "--source-crs", "EPSG:4326", "--source-crs is not an option"},
+            {"a.gpkg", "--profile", "foot",
+             "--profile is not an option of an import from "
+             "GeoPackage: it takes --layer, --snap"},
+        };
+        for (const auto& row : notTaken)
+            QTest::addRow("%s of %s", row.option, row.in)
+                << QStringList{"import", row.in, "b.xy", row.option, row.value} << row.err;
+        QTest::newRow("--flip-y of a.osm") << QStringList{"import", "a.osm", "b.xy", "--flip-y"}
+                                           << "--flip-y is not an option of an import from "
+                                              "OpenStreetMap";
+        QTest::newRow("--layout of a.osm")
+            << QStringList{"import", "a.osm", "b.xy", "--layout", "sfdp"}
+            << "--layout is not an option of an import from OpenStreetMap";
         QTest::newRow("negative snap")
             << QStringList{"import", "a.gpkg", "b.xy", "--snap", "-1"} << "--snap takes a distance";
         QTest::newRow("empty field")

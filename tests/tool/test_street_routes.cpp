@@ -342,6 +342,16 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("16900 junctions and 67080 lines")),
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("big.xy"))));
+
+        // A file without a street is an empty drawing, said once.
+        PutFile(dir.filePath(QStringLiteral("none.osm")),
+                "<?xml version='1.0'?>\n<osm version=\"0.6\"></osm>\n");
+        run = RunToolProcess(
+            {QStringLiteral("import"), QStringLiteral("none.osm"), QStringLiteral("none.xy")},
+            dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.err,
+                 QStringLiteral("Note: \"none.osm\": the file holds no street for the profile.\n"));
     }
 
     // Any line layer a GIS reads serves as the streets: split where its lines share a vertex,

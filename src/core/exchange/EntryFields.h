@@ -71,6 +71,9 @@ public:
     void takeField(int field, std::string& value, qsizetype line);
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
+    // The field's number (NodeField or EdgeField) for a name, -1 for none: for a reader that
+    // meets one name again and again.
+    int fieldOf(QByteArrayView name) const;
 
     const std::string* text(int field) const
     {
@@ -80,8 +83,6 @@ public:
     EntryKind kind() const { return kind_; }
 
 private:
-    int fieldOf(QByteArrayView name) const;
-
     EntryKind kind_;
     std::array<std::string, kFields> text_;
     std::array<qsizetype, kFields> line_{};

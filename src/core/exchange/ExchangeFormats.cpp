@@ -137,6 +137,16 @@ const ExchangeFormat kGraphFormats[] = {
 
 } // namespace
 
+bool ExchangeFormat::takesOption(QStringView option) const
+{
+    if (!loadOptions)
+        return false;
+    for (const QString& name : QString::fromLatin1(loadOptions).split(u' '))
+        if (option == name)
+            return true;
+    return false;
+}
+
 bool ExchangeFormat::hasExtension(QStringView suffix) const
 {
     for (const char* extension : extensions)

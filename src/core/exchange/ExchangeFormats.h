@@ -90,6 +90,8 @@ struct ExchangeFormat {
     // nullptr: a lines table without its nodes table is refused like any missing input.
     LinesReader readLinesAlone = nullptr;
     Claims claims = nullptr; // nullptr: every file of its extensions
+    // The import options load takes, space separated ("--layer --snap"); none when nullptr.
+    const char* loadOptions = nullptr;
 
     bool has(Capability c) const { return (capabilities & c) != 0; }
     bool canRead() const { return read != nullptr || load != nullptr; }
@@ -98,6 +100,7 @@ struct ExchangeFormat {
     // The files an import of in reads.
     QStringList inputs(const QString& in) const { return sources ? sources(in) : files(in); }
     bool hasExtension(QStringView suffix) const;
+    bool takesOption(QStringView option) const;
 };
 
 // The files of a format that keeps a drawing in one file: the name itself.

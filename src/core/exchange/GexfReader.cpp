@@ -54,6 +54,7 @@ enum class Context {
 struct Declared {
     std::string id;
     std::string title;
+    int field = -1; // the entry's field that the title names
     bool forEdges = false;
     bool hasDefault = false;
     std::string defaultValue;
@@ -288,6 +289,7 @@ void Reader::startAttribute(const char** atts)
     d.id = key;
     d.title = title ? title : key;
     d.forEdges = declaringEdges;
+    d.field = (declaringEdges ? edgeTexts : nodeTexts).fieldOf(QByteArrayView(d.title));
     d.line = lineNow();
     (declaringEdges ? edgeKeys : nodeKeys).insert(QByteArrayView(d.id), &d);
 }
@@ -371,7 +373,10 @@ void Reader::value(const char** atts)
     const Declared* d = key ? (node ? nodeKeys : edgeKeys).value(QByteArrayView(key)) : nullptr;
     const QByteArrayView title = d ? QByteArrayView(d->title) : QByteArrayView(key ? key : "");
     EntryTexts& texts = node ? nodeTexts : edgeTexts;
-    if (!v || !texts.take(title, v, lineNow()))
+    const int field = d ? d->field : texts.fieldOf(title);
+    if (v && field >= 0)
+        texts.takeField(field, QByteArrayView(v), lineNow());
+    else
         note(QStringLiteral("ignored the %1 attribute \"%2\": a drawing has no field for it")
                  .arg(QLatin1String(node ? "node" : "edge"), ShownText(title)));
 }

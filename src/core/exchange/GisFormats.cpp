@@ -37,6 +37,9 @@ QStringList OtherGisExtensions()
     return extensions;
 }
 
+constexpr const char* kGisOptions =
+    "--layer --snap --length-field --oneway-field --label-field --source-crs";
+
 template <GisFormat format>
 constexpr ExchangeFormat GisEntry(const char* name, const char* title,
                                   std::array<const char*, 2> extensions)
@@ -44,6 +47,7 @@ constexpr ExchangeFormat GisEntry(const char* name, const char* title,
     ExchangeFormat f{name, title, extensions, ExchangeFormat::Placed, &DrawingFiles<format>};
     f.save = &SaveDrawing<format>;
     f.load = &ImportGis;
+    f.loadOptions = kGisOptions;
     f.sources = &GisSourceFiles;
     f.saveRoutes = &SaveRoutes<format>;
     f.routeFiles = &RouteFiles<format>;
@@ -61,6 +65,7 @@ constexpr ExchangeFormat AnyGisEntry()
     ExchangeFormat f{"gis", "GIS", {nullptr, nullptr}, 0, &OneFile};
     f.claims = &ClaimsGisFile;
     f.load = &ImportGis;
+    f.loadOptions = kGisOptions;
     f.sources = &GisSourceFiles;
     f.moreExtensions = &OtherGisExtensions;
     return f;

@@ -79,6 +79,11 @@ bool ProjectJunctions(const StreetNetwork& net, std::vector<StreetPoint>& out, Q
 Result ImportStreets(const QString& in, const GisImportOptions& options, GraphModel& model,
                      ImportNotes& notes)
 {
+    if (options.flipY || !options.layout.isEmpty())
+        return Result::Usage(
+            QStringLiteral("%1 is not an option of an import from OpenStreetMap: it takes "
+                           "--profile, and the streets are drawn north up as a map is")
+                .arg(options.flipY ? QStringLiteral("--flip-y") : QStringLiteral("--layout")));
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader)
@@ -96,8 +101,18 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
     QStringList readNotes;
     Result read = reader(bytes, in, *profile, builder, readNotes);
     bytes = QByteArray();
-    for (const QString& note : readNotes)
-        notes.add(in, 0, note.startsWith(QLatin1String("Note: ")) ? note.mid(6) : note);
+    // The reader's notes are whole sentences naming the file; each import note names it first
+    // and ends the sentence itself.
+    const QString quoted = QLatin1Char('"') + Shown(in) + QLatin1Char('"');
+    for (QString note : readNotes) {
+        if (note.startsWith(QLatin1String("Note: ")))
+            note.remove(0, 6);
+        if (note.endsWith(QLatin1Char('.')))
+            note.chop(1);
+        note.replace(QLatin1String(" of ") + quoted, QString());
+        note.replace(quoted, QStringLiteral("the file"));
+        notes.add(in, 0, note);
+    }
     if (!read)
         return read;
     const StreetNetwork net = builder.build(4);
@@ -108,6 +123,7 @@ const ExchangeFormat kStreetFormats[] = {
     [] {
         ExchangeFormat f{"osm", "OpenStreetMap", {"osm", "pbf"}, 0, &OneFile};
         f.load = &ImportStreets;
+        f.loadOptions = "--profile"; // the streets come from the tags: no layer, field or snap
         f.moreExtensions = [] { return QStringList{QStringLiteral("bz2")}; };
         return f;
     }(),
@@ -205,6 +221,8 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
     if (Result built = BuildDrawing(std::move(drawing), ImportPlacement{window}, model, notes);
         !built)
         return built;
+    if (net.junctionCount == 0)
+        return {}; // nothing was placed: no plane to name
     if (window)
         notes.add(path, 0,
                   QStringLiteral("junctions were fitted into the drawing keeping their shape, "

@@ -384,6 +384,12 @@ private:
                     "target=\"a\" weight=\"heavy\"/></edges></graph>")
             << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number"
             << QStringLiteral("gexf");
+        // Lines ended by CR LF and by a CR alone count as expat counts them.
+        QTest::newRow("a weight that is no number, CR LF and CR lines")
+            << Gexf("<graph><nodes><node id=\"a\"/></nodes>\r\n<edges>\r<edge source=\"a\" "
+                    "target=\"a\" weight=\"heavy\"/></edges></graph>")
+            << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number"
+            << QStringLiteral("gexf");
         QTest::newRow("an edge without its target")
             << Gexf("<graph><edges>\n<edge source=\"a\"/></edges></graph>")
             << "line 4: an edge needs both a source and a target" << QStringLiteral("gexf");
