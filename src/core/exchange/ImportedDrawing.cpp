@@ -377,6 +377,27 @@ QString SharedPointsNote(const std::vector<NodeRecord>& records)
         .arg(points);
 }
 
+// The note for lines whose length the check and the search take as no line at all (1e9 and
+// more stands for "no connection" there); empty when there is none.
+QString UnreachableLengthsNote(const std::vector<LineRecord>& records)
+{
+    constexpr float kNoLine = 1e9f;
+    size_t count = 0;
+    const LineRecord* first = nullptr;
+    for (size_t i = 1; i < records.size(); ++i)
+        if (LineWeightFromLabel(records[i].Label) >= kNoLine) {
+            ++count;
+            if (!first)
+                first = &records[i];
+        }
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 of length 1e9 or more (the first: \"%2\"), which the check and "
+                          "the search take as no line")
+        .arg(count == 1 ? QStringLiteral("1 line is") : QStringLiteral("%1 lines are").arg(count),
+             ShownText(first->Label.toUtf8()));
+}
+
 } // namespace
 
 Result ImportRefusal(const QString& file, qsizetype line, const QString& reason)
@@ -518,6 +539,9 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
             record.Num = int16_t(i + 1);
         record.Deleted = kFalse16;
     }
+    if (const QString unreachable = UnreachableLengthsNote(drawing.lineRecords);
+        !unreachable.isEmpty())
+        notes.add(drawing.linesFile, 0, unreachable);
     if (layOut)
         if (Result r = LayOutNodes(drawing, placement, positioned, notes); !r)
             return r;
