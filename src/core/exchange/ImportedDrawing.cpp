@@ -480,12 +480,16 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
                             {"extra4", &texts.Extra4}});
             !r)
             return r;
-        if (const int16_t earlier = index.insert(n, pos); earlier != 0)
+        if (const int16_t earlier = index.insert(n, pos); earlier != 0) {
+            // A format without lines (node-link JSON) names the earlier node by its place.
+            const qsizetype line = drawing.nodes[size_t(earlier - 1)].line;
             return ImportRefusal(
                 drawing.nodesFile, n.line,
-                QStringLiteral("node id \"%1\" is already the id of the node at line %2")
-                    .arg(IdOf(drawing, n))
-                    .arg(drawing.nodes[size_t(earlier - 1)].line));
+                QStringLiteral("node id \"%1\" is already the id of %2")
+                    .arg(IdOf(drawing, n),
+                         line > 0 ? QStringLiteral("the node at line %1").arg(line)
+                                  : QStringLiteral("node %1 of the file").arg(earlier)));
+        }
         NodeRecord& record = drawing.nodeRecords[size_t(pos)];
         record.Num = pos;
         record.Deleted = kFalse16;
