@@ -78,6 +78,12 @@ std::optional<Position> ParsePosition(const QString& text)
     return Position{text, *p};
 }
 
+// Longitude and latitude that no place on Earth has; the search would only call them far from
+// every street.
+bool OffTheGlobe(const StreetPoint& p) { return std::abs(p.x) > 180 || std::abs(p.y) > 90; }
+
+constexpr const char* kGlobeHint = " (a longitude lies within ±180, a latitude within ±90)";
+
 struct StreetArgs {
     QString streets;
     std::optional<QString> from, pairsFile;
@@ -183,18 +189,26 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
 std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput& io, int& exit)
 {
     std::vector<StreetPair> pairs;
+    // Positions are longitude and latitude unless --crs names their system or the streets are a
+    // GIS layer in its own.
+    const bool lonLat = a.crs.isEmpty() && IsOsmStreetFile(a.streets);
+    const auto offGlobe = [&](const std::optional<Position>& p) {
+        return lonLat && p && OffTheGlobe(p->point);
+    };
     if (a.from) {
         const std::optional<Position> start = ParsePosition(*a.from);
-        if (!start) {
-            exit = usage(QStringLiteral("--from takes a position LON,LAT, not \"%1\"")
-                             .arg(ShownText(a.from->toUtf8())));
+        if (!start || offGlobe(start)) {
+            exit = usage(QStringLiteral("--from takes a position LON,LAT, not \"%1\"%2")
+                             .arg(ShownText(a.from->toUtf8()),
+                                  start ? QString::fromUtf8(kGlobeHint) : QString()));
             return std::nullopt;
         }
         for (int k = 0; k < a.to.size(); ++k) {
             const std::optional<Position> end = ParsePosition(a.to[k]);
-            if (!end) {
-                exit = usage(QStringLiteral("--to takes a position LON,LAT, not \"%1\"")
-                                 .arg(ShownText(a.to[k].toUtf8())));
+            if (!end || offGlobe(end)) {
+                exit = usage(QStringLiteral("--to takes a position LON,LAT, not \"%1\"%2")
+                                 .arg(ShownText(a.to[k].toUtf8()),
+                                      end ? QString::fromUtf8(kGlobeHint) : QString()));
                 return std::nullopt;
             }
             pairs.push_back({*start, *end, k + 1});
@@ -223,6 +237,15 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
                 QStringLiteral("\"%1\" is not a position of numbers.")
                     .arg(ShownText((s ? fields[2] + u',' + fields[3] : fields[0] + u',' + fields[1])
                                        .toUtf8()));
+            wrongRow = number;
+            return false;
+        }
+        if (lonLat && (OffTheGlobe(*s) || OffTheGlobe(*e))) {
+            wrong = QStringLiteral("\"%1\" is not a longitude and latitude%2.")
+                        .arg(ShownText((OffTheGlobe(*s) ? fields[0] + u',' + fields[1]
+                                                        : fields[2] + u',' + fields[3])
+                                           .toUtf8()),
+                             QString::fromUtf8(kGlobeHint));
             wrongRow = number;
             return false;
         }

@@ -195,6 +195,11 @@ private slots:
         QTest::newRow("duplicate id")
             << "in.graphml" << GraphML(Node("a", "1", "2") + Node("a", "3", "4")) << QByteArray()
             << "\"in.graphml\": line 8: node id \"a\" is already the id of the node at line 7";
+        QTest::newRow("duplicate id without lines")
+            << "in.json"
+            << QByteArray("{\"directed\":true,\"nodes\":[{\"id\":1},{\"id\":\"1\"}],\"links\":[]}")
+            << QByteArray()
+            << "\"in.json\": node id \"1\" is already the id of node 1 of the file.";
 
         QTest::newRow("no x column")
             << "in.csv" << QByteArray("num,y\r\n1,2\r\n") << kLinesHeader
@@ -258,7 +263,7 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QFETCH(QString, message);
-        if (input.endsWith(".graphml")) {
+        if (!input.endsWith(".csv")) {
             QVERIFY(WriteBytes(path(input), first));
         } else {
             QVERIFY(WriteBytes(path("in.nodes.csv"), first));

@@ -429,6 +429,11 @@ private slots:
                            QStringLiteral("--from"), QStringLiteral("1;2"),
                            QStringLiteral("--to"),   QStringLiteral("3,4")}
             << QByteArray() << 64 << QStringLiteral("--from takes a position LON,LAT");
+        QTest::newRow("latitude off the globe")
+            << QStringList{QStringLiteral("routes"), oakland,
+                           QStringLiteral("--from"), QStringLiteral("-122.2955,95"),
+                           QStringLiteral("--to"),   QStringLiteral("3,4")}
+            << QByteArray() << 64 << QStringLiteral("a latitude within ±90");
         QTest::newRow("no --to") << (QStringList{QStringLiteral("routes"), oakland} + from)
                                  << QByteArray() << 64 << QStringLiteral("needs at least one --to");
         QTest::newRow("unknown profile")
@@ -450,6 +455,11 @@ private slots:
             << QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--pairs"),
                            QStringLiteral("streets.osm")}
             << QByteArray("1,2,3\n") << 2 << QStringLiteral("row 1: a row holds");
+        QTest::newRow("pairs row off the globe")
+            << QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--pairs"),
+                           QStringLiteral("streets.osm")}
+            << QByteArray("1,2,3,4\n200,37,1,2\n") << 2
+            << QStringLiteral("row 2: \"200,37\" is not a longitude and latitude");
     }
     // Each refusal names the file, writes nothing and prints no row.
     void refusals()

@@ -377,6 +377,27 @@ QString SharedPointsNote(const std::vector<NodeRecord>& records)
         .arg(points);
 }
 
+// The note for lines whose length the check and the search take as no line at all (1e9 and
+// more stands for "no connection" there); empty when there is none.
+QString UnreachableLengthsNote(const std::vector<LineRecord>& records)
+{
+    constexpr float kNoLine = 1e9f;
+    size_t count = 0;
+    const LineRecord* first = nullptr;
+    for (size_t i = 1; i < records.size(); ++i)
+        if (LineWeightFromLabel(records[i].Label) >= kNoLine) {
+            ++count;
+            if (!first)
+                first = &records[i];
+        }
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 of length 1e9 or more (the first: \"%2\"), which the check and "
+                          "the search take as no line")
+        .arg(count == 1 ? QStringLiteral("1 line is") : QStringLiteral("%1 lines are").arg(count),
+             ShownText(first->Label.toUtf8()));
+}
+
 } // namespace
 
 Result ImportRefusal(const QString& file, qsizetype line, const QString& reason)
@@ -459,12 +480,16 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
                             {"extra4", &texts.Extra4}});
             !r)
             return r;
-        if (const int16_t earlier = index.insert(n, pos); earlier != 0)
+        if (const int16_t earlier = index.insert(n, pos); earlier != 0) {
+            // A format without lines (node-link JSON) names the earlier node by its place.
+            const qsizetype line = drawing.nodes[size_t(earlier - 1)].line;
             return ImportRefusal(
                 drawing.nodesFile, n.line,
-                QStringLiteral("node id \"%1\" is already the id of the node at line %2")
-                    .arg(IdOf(drawing, n))
-                    .arg(drawing.nodes[size_t(earlier - 1)].line));
+                QStringLiteral("node id \"%1\" is already the id of %2")
+                    .arg(IdOf(drawing, n),
+                         line > 0 ? QStringLiteral("the node at line %1").arg(line)
+                                  : QStringLiteral("node %1 of the file").arg(earlier)));
+        }
         NodeRecord& record = drawing.nodeRecords[size_t(pos)];
         record.Num = pos;
         record.Deleted = kFalse16;
@@ -518,6 +543,9 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
             record.Num = int16_t(i + 1);
         record.Deleted = kFalse16;
     }
+    if (const QString unreachable = UnreachableLengthsNote(drawing.lineRecords);
+        !unreachable.isEmpty())
+        notes.add(drawing.linesFile, 0, unreachable);
     if (layOut)
         if (Result r = LayOutNodes(drawing, placement, positioned, notes); !r)
             return r;

@@ -551,6 +551,15 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
                                      .arg(f->GetFID())
                                      .arg(layerName, what));
         };
+        // The geometry first: a feature left out (no geometry, points) is not read further, so
+        // its fields cannot refuse the layer.
+        QString leftOut;
+        const size_t before = lines.size();
+        AddLines(f->GetGeometryRef(), GisPolyline{}, lines, hasZ, leftOut);
+        if (!leftOut.isEmpty())
+            notes.add(path, 0, leftOut);
+        if (lines.size() == before)
+            continue;
         GisPolyline line;
         if (onewayField >= 0) {
             const QString value = f->IsFieldSetAndNotNull(onewayField)
@@ -586,14 +595,14 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
         }
         if (labelField >= 0 && f->IsFieldSetAndNotNull(labelField))
             line.text = texts.read(f->GetFieldAsString(labelField)).trimmed();
-        QString leftOut;
-        const size_t before = lines.size();
-        AddLines(f->GetGeometryRef(), std::move(line), lines, hasZ, leftOut);
+        for (size_t k = before; k < lines.size(); ++k) {
+            lines[k].direction = line.direction;
+            lines[k].length = line.length;
+            lines[k].text = line.text;
+        }
         if (const QString problem = GeometryProblem(lines, before, geographic); !problem.isEmpty())
             return refuse(problem);
         fids.resize(lines.size(), f->GetFID());
-        if (!leftOut.isEmpty())
-            notes.add(path, 0, leftOut);
     }
     if (texts.fellBack)
         notes.add(path, 0,

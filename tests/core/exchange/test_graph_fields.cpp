@@ -420,6 +420,24 @@ private slots:
                              "length 0, where graph libraries count 1."});
     }
 
+    // A length the analysis takes as no line (1e9 and more) is said, not left to make a route
+    // vanish; just below it nothing is said.
+    void linesBeyondTheSearch()
+    {
+        ImportedDrawing table;
+        ImportNotes notes;
+        Result r = ReadCsvEdgeList("from,to,weight\r\n1,2,999999000\r\n2,3,1e9\r\n3,1,1e300\r\n",
+                                   "e.csv", table, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        GraphModel m;
+        r = BuildDrawing(std::move(table), {}, m, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        const QStringList said = notes.lines().filter("1e9");
+        QCOMPARE(said, QStringList{"Note: \"e.csv\": 2 lines are of length 1e9 or more (the "
+                                   "first: \"1e9\"), which the check and the search take "
+                                   "as no line."});
+    }
+
     // A nodes table without positions is laid out, as a GraphML without them; with one of x
     // and y alone it is refused.
     void nodesTableWithoutPositions()

@@ -329,9 +329,11 @@ private slots:
                  qPrintable(r.message));
         QCOMPARE(model.gNCount, int16_t(0));
 
-        // A length field and a label field: "120 Hauptstraße", split in proportion.
+        // A length field and a label field: "120 Hauptstraße", split in proportion. A feature
+        // without a geometry is left out before its missing length could refuse the layer.
         WriteBytes(dir.filePath("named.geojson"),
                    "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                   "\"properties\":{\"name\":\"gone\"},\"geometry\":null},{\"type\":\"Feature\","
                    "\"properties\":{\"len\":\"120\",\"name\":\"Hauptstraße\"},\"geometry\":{"
                    "\"type\":\"LineString\",\"coordinates\":[[0,0],[10,0],[30,0]]}},"
                    "{\"type\":\"Feature\",\"properties\":{\"len\":7,\"name\":null},"
