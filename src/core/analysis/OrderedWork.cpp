@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,9 +13,14 @@
 // uniform, the output must leave in order, and nothing more than a bounded ring of buffers is
 // needed, which the standard library gives without another dependency.
 //
-// Each slot of the ring has two turns of its own, so a thread waits only for the one event it
-// needs: a producer for its slot to be handed back, the caller for its task to be done. No
-// thread wakes another that cannot go on, and a wait that is already over costs a load.
+// Each slot of the ring has two turns: the task it may be filled for next, and the task whose
+// bytes it holds. Producers wait for the first, the caller for the second, under one lock with
+// a condition for each side. Two producers can wait on one slot at once (a slow thread holds
+// its task while a fast one laps it), so a handed-back slot wakes every producer; only the
+// caller waits for bytes. The turns were atomics waited on with std::atomic::wait once, and
+// that lost wake-ups under load (a waiter left asleep with its turn come), so they are plain
+// ints under the lock: a task is a search or a quarter million cells, and the lock is taken
+// twice a task.
 bool RunInOrder(int count, int threads, const ProduceBytes& produce, const ConsumeBytes& consume)
 {
     if (count <= 0)
@@ -22,25 +29,17 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
     const int ringSize = std::min(count, 2 * threads);
     struct Slot {
         QByteArray bytes;
-        std::atomic<int> ready{-1};  // the task whose bytes it holds
-        std::atomic<int> freeFor{0}; // the task that may fill it next; kStopped once stopped
+        int ready = -1;  // the task whose bytes it holds
+        int freeFor = 0; // the task that may fill it next; kStopped once stopped
     };
     constexpr int kStopped = INT_MIN;
     const std::unique_ptr<Slot[]> ring(new Slot[size_t(ringSize)]);
     for (int s = 0; s < ringSize; ++s)
-        ring[size_t(s)].freeFor.store(s);
+        ring[size_t(s)].freeFor = s;
     std::atomic<int> nextTask{0};
-
-    // Until turn holds wanted (or, for a producer, the work was stopped).
-    const auto awaitTurn = [](std::atomic<int>& turn, int wanted) {
-        for (int seen = turn.load(std::memory_order_acquire); seen != wanted;
-             seen = turn.load(std::memory_order_acquire)) {
-            if (seen == kStopped)
-                return false;
-            turn.wait(seen, std::memory_order_acquire);
-        }
-        return true;
-    };
+    std::mutex lock;
+    std::condition_variable slotFreed;  // producers wait here
+    std::condition_variable slotFilled; // the caller waits here
 
     const auto work = [&](int worker) {
         for (;;) {
@@ -48,13 +47,21 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
             if (task >= count)
                 return;
             Slot& slot = ring[size_t(task % ringSize)];
-            if (!awaitTurn(slot.freeFor, task))
-                return;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                slotFreed.wait(held,
+                               [&] { return slot.freeFor == task || slot.freeFor == kStopped; });
+                if (slot.freeFor == kStopped)
+                    return;
+            }
             // The slot's earlier task has been consumed, so nobody else touches it now.
             slot.bytes.resize(0);
             produce(task, worker, slot.bytes);
-            slot.ready.store(task, std::memory_order_release);
-            slot.ready.notify_one();
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                slot.ready = task;
+            }
+            slotFilled.notify_one();
         }
     };
 
@@ -66,17 +73,23 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
             pool.emplace_back(work, w);
         for (int task = 0; task < count; ++task) {
             Slot& slot = ring[size_t(task % ringSize)];
-            awaitTurn(slot.ready, task);
-            ok = consume(task, slot.bytes);
-            if (!ok) {
-                for (int s = 0; s < ringSize; ++s) {
-                    ring[size_t(s)].freeFor.store(kStopped, std::memory_order_release);
-                    ring[size_t(s)].freeFor.notify_all();
-                }
-                break;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                slotFilled.wait(held, [&] { return slot.ready == task; });
             }
-            slot.freeFor.store(task + ringSize, std::memory_order_release);
-            slot.freeFor.notify_one();
+            ok = consume(task, slot.bytes);
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                if (!ok) {
+                    for (int s = 0; s < ringSize; ++s)
+                        ring[size_t(s)].freeFor = kStopped;
+                } else {
+                    slot.freeFor = task + ringSize;
+                }
+            }
+            slotFreed.notify_all();
+            if (!ok)
+                break;
         }
     } // the pool joins here: a producer past its wait finishes its task and finds no more
     return ok;
