@@ -14,13 +14,12 @@
 // needed, which the standard library gives without another dependency.
 //
 // Each slot of the ring has two turns: the task it may be filled for next, and the task whose
-// bytes it holds. Producers wait for the first, the caller for the second, under one lock with
-// a condition for each side. Two producers can wait on one slot at once (a slow thread holds
-// its task while a fast one laps it), so a handed-back slot wakes every producer; only the
-// caller waits for bytes. The turns were atomics waited on with std::atomic::wait once, and
-// that lost wake-ups under load (a waiter left asleep with its turn come), so they are plain
-// ints under the lock: a task is a search or a quarter million cells, and the lock is taken
-// twice a task.
+// bytes it holds. Producers wait for the first, the caller for the second, each slot under a
+// lock of its own, so a thread is woken only by the slot it waits on. Two producers can wait
+// on one slot at once (a slow thread holds its task while a fast one laps it), so a slot handed
+// back wakes both; only the caller waits for bytes. The turns were atomics waited on with
+// std::atomic::wait once, and that lost wake-ups under load (a waiter left asleep with its
+// turn come), so they are plain ints under the slot's lock.
 bool RunInOrder(int count, int threads, const ProduceBytes& produce, const ConsumeBytes& consume)
 {
     if (count <= 0)
@@ -29,17 +28,17 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
     const int ringSize = std::min(count, 2 * threads);
     struct Slot {
         QByteArray bytes;
-        int ready = -1;  // the task whose bytes it holds
-        int freeFor = 0; // the task that may fill it next; kStopped once stopped
+        std::mutex lock;
+        std::condition_variable freed;  // producers wait here
+        std::condition_variable filled; // the caller waits here
+        int ready = -1;                 // the task whose bytes it holds
+        int freeFor = 0;                // the task that may fill it next; kStopped once stopped
     };
     constexpr int kStopped = INT_MIN;
     const std::unique_ptr<Slot[]> ring(new Slot[size_t(ringSize)]);
     for (int s = 0; s < ringSize; ++s)
         ring[size_t(s)].freeFor = s;
     std::atomic<int> nextTask{0};
-    std::mutex lock;
-    std::condition_variable slotFreed;  // producers wait here
-    std::condition_variable slotFilled; // the caller waits here
 
     const auto work = [&](int worker) {
         for (;;) {
@@ -48,9 +47,9 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
                 return;
             Slot& slot = ring[size_t(task % ringSize)];
             {
-                std::unique_lock<std::mutex> held(lock);
-                slotFreed.wait(held,
-                               [&] { return slot.freeFor == task || slot.freeFor == kStopped; });
+                std::unique_lock<std::mutex> held(slot.lock);
+                slot.freed.wait(held,
+                                [&] { return slot.freeFor == task || slot.freeFor == kStopped; });
                 if (slot.freeFor == kStopped)
                     return;
             }
@@ -58,10 +57,10 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
             slot.bytes.resize(0);
             produce(task, worker, slot.bytes);
             {
-                const std::lock_guard<std::mutex> held(lock);
+                const std::lock_guard<std::mutex> held(slot.lock);
                 slot.ready = task;
             }
-            slotFilled.notify_one();
+            slot.filled.notify_one();
         }
     };
 
@@ -74,22 +73,26 @@ bool RunInOrder(int count, int threads, const ProduceBytes& produce, const Consu
         for (int task = 0; task < count; ++task) {
             Slot& slot = ring[size_t(task % ringSize)];
             {
-                std::unique_lock<std::mutex> held(lock);
-                slotFilled.wait(held, [&] { return slot.ready == task; });
+                std::unique_lock<std::mutex> held(slot.lock);
+                slot.filled.wait(held, [&] { return slot.ready == task; });
             }
             ok = consume(task, slot.bytes);
-            {
-                const std::lock_guard<std::mutex> held(lock);
-                if (!ok) {
-                    for (int s = 0; s < ringSize; ++s)
-                        ring[size_t(s)].freeFor = kStopped;
-                } else {
-                    slot.freeFor = task + ringSize;
+            if (!ok) {
+                for (int s = 0; s < ringSize; ++s) {
+                    Slot& stopped = ring[size_t(s)];
+                    {
+                        const std::lock_guard<std::mutex> held(stopped.lock);
+                        stopped.freeFor = kStopped;
+                    }
+                    stopped.freed.notify_all();
                 }
-            }
-            slotFreed.notify_all();
-            if (!ok)
                 break;
+            }
+            {
+                const std::lock_guard<std::mutex> held(slot.lock);
+                slot.freeFor = task + ringSize;
+            }
+            slot.freed.notify_all();
         }
     } // the pool joins here: a producer past its wait finishes its task and finds no more
     return ok;
