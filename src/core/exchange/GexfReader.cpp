@@ -114,7 +114,7 @@ private:
     EntryBuilder builder;
     ExpatParser owned{nullptr, &XML_ParserFree};
     XML_Parser parser = nullptr;
-    Result refusal{true, {}};
+    Result refusal;
     // Lines counted here from the last place asked for: expat counts from the start of its
     // buffer at each call, which costs more than the rest of reading an entry.
     bool bytesAreLines = true; // false for UTF-16, whose line breaks are not single bytes

@@ -230,7 +230,7 @@ private:
     ImportedDrawing& drawing;
     ImportNotes& notes;
     XML_Parser parser = nullptr;
-    Result refusal{true, {}};
+    Result refusal;
     // The line of the refusal that the handlers or expat gave; beyond any line for the others.
     mutable qsizetype faultLine = std::numeric_limits<qsizetype>::max();
     QByteArray declaredEncoding;

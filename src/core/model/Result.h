@@ -31,11 +31,6 @@ struct Result {
         : kind(kind), message(std::move(message)), reason(std::move(reason))
     {
     }
-    // The older shape, ok or a reader's refusal: {true, {}} or {false, text}.
-    Result(bool ok, QString message)
-        : kind(ok ? ResultKind::Ok : ResultKind::BadInput), message(std::move(message))
-    {
-    }
 
     bool ok() const { return kind == ResultKind::Ok; }
     bool cancelled() const { return kind == ResultKind::Cancelled; }
@@ -54,6 +49,4 @@ struct Result {
     {
         return {ResultKind::MissingModule, text, {}};
     }
-    // The input's fault, the commonest refusal of a reader.
-    static Result Failure(const QString& text) { return BadInput(text); }
 };

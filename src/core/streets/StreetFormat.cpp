@@ -87,15 +87,15 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader)
-        return Result::Failure(problem);
+        return Result::BadInput(problem);
     const std::optional<StreetProfile> profile =
         StreetProfileNamed(options.profile.isEmpty() ? QStringLiteral("car") : options.profile);
     if (!profile)
-        return Result::Failure(QStringLiteral("--profile takes %1, not \"%2\".")
-                                   .arg(StreetProfileNames(), options.profile));
+        return Result::BadInput(QStringLiteral("--profile takes %1, not \"%2\".")
+                                    .arg(StreetProfileNames(), options.profile));
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(in, bytes); !read)
-        return Result::Failure(
+        return Result::BadInput(
             QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(in), read.reason));
     StreetBuilder builder;
     QStringList readNotes;

@@ -16,7 +16,7 @@ namespace
 
 const QString kCaptionPrefix = QStringLiteral("Vectrana ----");
 
-Result Failure(const QString& message) { return Result::Failure(message); }
+Result Failure(const QString& message) { return Result::BadInput(message); }
 
 void ShowFailure(Workspace& ws, const Result& result)
 {

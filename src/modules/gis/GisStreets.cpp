@@ -15,7 +15,7 @@ QString Shown(const QString& path) { return QFileInfo(path).absoluteFilePath(); 
 
 Result Refuse(const QString& path, const QString& why)
 {
-    return Result::Failure(QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(path), why));
+    return Result::BadInput(QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(path), why));
 }
 
 bool IsLines(OGRwkbGeometryType type)

@@ -153,7 +153,7 @@ Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfil
 {
     using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
     const auto refuse = [&](const QString& why) {
-        return Result::Failure(QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(path), why));
+        return Result::BadInput(QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(path), why));
     };
     StreetHandler streets(profile, builder);
     try {
@@ -168,10 +168,10 @@ Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfil
         osmium::apply(reader, locations, streets);
         reader.close();
     } catch (const osmium::xml_error& e) {
-        return Result::Failure(QStringLiteral("\"%1\", line %2: not OpenStreetMap XML: %3.")
-                                   .arg(Shown(path))
-                                   .arg(e.line)
-                                   .arg(QString::fromStdString(e.error_string)));
+        return Result::BadInput(QStringLiteral("\"%1\", line %2: not OpenStreetMap XML: %3.")
+                                    .arg(Shown(path))
+                                    .arg(e.line)
+                                    .arg(QString::fromStdString(e.error_string)));
     } catch (const std::bad_alloc&) {
         return refuse(QStringLiteral("there is not enough memory for its streets"));
     } catch (const std::exception& e) {
