@@ -303,6 +303,7 @@ private slots:
             {"a.osm", "--oneway-field", "oneway", "--oneway-field is not an option"},
             {"a.osm", "--label-field", "name", "--label-field is not an option"},
             {"a.osm", "--source-crs", "EPSG:4326", "--source-crs is not an option"},
+            {"a.osm", "--profile", "boat", "--profile takes car, bike or foot"},
             {"a.gpkg", "--profile", "foot",
              "--profile is not an option of an import from "
              "GeoPackage: it takes --layer, --snap"},

@@ -91,8 +91,8 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
     const std::optional<StreetProfile> profile =
         StreetProfileNamed(options.profile.isEmpty() ? QStringLiteral("car") : options.profile);
     if (!profile)
-        return Result::BadInput(QStringLiteral("--profile takes %1, not \"%2\".")
-                                    .arg(StreetProfileNames(), options.profile));
+        return Result::Usage(QStringLiteral("--profile takes %1, not \"%2\".")
+                                 .arg(StreetProfileNames(), options.profile));
     QByteArray bytes;
     if (const InputRead read = ReadInputFile(in, bytes); !read)
         return Result::BadInput(
