@@ -201,6 +201,52 @@ private slots:
         QCOMPARE(net.arcs.size(), size_t(5)); // B one way
     }
 
+    // Nodes found by id however the file lists them: the street's vertices come out where
+    // its nodes are, a node given twice where it was given last, a missing one cutting the way.
+    void readerFindsNodes_data()
+    {
+        QTest::addColumn<QByteArray>("nodes");
+        QTest::addColumn<QByteArray>("after"); // nodes after the way
+        QTest::addColumn<QString>("points");   // x of each piece's vertices, pieces by '|'
+        QTest::addColumn<bool>("cut");
+        const QByteArray n1 = "<node id=\"1\" lat=\"0\" lon=\"1\"/>",
+                         n2 = "<node id=\"2\" lat=\"0\" lon=\"2\"/>",
+                         n3 = "<node id=\"3\" lat=\"0\" lon=\"3\"/>";
+        const QByteArray far2 = "<node id=\"90000000002\" lat=\"0\" lon=\"2\"/>";
+        QTest::newRow("by id") << n1 + n2 + n3 << QByteArray() << "1 2 3" << false;
+        QTest::newRow("backwards") << n3 + n2 + n1 << QByteArray() << "1 2 3" << false;
+        QTest::newRow("given twice") << n1 + "<node id=\"2\" lat=\"0\" lon=\"7\"/>" + n3 + n2
+                                     << QByteArray() << "1 2 3" << false;
+        QTest::newRow("missing") << n1 + n3 << QByteArray() << "" << true;
+        QTest::newRow("after the way") << n1 + n3 << n2 << "" << true;
+        QTest::newRow("far apart ids") << n1 + far2 + n3 << QByteArray() << "1 2 3" << false;
+    }
+    void readerFindsNodes()
+    {
+        QFETCH(QByteArray, nodes);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, points);
+        QFETCH(bool, cut);
+        const bool far = nodes.contains("90000000002");
+        const QByteArray way = QByteArray("<way id=\"5\"><nd ref=\"1\"/><nd ref=\"") +
+                               (far ? "90000000002" : "2") +
+                               "\"/><nd ref=\"3\"/><tag k=\"highway\" v=\"residential\"/></way>";
+        const QByteArray xml = "<osm version=\"0.6\">" + nodes + way + after + "</osm>";
+        StreetBuilder builder;
+        QStringList notes;
+        QVERIFY(ReadOsmStreets(xml, QStringLiteral("t.osm"), StreetProfile::Car, builder, notes));
+        QCOMPARE(notes.size(), cut ? 2 : 0); // cut, and then no street of two vertices is left
+        const StreetNetwork net = builder.build();
+        QStringList pieces;
+        for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+            QStringList xs;
+            for (uint32_t k = net.pieces[p].firstPoint; k < net.pointEnd(p); ++k)
+                xs << QString::number(net.points[k].x);
+            pieces << xs.join(QLatin1Char(' '));
+        }
+        QCOMPARE(pieces.join(QLatin1Char('|')), points);
+    }
+
     // The grid finds what a look at every segment finds, near the streets and far from them.
     void snapFindsNearestSegment_data()
     {
