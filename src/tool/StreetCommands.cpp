@@ -36,6 +36,8 @@ constexpr int kMaxThreads = 1024;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
+// Past this many positions the snapping grid costs less than a pass over the segments for each.
+constexpr size_t kPositionsWithoutGrid = 8;
 
 int usage(const QString& why = {})
 {
@@ -430,9 +432,10 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
                                               "bring the positions to")
                              : QStringLiteral("--crs: %1").arg(why));
     }
-    // The grid reads no length: it is made while the lengths are measured.
+    // The grid reads no length: it is made while the lengths are measured. A few positions
+    // are snapped by passes over the segments, each a fraction of the grid's making.
     std::thread measuring([&net, &a] { MeasureStreetPieces(net, a.threads); });
-    const StreetIndex index(net);
+    const StreetIndex index(net, pairs->size() * 2 > kPositionsWithoutGrid);
     measuring.join();
 
     // Positions that PROJ cannot bring over are off every street.

@@ -247,18 +247,23 @@ private slots:
         QCOMPARE(pieces.join(QLatin1Char('|')), points);
     }
 
-    // The grid finds what a look at every segment finds, near the streets and far from them.
+    // The grid, and the pass over the segments that stands in for it, find what a look at
+    // every segment finds, near the streets and far from them.
     void snapFindsNearestSegment_data()
     {
         QTest::addColumn<bool>("geographic");
-        QTest::newRow("longitude and latitude") << true;
-        QTest::newRow("plane") << false;
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("longitude and latitude") << true << true;
+        QTest::newRow("plane") << false << true;
+        QTest::newRow("longitude and latitude, no grid") << true << false;
+        QTest::newRow("plane, no grid") << false << false;
     }
     void snapFindsNearestSegment()
     {
         QFETCH(bool, geographic);
+        QFETCH(bool, grid);
         const StreetNetwork net = RandomCity(12, 7, geographic);
-        const StreetIndex index(net);
+        const StreetIndex index(net, grid);
         std::mt19937 rng(11);
         std::uniform_real_distribution<double> lon(13.39, 13.43), lat(52.495, 52.515);
         for (int k = 0; k < 60; ++k) {
