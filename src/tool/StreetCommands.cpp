@@ -432,11 +432,11 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
                                               "bring the positions to")
                              : QStringLiteral("--crs: %1").arg(why));
     }
-    // The grid reads no length: it is made while the lengths are measured. A few positions
-    // are snapped by passes over the segments, each a fraction of the grid's making.
-    std::thread measuring([&net, &a] { MeasureStreetPieces(net, a.threads); });
+    // The searches measure only the pieces they reach, led by lower bounds that cost a
+    // fraction of the lengths. A few positions are snapped by passes over the segments, each a
+    // fraction of the grid's making.
+    BoundStreetPieces(net, a.threads);
     const StreetIndex index(net, pairs->size() * 2 > kPositionsWithoutGrid);
-    measuring.join();
 
     // Positions that PROJ cannot bring over are off every street.
     std::vector<uint8_t> unplaced(pairs->size() * 2, 0);

@@ -40,7 +40,7 @@ constexpr int kBoth = int(StreetDirection::Both), kAlong = int(StreetDirection::
 
 // A grid of streets round lon0, lat0: rows and columns of junctions spacing degrees apart,
 // each street with a bent middle vertex, some one way, some missing.
-StreetNetwork RandomCity(int side, uint32_t seed, bool geographic = true)
+StreetNetwork RandomCity(int side, uint32_t seed, bool geographic = true, bool measure = true)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> jitter(-0.3, 0.3);
@@ -68,7 +68,7 @@ StreetNetwork RandomCity(int side, uint32_t seed, bool geographic = true)
                                                       : StreetDirection::Both;
                 builder.addStreet(ids, points, 3, d, QStringLiteral("S%1").arg(rng() % 4));
             }
-    return builder.build(3);
+    return builder.build(3, measure);
 }
 
 // Every junction to every other by Floyd and Warshall over the pieces.
@@ -283,13 +283,33 @@ private slots:
         }
     }
 
-    // The early stop gives the length of the plain search on random junction pairs, and the
-    // route's geometry is as long as its length.
+    // The early stop, and the search led by lower bounds that measures pieces on first use,
+    // give the length of the plain search on random junction pairs, and the route's geometry
+    // is as long as its length.
+    void searchMatchesPlainSearch_data()
+    {
+        QTest::addColumn<bool>("geographic");
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("early stop") << true << false;
+        QTest::newRow("bounds") << true << true;
+        QTest::newRow("plane, bounds") << false << true;
+    }
     void searchMatchesPlainSearch()
     {
+        QFETCH(bool, geographic);
+        QFETCH(bool, bounded);
         for (uint32_t seed : {1u, 2u, 3u}) {
-            const StreetNetwork net = RandomCity(9, seed);
-            const auto plain = AllPairs(net);
+            StreetNetwork net = RandomCity(9, seed, geographic, !bounded);
+            if (bounded)
+                BoundStreetPieces(net, 2);
+            const auto plain = AllPairs(RandomCity(9, seed, geographic));
+            // Each bound is below its piece's length, by no more than rounding.
+            QCOMPARE(net.inArcs.size(), bounded ? net.arcs.size() : 0);
+            for (const StreetNetwork::InArc& in : net.inArcs) {
+                const double length = net.length(in.piece);
+                QVERIFY2(in.lower <= length && in.lower > length - 1e-6,
+                         qPrintable(QStringLiteral("%1 against %2").arg(in.lower).arg(length)));
+            }
             const StreetIndex index(net);
             StreetSearch search(net);
             std::vector<StreetPoint> at(net.junctionCount);
@@ -316,13 +336,35 @@ private slots:
                 QCOMPARE(r.points.back().y, at[b].y);
             }
             QVERIFY(found > 100);
+            // Positions anywhere, snapped inside pieces: as the early stop over measured pieces.
+            const StreetNetwork measured = RandomCity(9, seed, geographic);
+            const StreetIndex measuredIndex(measured);
+            StreetSearch early(measured);
+            std::uniform_real_distribution<double> lon(13.4, 13.413), lat(52.5, 52.508);
+            for (int k = 0; k < 200; ++k) {
+                const StreetPoint p{lon(rng), lat(rng)}, q{lon(rng), lat(rng)};
+                const StreetRoute r =
+                    search.route(*index.snap(p, INFINITY), *index.snap(q, INFINITY));
+                const StreetRoute e =
+                    early.route(*measuredIndex.snap(p, INFINITY), *measuredIndex.snap(q, INFINITY));
+                QCOMPARE(r.found, e.found);
+                QVERIFY2(!r.found || std::abs(r.length - e.length) < 1e-6,
+                         qPrintable(QStringLiteral("%1 against %2").arg(r.length).arg(e.length)));
+            }
         }
     }
 
     // Points inside pieces: the route starts and ends at the snap points, one way pieces are
     // left only the way they run, and two points on one piece may join along it.
+    void searchFromInsidePieces_data()
+    {
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("early stop") << false;
+        QTest::newRow("bounds") << true;
+    }
     void searchFromInsidePieces()
     {
+        QFETCH(bool, bounded);
         StreetBuilder builder;
         // A square block: a one-way top street, the rest two-way.
         const int64_t top[2] = {1, 2}, right[2] = {2, 3}, bottom[2] = {3, 4}, left[2] = {4, 1};
@@ -332,7 +374,9 @@ private slots:
         builder.addStreet(right, rp, 2, StreetDirection::Both, QStringLiteral("Right"));
         builder.addStreet(bottom, bp, 2, StreetDirection::Both, QStringLiteral("Bottom"));
         builder.addStreet(left, lp, 2, StreetDirection::Both, QStringLiteral("Left"));
-        const StreetNetwork net = builder.build();
+        StreetNetwork net = builder.build(1, !bounded);
+        if (bounded)
+            BoundStreetPieces(net, 1);
         const StreetIndex index(net);
         StreetSearch search(net);
         const auto route = [&](StreetPoint a, StreetPoint b) {
