@@ -447,7 +447,8 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
         }
 
     const int count = int(pairs->size());
-    const double scratch = double(std::max<uint32_t>(net.junctionCount, 1)) * 16;
+    const double scratch =
+        double(std::max<uint32_t>(net.junctionCount, 1)) * 32; // on the way there and back
     const int threads =
         std::clamp(int(kSearchScratchBytes / scratch), 1, std::min(a.threads, std::max(count, 1)));
     std::vector<std::unique_ptr<StreetSearch>> searches(static_cast<size_t>(threads));

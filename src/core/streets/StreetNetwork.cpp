@@ -217,15 +217,35 @@ StreetNetwork StreetBuilder::build(int threads, bool measure)
     net.geographic = m_geographic;
     const size_t n = m_vertices.size();
 
-    // Vertices by id: a run of two or more is a shared vertex, and so a junction, as is every
-    // street's end. Junctions are numbered in the order of their ids, whatever the file order.
+    // A vertex used twice or more is a junction, as is every street's end. Junctions are
+    // numbered in the order of their ids, whatever the file order.
     std::vector<uint32_t> junction(n, kNoJunction);
-    {
-        std::vector<uint8_t> isEnd(n, 0);
-        for (size_t s = 0; s < m_streets.size(); ++s) {
-            isEnd[m_streets[s].first] = 1;
-            isEnd[(s + 1 < m_streets.size() ? m_streets[s + 1].first : n) - 1] = 1;
+    std::vector<uint8_t> isEnd(n, 0);
+    for (size_t s = 0; s < m_streets.size(); ++s) {
+        isEnd[m_streets[s].first] = 1;
+        isEnd[(s + 1 < m_streets.size() ? m_streets[s + 1].first : n) - 1] = 1;
+    }
+    int64_t lo = n ? m_vertices[0].id : 0, hi = lo;
+    for (const Vertex& v : m_vertices) {
+        lo = std::min(lo, v.id);
+        hi = std::max(hi, v.id);
+    }
+    const uint64_t span = uint64_t(hi) - uint64_t(lo);
+    if (n > 0 && span < 4 * uint64_t(n)) {
+        // Ids as a file numbers its nodes, with few gaps: a count for each id does what a sort
+        // would, in two passes.
+        std::vector<uint32_t> number(size_t(span) + 1, 0); // uses, 2 or more is a junction
+        for (size_t v = 0; v < n; ++v) {
+            uint32_t& uses = number[size_t(uint64_t(m_vertices[v].id) - uint64_t(lo))];
+            uses = std::min<uint32_t>(uses + (isEnd[v] ? 2 : 1), 2);
         }
+        uint32_t next = 0;
+        for (uint32_t& entry : number)
+            entry = entry >= 2 ? next++ : kNoJunction;
+        for (size_t v = 0; v < n; ++v)
+            junction[v] = number[size_t(uint64_t(m_vertices[v].id) - uint64_t(lo))];
+        net.junctionCount = next;
+    } else {
         std::vector<std::pair<int64_t, uint32_t>> byId(n);
         for (size_t v = 0; v < n; ++v)
             byId[v] = {m_vertices[v].id, uint32_t(v)};
@@ -245,8 +265,16 @@ StreetNetwork StreetBuilder::build(int threads, bool measure)
         }
         net.junctionCount = next;
     }
+    isEnd = {};
 
-    net.points.reserve(n + n / 8);
+    size_t cuts = 0; // vertices inside streets where a piece ends and the next begins
+    for (size_t s = 0; s < m_streets.size(); ++s) {
+        const size_t end = s + 1 < m_streets.size() ? m_streets[s + 1].first : n;
+        for (size_t v = m_streets[s].first + 1; v + 1 < end; ++v)
+            cuts += junction[v] != kNoJunction;
+    }
+    net.pieces.reserve(m_streets.size() + cuts);
+    net.points.reserve(n + cuts);
     for (size_t s = 0; s < m_streets.size(); ++s) {
         const size_t first = m_streets[s].first;
         const size_t end = s + 1 < m_streets.size() ? m_streets[s + 1].first : n;
