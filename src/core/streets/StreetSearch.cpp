@@ -74,11 +74,12 @@ void StreetSearch::boundToEnd(const StreetSnap& start, const StreetSnap& end)
     const auto reachBack = [this](uint32_t junction, double d) {
         ToEnd& e = m_toEnd[junction];
         if (e.seen == m_search && e.length <= d)
-            return;
+            return false;
         e.seen = m_search;
         e.length = d;
         m_heap.emplace_back(d, junction);
         std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
+        return true;
     };
     const StreetPiece& sp = m_net.pieces[start.piece];
     const StreetPiece& ep = m_net.pieces[end.piece];
@@ -110,8 +111,19 @@ void StreetSearch::boundToEnd(const StreetSnap& start, const StreetSnap& end)
         if (m_toEnd[v].done == m_search)
             continue; // a stale entry
         m_toEnd[v].done = m_search;
-        for (uint32_t a = m_net.inArcStart[v]; a < m_net.inArcStart[v + 1]; ++a)
-            reachBack(m_net.inArcs[a].tail, d + m_net.inArcs[a].lower);
+        // Over a whole city this pass is bound by memory, not by sums: ask for the junctions
+        // at the other ends all at once, and for the arcs of each junction reached well before
+        // the heap hands it back.
+        const uint32_t first = m_net.inArcStart[v], last = m_net.inArcStart[v + 1];
+        for (uint32_t a = first; a < last; ++a) {
+            __builtin_prefetch(&m_toEnd[m_net.inArcs[a].tail]);
+            __builtin_prefetch(&m_net.inArcStart[m_net.inArcs[a].tail]);
+        }
+        for (uint32_t a = first; a < last; ++a) {
+            const uint32_t tail = m_net.inArcs[a].tail;
+            if (reachBack(tail, d + m_net.inArcs[a].lower))
+                __builtin_prefetch(&m_net.inArcs[m_net.inArcStart[tail]]);
+        }
     }
     m_heap.clear();
 }
