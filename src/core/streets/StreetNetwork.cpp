@@ -107,8 +107,8 @@ Ecef EcefOf(const StreetPoint& p)
     return {n * cosLat * std::cos(lon), n * cosLat * std::sin(lon), n * (1 - e2) * sinLat};
 }
 
-// The arcs into each junction, with their bounds.
-void MakeInArcs(StreetNetwork& net, const std::vector<double>& lower)
+// The arcs into each junction, with the junction and piece they come from; bounds to come.
+void MakeInArcs(StreetNetwork& net)
 {
     net.inArcStart.assign(size_t(net.junctionCount) + 1, 0);
     const auto ends = [&net](uint32_t arc) {
@@ -123,7 +123,7 @@ void MakeInArcs(StreetNetwork& net, const std::vector<double>& lower)
     std::vector<uint32_t> next(net.inArcStart.begin(), net.inArcStart.end() - 1);
     for (const uint32_t arc : net.arcs) {
         const auto [tail, head] = ends(arc);
-        net.inArcs[next[head]++] = {lower[arc >> 1], tail, arc >> 1};
+        net.inArcs[next[head]++] = {0, tail, arc >> 1};
     }
 }
 
@@ -142,6 +142,7 @@ void MeasureStreetPieces(StreetNetwork& net, int threads)
 void BoundStreetPieces(StreetNetwork& net, int threads)
 {
     std::vector<double> lower(net.pieces.size(), 0);
+    std::thread inArcs([&net] { MakeInArcs(net); });
     if (!net.geographic) {
         // Plane lengths cost no more than a bound of them.
         MeasureStreetPieces(net, threads);
@@ -168,7 +169,11 @@ void BoundStreetPieces(StreetNetwork& net, int threads)
             }
         });
     }
-    MakeInArcs(net, lower);
+    inArcs.join();
+    OnThreads(net.inArcs.size(), threads, 65536, [&net, &lower](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a)
+            net.inArcs[a].lower = lower[net.inArcs[a].piece];
+    });
 }
 
 double StreetNetwork::length(uint32_t piece) const
