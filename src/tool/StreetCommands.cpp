@@ -86,6 +86,18 @@ bool OffTheGlobe(const StreetPoint& p) { return std::abs(p.x) > 180 || std::abs(
 
 constexpr const char* kGlobeHint = " (a longitude lies within ±180, a latitude within ±90)";
 
+QString OffGlobeOption(const QString& option, const QString& text, bool numbers)
+{
+    return QStringLiteral("%1 takes a position LON,LAT, not \"%2\"%3")
+        .arg(option, ShownText(text.toUtf8()), numbers ? QString::fromUtf8(kGlobeHint) : QString());
+}
+
+QString OffGlobeRow(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a longitude and latitude%2.")
+        .arg(ShownText(text.toUtf8()), QString::fromUtf8(kGlobeHint));
+}
+
 struct StreetArgs {
     QString streets;
     std::optional<QString> from, pairsFile;
@@ -200,17 +212,13 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
     if (a.from) {
         const std::optional<Position> start = ParsePosition(*a.from);
         if (!start || offGlobe(start)) {
-            exit = usage(QStringLiteral("--from takes a position LON,LAT, not \"%1\"%2")
-                             .arg(ShownText(a.from->toUtf8()),
-                                  start ? QString::fromUtf8(kGlobeHint) : QString()));
+            exit = usage(OffGlobeOption(QStringLiteral("--from"), *a.from, start.has_value()));
             return std::nullopt;
         }
         for (int k = 0; k < a.to.size(); ++k) {
             const std::optional<Position> end = ParsePosition(a.to[k]);
             if (!end || offGlobe(end)) {
-                exit = usage(QStringLiteral("--to takes a position LON,LAT, not \"%1\"%2")
-                                 .arg(ShownText(a.to[k].toUtf8()),
-                                      end ? QString::fromUtf8(kGlobeHint) : QString()));
+                exit = usage(OffGlobeOption(QStringLiteral("--to"), a.to[k], end.has_value()));
                 return std::nullopt;
             }
             pairs.push_back({*start, *end, k + 1});
@@ -243,11 +251,8 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
             return false;
         }
         if (lonLat && (OffTheGlobe(*s) || OffTheGlobe(*e))) {
-            wrong = QStringLiteral("\"%1\" is not a longitude and latitude%2.")
-                        .arg(ShownText((OffTheGlobe(*s) ? fields[0] + u',' + fields[1]
-                                                        : fields[2] + u',' + fields[3])
-                                           .toUtf8()),
-                             QString::fromUtf8(kGlobeHint));
+            wrong = OffGlobeRow(OffTheGlobe(*s) ? fields[0] + u',' + fields[1]
+                                                : fields[2] + u',' + fields[3]);
             wrongRow = number;
             return false;
         }
@@ -265,6 +270,28 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
         return std::nullopt;
     }
     return pairs;
+}
+
+// A geographic line layer takes longitude and latitude too, which is known once it is read: the
+// first position no place on Earth has is refused as it would be for OpenStreetMap.
+int RefuseOffGlobe(const StreetArgs& a, const std::vector<StreetPair>& pairs, ToolOutput& io)
+{
+    for (const StreetPair& pair : pairs)
+        for (const Position* p : {&pair.start, &pair.end}) {
+            if (!OffTheGlobe(p->point))
+                continue;
+            if (!a.pairsFile)
+                return usage(OffGlobeOption(p == &pair.start ? QStringLiteral("--from")
+                                                             : QStringLiteral("--to"),
+                                            p->text, true));
+            io.err << QStringLiteral("\"%1\", row %2: %3")
+                          .arg(shown(*a.pairsFile))
+                          .arg(pair.row)
+                          .arg(OffGlobeRow(p->text))
+                   << Qt::endl;
+            return kExitFileError;
+        }
+    return kExitOk;
 }
 
 struct FoundPair {
@@ -330,7 +357,8 @@ int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
 
 // A GIS line layer: the lines split at every vertex they share (the same coordinates), lengths
 // geodesic on longitude and latitude, in the layer's units otherwise.
-int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutput& io)
+int ReadGisLayer(const StreetArgs& a, const std::vector<StreetPair>& pairs, StreetNetwork& net,
+                 QString& crs, ToolOutput& io)
 {
     GisStreetLayer layer;
     QStringList notes;
@@ -340,6 +368,9 @@ int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutp
     if (!read)
         return ReportFailure(read, io);
     crs = layer.crs;
+    if (layer.geographic && a.crs.isEmpty())
+        if (const int code = RefuseOffGlobe(a, pairs, io); code != kExitOk)
+            return code;
     if (layer.geographic) {
         // Geodesic lengths come with the osm module.
         QString problem;
@@ -421,7 +452,7 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
     if (IsOsmStreetFile(a.streets)) {
         if (const int code = ReadOsm(a, net, io); code != kExitOk)
             return code;
-    } else if (const int code = ReadGisLayer(a, net, layerCrs, io); code != kExitOk) {
+    } else if (const int code = ReadGisLayer(a, *pairs, net, layerCrs, io); code != kExitOk) {
         return code;
     }
     if (!a.crs.isEmpty() && layerCrs != QLatin1String("EPSG:4326")) {

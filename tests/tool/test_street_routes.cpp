@@ -455,6 +455,18 @@ private slots:
             << QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--pairs"),
                            QStringLiteral("streets.osm")}
             << QByteArray("1,2,3\n") << 2 << QStringLiteral("row 1: a row holds");
+        const QString roads = QStringLiteral(VECTRANA_SOURCE_DIR "/examples/roads.geojson");
+        QTest::newRow("layer of longitude and latitude, off the globe")
+            << QStringList{QStringLiteral("routes"), roads,
+                           QStringLiteral("--from"), QStringLiteral("13.402,52.52"),
+                           QStringLiteral("--to"),   QStringLiteral("193.404,52.52")}
+            << QByteArray() << 64
+            << QStringLiteral("--to takes a position LON,LAT, not \"193.404,52.52\" (a longitude");
+        QTest::newRow("layer pairs row off the globe")
+            << QStringList{QStringLiteral("routes"), roads, QStringLiteral("--pairs"),
+                           QStringLiteral("streets.osm")}
+            << QByteArray("13.402,52.52,13.404,-91\n") << 2
+            << QStringLiteral("row 1: \"13.404,-91\" is not a longitude and latitude");
         QTest::newRow("pairs row off the globe")
             << QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--pairs"),
                            QStringLiteral("streets.osm")}
