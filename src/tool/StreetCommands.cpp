@@ -546,8 +546,10 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
     for (const QString& note : offNotes)
         io.err << note << Qt::endl;
     if (offCount > kMaxNotes)
-        io.err << QStringLiteral("Note: %1 more rows have a position off the streets.")
-                      .arg(offCount - kMaxNotes)
+        io.err << (offCount - kMaxNotes == 1
+                       ? QStringLiteral("Note: 1 more row has a position off the streets.")
+                       : QStringLiteral("Note: %1 more rows have a position off the streets.")
+                             .arg(offCount - kMaxNotes))
                << Qt::endl;
 
     if (keepRoutes) {

@@ -236,6 +236,11 @@ private slots:
         QStringList notes;
         QVERIFY(ReadOsmStreets(xml, QStringLiteral("t.osm"), StreetProfile::Car, builder, notes));
         QCOMPARE(notes.size(), cut ? 2 : 0); // cut, and then no street of two vertices is left
+        if (cut)
+            QVERIFY2(notes[0].startsWith(QStringLiteral("Note: 1 way of ")) &&
+                         notes[0].contains(QStringLiteral(" names nodes the file does not hold; "
+                                                          "it is cut at them.")),
+                     qPrintable(notes[0]));
         const StreetNetwork net = builder.build();
         QStringList pieces;
         for (uint32_t p = 0; p < net.pieces.size(); ++p) {

@@ -223,6 +223,19 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!LengthOf(run.out).isEmpty(), run.out.constData());
         QVERIFY(run.err.isEmpty());
+        // Past a hundred rows off the streets, the rest are counted: one of them as one.
+        QByteArray pairs;
+        for (int k = 0; k < 101; ++k)
+            pairs += "-122.3006059,37.8073779,-122.3006059,37.8173779\n";
+        PutFile(dir.filePath(QStringLiteral("pairs.csv")), pairs);
+        run =
+            RunToolProcess({QStringLiteral("routes"), Data(QStringLiteral("west-oakland.osm.bz2")),
+                            QStringLiteral("--pairs"), QStringLiteral("pairs.csv")},
+                           dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.endsWith(QStringLiteral("Note: 1 more row has a position off the "
+                                                 "streets.\n")),
+                 qPrintable(run.err.right(200)));
     }
 
     // A city of 33,540 segments, beyond the 32767 lines of a drawing; the bottom street is one

@@ -178,14 +178,20 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
         return ImportRefusal(path, 0, QStringLiteral("PROJ cannot place the streets in metres"));
     if (loops > 0)
         notes.add(path, 0,
-                  QStringLiteral("%1 pieces of street that return to their own junction were left "
-                                 "out")
-                      .arg(loops));
+                  loops == 1 ? QStringLiteral("1 piece of street that returns to its own junction "
+                                              "was left out")
+                             : QStringLiteral("%1 pieces of street that return to their own "
+                                              "junction were left out")
+                                   .arg(loops));
     if (parallel > 0)
         notes.add(path, 0,
-                  QStringLiteral("%1 pieces of street that join the same two junctions the same "
-                                 "way as a shorter one were left out")
-                      .arg(parallel));
+                  parallel == 1 ? QStringLiteral("1 piece of street that joins the same two "
+                                                 "junctions the same way as a shorter one was left "
+                                                 "out")
+                                : QStringLiteral("%1 pieces of street that join the same two "
+                                                 "junctions the same way as a shorter one were "
+                                                 "left out")
+                                      .arg(parallel));
 
     double extent = 0;
     for (const StreetPoint& p : at)

@@ -271,8 +271,11 @@ Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfil
                                      "(%1)")
                           .arg(std::numeric_limits<uint32_t>::max() / 2));
     if (streets.cutWays > 0)
-        notes << QStringLiteral("Note: %1 ways of \"%2\" name nodes the file does not hold; each "
-                                "is cut at them.")
+        notes << (streets.cutWays == 1
+                      ? QStringLiteral("Note: 1 way of \"%2\" names nodes the file does not hold; "
+                                       "it is cut at them.")
+                      : QStringLiteral("Note: %1 ways of \"%2\" name nodes the file does not "
+                                       "hold; each is cut at them."))
                      .arg(streets.cutWays)
                      .arg(Shown(path));
     if (builder.streetCount() == 0)
