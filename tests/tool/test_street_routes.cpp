@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -346,6 +347,41 @@ private slots:
                              dir.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(std::abs(LengthOf(run.out).toDouble() - overDrawing) < 0.05, run.out.constData());
+
+        // Fitted into a window, the note gives the origin and scale that put each junction
+        // back where the drawing in whole metres has it, to rounding.
+        const auto placed = [&](const QStringList& fit, const QString& name, double& x0, double& y0,
+                                double& scale) {
+            const ToolProcessRun made = RunToolProcess(
+                QStringList{QStringLiteral("import"), QStringLiteral("city.osm"), name + ".xy"} +
+                    fit,
+                dir.path());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("--origin (-?[0-9.]+),(-?[0-9.]+)( --scale "
+                                                  "([0-9.e-]+))?"))
+                    .match(made.err);
+            x0 = m.captured(1).toDouble();
+            y0 = m.captured(2).toDouble();
+            scale = m.captured(4).isEmpty() ? 1 : m.captured(4).toDouble();
+            RunToolProcess({QStringLiteral("export"), name + ".xy", name + ".csv"}, dir.path());
+            QList<QPointF> nodes;
+            const QByteArray csv = ReadFileOrAbsent(dir.filePath(name + ".nodes.csv"));
+            for (const QByteArray& row : csv.split('\n').mid(1))
+                if (const QList<QByteArray> f = row.split(','); f.size() > 2)
+                    nodes << QPointF(x0 + scale * f[1].toDouble(), y0 + scale * f[2].toDouble());
+            return nodes;
+        };
+        double x0 = 0, y0 = 0, scale = 0, fx0 = 0, fy0 = 0, fscale = 0;
+        const QList<QPointF> metres = placed({}, QStringLiteral("metres"), x0, y0, scale);
+        const QList<QPointF> fitted = placed({QStringLiteral("--fit"), QStringLiteral("0,0,30,20")},
+                                             QStringLiteral("fitted"), fx0, fy0, fscale);
+        QCOMPARE(scale, 1.0);
+        QVERIFY2(fscale > 1, qPrintable(QString::number(fscale)));
+        QCOMPARE(fitted.size(), metres.size());
+        for (qsizetype k = 0; k < metres.size(); ++k)
+            QVERIFY2(std::abs(fitted[k].x() - metres[k].x()) <= fscale / 2 + 0.5 &&
+                         std::abs(fitted[k].y() - metres[k].y()) <= fscale / 2 + 0.5,
+                     qPrintable(QStringLiteral("node %1").arg(k + 1)));
 
         PutFile(dir.filePath(QStringLiteral("big.osm")), GridCity(130, 130, "highway=service"));
         run = RunToolProcess(
