@@ -8,7 +8,7 @@
 
 // The pictures of a drawing: SVG and PDF, which export writes, and PNG, which is drawn by the
 // raster path and not exported (it is listed so that its name is known).
-std::span<const ExchangeFormat> PictureFormats();
+std::span<const ExchangeFormat* const> PictureFormats();
 
 // Every format a front end offers, the pictures first, then the formats of the graph, then the
 // GIS formats.

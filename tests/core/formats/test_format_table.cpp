@@ -66,14 +66,14 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, format);
         const ExchangeFormat* found = FormatForPath(path);
-        QCOMPARE(found ? QString::fromLatin1(found->name) : QString(), format);
+        QCOMPARE(found ? QString(found->name()) : QString(), format);
     }
 
     void findByName()
     {
         QCOMPARE(FindFormat(u"GraphML"), FindFormat(u"graphml"));
         QVERIFY(FindFormat(u"graphml"));
-        QCOMPARE(QLatin1String(FindFormat(u"CSV")->title), QLatin1String("CSV"));
+        QCOMPARE(FindFormat(u"CSV")->title(), QLatin1String("CSV"));
         // A name is a name: an extension that only stands for a format names none.
         QVERIFY(!FindFormat(u"json"));
         QVERIFY(!FindFormat(u""));
@@ -216,10 +216,10 @@ private slots:
         const QString nodes = dir.filePath(QStringLiteral("p.nodes.csv"));
         QVERIFY(WriteBytes(nodes, "num,x,y\r\n1,0,0\r\n"));
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("p.lines.csv")), "from,to\r\n"));
-        const ImportOutcome outcome =
-            ImportDrawing(*FindFormat(u"csv"), {dir.filePath(QStringLiteral("p.csv")), nodes, {}});
-        QVERIFY(!outcome.result);
-        QCOMPARE(outcome.result.message,
+        ImportJob job{{dir.filePath(QStringLiteral("p.csv")), nodes, {}}};
+        const Result result = ImportDrawing(*FindFormat(u"csv"), job);
+        QVERIFY(!result);
+        QCOMPARE(result.message,
                  QStringLiteral("Cannot write %1: it is the same file as the input %1; nothing "
                                 "was written.")
                      .arg(QuotedPath(nodes)));
@@ -233,11 +233,11 @@ private slots:
         QVERIFY(WriteBytes(nodes, "num,x,y\r\n"));
         QVERIFY(QFile::link(nodes, dir.filePath(QStringLiteral("p.lines.csv"))));
         const QString out = dir.filePath(QStringLiteral("out.xy"));
-        const ImportOutcome outcome =
-            ImportDrawing(*FindFormat(u"csv"), {dir.filePath(QStringLiteral("p.csv")), out, {}});
-        QVERIFY(!outcome.result);
-        QVERIFY2(outcome.result.message.contains(QLatin1String("two tables of a pair")),
-                 qPrintable(outcome.result.message));
+        ImportJob job{{dir.filePath(QStringLiteral("p.csv")), out, {}}};
+        const Result result = ImportDrawing(*FindFormat(u"csv"), job);
+        QVERIFY(!result);
+        QVERIFY2(result.message.contains(QLatin1String("two tables of a pair")),
+                 qPrintable(result.message));
         QVERIFY(!QFile::exists(out));
     }
 
@@ -249,11 +249,11 @@ private slots:
         const QString graphml = dir.filePath(QStringLiteral("net.graphml"));
         DrawingExport job(*FindFormat(u"graphml"), drawing, graphml);
         QVERIFY(job.open() && job.write());
-        const ImportOutcome outcome = ImportDrawing(
-            *FindFormat(u"graphml"), {graphml, dir.filePath(QStringLiteral("back.xy")), {}});
-        QVERIFY2(outcome.result, qPrintable(outcome.result.message));
-        QCOMPARE(outcome.nodes, 4);
-        QCOMPARE(outcome.lines, 4);
+        ImportJob back{{graphml, dir.filePath(QStringLiteral("back.xy")), {}}};
+        const Result result = ImportDrawing(*FindFormat(u"graphml"), back);
+        QVERIFY2(result, qPrintable(result.message));
+        QCOMPARE(back.nodes(), 4);
+        QCOMPARE(back.lines(), 4);
     }
 };
 
