@@ -154,11 +154,13 @@ protected:
     Result encode(const ExportJob& job, std::vector<QByteArray>& bytes) const override
     {
         bytes.resize(1);
-        QString reason;
-        if (DotDocument(job.model, bytes[0], reason))
+        const Result made = DotDocument(job.model, bytes[0]);
+        if (made)
             return {};
+        // The module's sentence, which the message ends itself; the file is not written.
+        QString reason = made.message;
         if (reason.endsWith(u'.'))
-            reason.chop(1); // a sentence, which the message ends itself
+            reason.chop(1);
         return CannotWrite(job, reason);
     }
 };
