@@ -57,7 +57,7 @@ struct ExportJob {
 struct ImportRequest {
     QString in;
     QString out;
-    std::optional<FitWindow> fit;
+    std::optional<FitWindow> fit = {};
     bool flipY = false;  // the input's y grows downwards
     QString layout = {}; // a layout (LayoutNames) for every node, positioned or not; empty: none
     // A GIS source's layer, fields, snap and coordinate system, or the streets' profile.

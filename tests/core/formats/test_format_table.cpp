@@ -120,6 +120,51 @@ private slots:
                               "geojson", "gpkg", "shp", "fgb", "gis"}));
     }
 
+    // Each format declares the options it takes; the tool's checks and its help read them, so
+    // an option lost from a format would be refused for it, and one taken by the wrong format
+    // would be accepted and ignored.
+    void optionsOfEachFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("imports");
+        QTest::addColumn<bool>("exports");
+        QTest::newRow("geojson layer") << "geojson"
+                                       << "--layer" << true << false;
+        QTest::newRow("gis source crs") << "gis"
+                                        << "--source-crs" << true << false;
+        QTest::newRow("shp placed") << "shp"
+                                    << "--crs" << false << true;
+        QTest::newRow("gis read only") << "gis"
+                                       << "--origin" << false << false;
+        QTest::newRow("osm profile") << "osm"
+                                     << "--profile" << true << false;
+        QTest::newRow("osm no layer") << "osm"
+                                      << "--layer" << false << false;
+        QTest::newRow("csv none") << "csv"
+                                  << "--snap" << false << false;
+        QTest::newRow("svg size") << "svg"
+                                  << "--size" << false << true;
+        QTest::newRow("pdf path") << "pdf"
+                                  << "--path" << false << true;
+        QTest::newRow("png not exported") << "png"
+                                          << "--size" << false << false;
+        QTest::newRow("graphml no crs") << "graphml"
+                                        << "--crs" << false << false;
+    }
+    void optionsOfEachFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, option);
+        const ExchangeFormat* f = FindFormat(format);
+        QVERIFY(f);
+        QTEST(f->takesOption(option), "imports");
+        QTEST(f->takesExportOption(option), "exports");
+        for (const std::span<const FormatOption> options : {f->importOptions(), f->exportOptions()})
+            for (const FormatOption& o : options)
+                QVERIFY2(o.value && o.help && *o.help, o.name);
+    }
+
     void filesOfAName_data()
     {
         QTest::addColumn<QString>("format");
