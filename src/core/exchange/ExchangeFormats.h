@@ -60,7 +60,8 @@ struct ImportRequest {
     std::optional<FitWindow> fit = {};
     bool flipY = false;  // the input's y grows downwards
     QString layout = {}; // a layout (LayoutNames) for every node, positioned or not; empty: none
-    // A GIS source's layer, fields, snap and coordinate system, or the streets' profile.
+    // A GIS source's layer, fields, snap and coordinate system, or the streets' profile; the
+    // format that reads it sets its fit, flip-y and layout from the request's own.
     GisImportOptions source = {};
 };
 
@@ -112,7 +113,6 @@ public:
         unsigned capabilities = 0;
     };
 
-    explicit ExchangeFormat(const Info& info) : info_(info) {}
     virtual ~ExchangeFormat() = default;
     ExchangeFormat(const ExchangeFormat&) = delete;
     ExchangeFormat& operator=(const ExchangeFormat&) = delete;
@@ -150,6 +150,7 @@ public:
     virtual QStringList routeFiles(const QString& out) const;
 
 protected:
+    explicit ExchangeFormat(const Info& info) : info_(info) {}
     // Further extensions, lower case, without the dot.
     virtual QStringList moreExtensions() const { return {}; }
 

@@ -11,10 +11,11 @@
 #include <QStringList>
 #include <optional>
 
-// Export and import through a format of the table, the same for every front end: no output
-// may be an input or another output, every input is read whole through the one bounded
-// reader, and every output reaches the disk through the one atomic save (the files of a
-// pair together). Messages name the file and the reason, as the tool prints them.
+// Export and import through any format, the same for every front end: no output may be an
+// input or another output, and the drawing is opened and written here; the format reads its
+// inputs and writes its outputs (ByteFormat through the one bounded reader and the one atomic
+// save, DatasetFormat through GDAL). Messages name the file and the reason, as the tool prints
+// them.
 
 // Export in two steps, so that a front end can use the drawing in between (to search the
 // route a picture draws) and say what it noted before the files are written:
