@@ -157,11 +157,14 @@ protected:
         const Result made = DotDocument(job.model, bytes[0]);
         if (made)
             return {};
-        // The module's sentence, which the message ends itself; the file is not written.
+        // The module's sentence, which the message ends itself; the file is not written, for
+        // want of the module.
         QString reason = made.message;
         if (reason.endsWith(u'.'))
             reason.chop(1);
-        return CannotWrite(job, reason);
+        Result failed = CannotWrite(job, reason);
+        failed.kind = made.kind;
+        return failed;
     }
 };
 
