@@ -83,6 +83,8 @@ std::span<const CommandOption> CommandOptions()
                 continue;
             }
             const ExchangeFormat* format = FindFormat(QString::fromLatin1(row.name));
+            if (!format)
+                continue; // the tests hold the help to the manual page, which names them all
             const std::span<const FormatOption> own =
                 QLatin1StringView(row.command) == QLatin1StringView("import")
                     ? format->importOptions()

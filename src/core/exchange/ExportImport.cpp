@@ -1,11 +1,8 @@
 #include "exchange/ExportImport.h"
 
 #include "exchange/ExchangeFields.h"
-#include "model/AtomicSave.h"
 #include "model/DrawingWriter.h"
 #include "model/FileMessages.h"
-#include "model/FileName.h"
-#include "model/InputFile.h"
 #include "model/SameFile.h"
 
 #include <QFileInfo>
