@@ -167,7 +167,8 @@ ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& r
             BuildDrawing(std::move(imported),
                          ImportPlacement{request.fit, request.flipY, request.layout}, model, notes);
     if (!read) {
-        result = Result::BadInput(read.message);
+        // A layout that refuses the graph refuses an analysis of it; the rest is the input's.
+        result = read.kind == ResultKind::Refused ? read : Result::BadInput(read.message);
         return outcome;
     }
     return WriteImported(request, model, notes, carried);
