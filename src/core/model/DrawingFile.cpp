@@ -15,11 +15,10 @@ Result openFailure(const QString& name, const QString& reason)
     return Result::BadInput(QStringLiteral("Cannot open %1: %2.").arg(quoted(name), reason));
 }
 
-Result openFailure(const QString& name, const ParseFailure& failure)
+// The reader's fault, which names its line, about the file.
+Result openFailure(const QString& name, const Result& fault)
 {
-    if (failure.line == 0)
-        return openFailure(name, failure.reason);
-    return openFailure(name, QStringLiteral("line %1: %2").arg(failure.line).arg(failure.reason));
+    return openFailure(name, fault.message);
 }
 
 // The shared reader's refusal in the drawing's words.
@@ -78,16 +77,17 @@ void renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines)
 Result parseDrawing(QByteArray bytes, const QString& name, GraphModel& model, DrawingRange& range)
 {
     const FileLines lines = ReadFileLines(std::move(bytes));
-    ParseFailure failure;
     DrawingRange newRange;
     FileTextCodec codec;
     GraphModel loaded; // fresh tables, swapped in only when the whole file was read
     RecordTables tables{loaded.gNArray, loaded.gLArray, model.gLMaxNum};
-    if (!mGetDrawingRange(lines, newRange, failure) || !ReadRecords(lines, codec, tables, failure))
-        return openFailure(name, failure);
+    if (Result fault = mGetDrawingRange(lines, newRange); !fault)
+        return openFailure(name, fault);
+    if (Result fault = ReadRecords(lines, codec, tables); !fault)
+        return openFailure(name, fault);
     if (codec.hasError())
-        return openFailure(
-            name, {FirstUndecodableText(lines), QStringLiteral("the text is not valid GB18030")});
+        return openFailure(name, LineFault(FirstUndecodableText(lines),
+                                           QStringLiteral("the text is not valid GB18030")));
     renumber(loaded.gNArray, loaded.gLArray);
 
     loaded.gNCount = loaded.gNMaxNum = int16_t(loaded.gNArray.size() - 1);
@@ -135,10 +135,9 @@ Result ReadDrawingRange(const QString& path, DrawingRange& range, qsizetype maxB
         if (Result read = readFileBytes(path, bytes, maxBytes); !read)
             return read;
         const FileLines lines = ReadFileLines(std::move(bytes));
-        ParseFailure failure;
         DrawingRange newRange;
-        if (!mGetDrawingRange(lines, newRange, failure))
-            return openFailure(path, failure);
+        if (Result fault = mGetDrawingRange(lines, newRange); !fault)
+            return openFailure(path, fault);
         range = newRange;
         return {};
     } catch (const std::bad_alloc&) {

@@ -87,7 +87,7 @@ bool isLineMarker(QByteArrayView line) { return isMarker(line, "*LINE"); }
 
 template <typename Record>
 bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& field, int32_t& out,
-                ParseFailure& failure)
+                Result& failure)
 {
     const int64_t lo = field.narrow ? INT16_MIN : INT32_MIN;
     const int64_t hi = field.narrow ? INT16_MAX : INT32_MAX;
@@ -103,12 +103,12 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
         const bool number = !strict || StrictNumber(text).has_value();
         const QString shown = ShownFileText(text);
         const QLatin1String name(field.name);
-        failure = {lineNo, number
-                               ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
-                                     .arg(name, shown)
-                                     .arg(lo)
-                                     .arg(hi)
-                               : QStringLiteral("the %1 \"%2\" is not a number").arg(name, shown)};
+        failure = LineFault(
+            lineNo, number ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
+                                 .arg(name, shown)
+                                 .arg(lo)
+                                 .arg(hi)
+                           : QStringLiteral("the %1 \"%2\" is not a number").arg(name, shown));
         return false;
     }
     out = *value;
@@ -116,30 +116,32 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
 }
 
 // One record whose marker the cursor has just passed: its field lines, then their values.
+// The failure is filled only when there is one, so a record read whole costs no result.
 template <typename Record, size_t N>
 bool readRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&fields)[N],
-                const char* kind, Record& record, ParseFailure& failure)
+                const char* kind, Record& record, Result& failure)
 {
     const qsizetype marker = cursor.lineNumber();
     QByteArrayView lines[N];
     for (size_t k = 0; k < N; ++k) {
         if (!cursor.next(lines[k])) {
-            failure = {marker, QStringLiteral("the %1 record that starts here is cut short by the "
-                                              "end of the file (it needs %2 more lines, the file "
-                                              "has %3)")
-                                   .arg(QLatin1String(kind))
-                                   .arg(N)
-                                   .arg(k)};
+            failure = LineFault(marker, QStringLiteral("the %1 record that starts here is cut "
+                                                       "short by the end of the file (it needs "
+                                                       "%2 more lines, the file has %3)")
+                                            .arg(QLatin1String(kind))
+                                            .arg(N)
+                                            .arg(k));
             return false;
         }
         if (fields[k].conversion != Conversion::Text &&
             (isNodeMarker(lines[k]) || isLineMarker(lines[k]))) {
-            failure = {marker,
-                       QStringLiteral("the %1 record that starts here is cut short: line %2 "
-                                      "holds the record marker \"%3\" where its %4 belongs")
-                           .arg(QLatin1String(kind))
-                           .arg(cursor.lineNumber())
-                           .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name))};
+            failure = LineFault(marker,
+                                QStringLiteral("the %1 record that starts here is cut short: line "
+                                               "%2 holds the record marker \"%3\" where its %4 "
+                                               "belongs")
+                                    .arg(QLatin1String(kind))
+                                    .arg(cursor.lineNumber())
+                                    .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name)));
             return false;
         }
     }
@@ -175,20 +177,27 @@ qsizetype firstUndecodable(LineCursor& cursor, const Field<Record> (&fields)[N])
 
 } // namespace
 
-bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
-                    ParseFailure& failure)
+Result LineFault(qsizetype line, const QString& reason)
 {
-    return readRecord(cursor, codec, kNodeFields, "node", node, failure);
+    return Result::BadInput(
+        line == 0 ? reason : QStringLiteral("line %1: %2").arg(line).arg(reason), reason);
 }
 
-bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
-                    ParseFailure& failure)
+Result ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node)
 {
-    return readRecord(cursor, codec, kLineFields, "line", line, failure);
+    Result failure;
+    readRecord(cursor, codec, kNodeFields, "node", node, failure);
+    return failure;
 }
 
-bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables,
-                 ParseFailure& failure)
+Result ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line)
+{
+    Result failure;
+    readRecord(cursor, codec, kLineFields, "line", line, failure);
+    return failure;
+}
+
+Result ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables)
 {
     // Room for as many records as the file could hold (a record line takes at least a line
     // end), so the tables are not copied while they grow; pages never written cost nothing.
@@ -199,6 +208,7 @@ bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tab
                          std::min<size_t>(kMaxEntries, size / (2 * (std::size(kLineFields) + 1))));
     int nodeCount = 0;
     int lineCount = 0;
+    Result failure;
     LineCursor cursor(lines);
     QByteArrayView text;
     while (cursor.next(text)) {
@@ -207,66 +217,63 @@ bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tab
             continue;
         int& count = node ? nodeCount : lineCount;
         if (count >= kMaxEntries) {
-            failure = {cursor.lineNumber(),
-                       QStringLiteral("the drawing holds more than %1 %2 records")
-                           .arg(kMaxEntries)
-                           .arg(QLatin1String(node ? "node" : "line"))};
-            return false;
+            return LineFault(cursor.lineNumber(),
+                             QStringLiteral("the drawing holds more than %1 %2 records")
+                                 .arg(kMaxEntries)
+                                 .arg(QLatin1String(node ? "node" : "line")));
         }
         ++count;
         if (node) {
-            if (!ReadNodeRecord(cursor, codec, tables.nodes.emplace_back(), failure))
-                return false;
+            if (!readRecord(cursor, codec, kNodeFields, "node", tables.nodes.emplace_back(),
+                            failure))
+                return failure;
         } else {
             LineRecord& line = tables.lines.emplace_back();
-            if (!ReadLineRecord(cursor, codec, line, failure))
-                return false;
+            if (!readRecord(cursor, codec, kLineFields, "line", line, failure))
+                return failure;
             tables.highestLineNum = std::max(tables.highestLineNum, line.Num);
         }
     }
-    return true;
+    return {};
 }
 
-bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure& failure)
+Result mGetDrawingRange(const FileLines& lines, DrawingRange& range)
 {
     LineCursor cursor(lines);
     QByteArrayView text;
     if (!cursor.next(text) || !cursor.next(text)) {
         const qsizetype count = cursor.lineNumber();
         if (count == 1 && lines.bytes.contains('\n')) {
-            failure = {0, QStringLiteral("its lines end in LF only, where a drawing needs CR LF")};
-            return false;
+            return LineFault(
+                0, QStringLiteral("its lines end in LF only, where a drawing needs CR LF"));
         }
-        failure = {2, QStringLiteral("the drawing range is missing (the file has %1 line%2, a "
-                                     "drawing needs at least two)")
-                          .arg(count)
-                          .arg(QLatin1String(count == 1 ? "" : "s"))};
-        return false;
+        return LineFault(2, QStringLiteral("the drawing range is missing (the file has %1 line%2, "
+                                           "a drawing needs at least two)")
+                                .arg(count)
+                                .arg(QLatin1String(count == 1 ? "" : "s")));
     }
     float values[4];
     qsizetype pos = 0;
     for (int k = 0; k < 4; ++k) {
         if (pos > text.size()) {
-            failure = {2, QStringLiteral("the drawing range \"%1\" needs four values separated "
-                                         "by \",\"")
-                              .arg(ShownFileText(text))};
-            return false;
+            return LineFault(2, QStringLiteral("the drawing range \"%1\" needs four values "
+                                               "separated by \",\"")
+                                    .arg(ShownFileText(text)));
         }
         qsizetype comma = text.indexOf(',', pos);
         if (comma < 0)
             comma = text.size();
         const double value = LeadingNumber(text.sliced(pos, comma - pos)).value_or(0.0);
         if (!(std::fabs(value) <= double(FLT_MAX))) {
-            failure = {2, QStringLiteral("the drawing range \"%1\" holds a value beyond single "
-                                         "precision")
-                              .arg(ShownFileText(text))};
-            return false;
+            return LineFault(2, QStringLiteral("the drawing range \"%1\" holds a value beyond "
+                                               "single precision")
+                                    .arg(ShownFileText(text)));
         }
         values[k] = float(value);
         pos = comma + 1;
     }
     range = {values[0], values[1], values[2], values[3]};
-    return true;
+    return {};
 }
 
 qsizetype FirstUndecodableText(const FileLines& lines)
