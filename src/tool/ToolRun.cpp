@@ -59,7 +59,7 @@ std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& s
         return std::nullopt;
     FoundRoute found = FindRoute(state, labels.start, labels.end);
     if (!found) {
-        io.err << RouteRefusalMessage(found.refusal) << Qt::endl;
+        ReportFailure(found.result, io);
         return std::nullopt;
     }
     return std::move(found.nodes);
