@@ -66,10 +66,20 @@ constexpr Field<LineRecord> kLineFields[] = {
     text("label", &LineRecord::Label),
 };
 
+template <typename Record> constexpr int64_t lowest(const Field<Record>& field)
+{
+    return field.narrow ? INT16_MIN : INT32_MIN;
+}
+
+template <typename Record> constexpr int64_t highest(const Field<Record>& field)
+{
+    return field.narrow ? INT16_MAX : INT32_MAX;
+}
+
 // Markers are ASCII: compared on the bytes, letters in any case, never through a decoder.
 bool isMarker(QByteArrayView line, const char (&upper)[6])
 {
-    if (line.size() < 5)
+    if (line.size() < 5 || line[0] != upper[0]) // '*' has no case
         return false;
     for (int k = 0; k < 5; ++k) {
         char c = line[k];
@@ -89,8 +99,8 @@ template <typename Record>
 bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& field, int32_t& out,
                 Result& failure)
 {
-    const int64_t lo = field.narrow ? INT16_MIN : INT32_MIN;
-    const int64_t hi = field.narrow ? INT16_MAX : INT32_MAX;
+    const int64_t lo = lowest(field);
+    const int64_t hi = highest(field);
     const bool strict = field.conversion == Conversion::Strict;
     std::optional<int32_t> value;
     if (const std::optional<int64_t> plain = PlainInteger(text)) { // the common case, inline
@@ -163,6 +173,45 @@ bool readRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&
     return true;
 }
 
+// The record as nearly every file holds it: each number a plain whole number that fits its
+// field, read in one pass over its line. False as soon as a line is not like that; the caller
+// then reads the record again from its marker the general way, which gives the value or the
+// fault of every line, so this one never needs to tell why.
+template <typename Record, size_t N>
+bool readPlainRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&fields)[N],
+                     Record& record)
+{
+    for (const Field<Record>& field : fields) {
+        if (field.conversion == Conversion::Text) {
+            QByteArrayView text;
+            if (!cursor.next(text))
+                return false;
+            record.*field.text = codec.decode(text);
+            continue;
+        }
+        int64_t value = 0;
+        if (!cursor.nextPlainInteger(value) || value < lowest(field) || value > highest(field))
+            return false;
+        if (field.narrow)
+            record.*field.narrow = int16_t(value);
+        else
+            record.*field.wide = int32_t(value);
+    }
+    record.Deleted = kFalse16;
+    return true;
+}
+
+template <typename Record, size_t N>
+bool readAnyRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&fields)[N],
+                   const char* kind, Record& record, Result& failure)
+{
+    const LineCursor marker = cursor;
+    if (readPlainRecord(cursor, codec, fields, record))
+        return true;
+    cursor = marker;
+    return readRecord(cursor, codec, fields, kind, record, failure);
+}
+
 // The line number of the first text field of the record that is not valid GB18030; 0 if none.
 template <typename Record, size_t N>
 qsizetype firstUndecodable(LineCursor& cursor, const Field<Record> (&fields)[N])
@@ -186,14 +235,14 @@ Result LineFault(qsizetype line, const QString& reason)
 Result ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node)
 {
     Result failure;
-    readRecord(cursor, codec, kNodeFields, "node", node, failure);
+    readAnyRecord(cursor, codec, kNodeFields, "node", node, failure);
     return failure;
 }
 
 Result ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line)
 {
     Result failure;
-    readRecord(cursor, codec, kLineFields, "line", line, failure);
+    readAnyRecord(cursor, codec, kLineFields, "line", line, failure);
     return failure;
 }
 
@@ -209,30 +258,34 @@ Result ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& t
     int nodeCount = 0;
     int lineCount = 0;
     Result failure;
-    LineCursor cursor(lines);
+    // The lines between records are skipped by a cursor of its own, which never leaves this
+    // loop and so stays in registers; the records are read through a copy.
+    LineCursor scan(lines);
     QByteArrayView text;
-    while (cursor.next(text)) {
+    while (scan.next(text)) {
         const bool node = isNodeMarker(text);
         if (!node && !isLineMarker(text))
             continue;
         int& count = node ? nodeCount : lineCount;
         if (count >= kMaxEntries) {
-            return LineFault(cursor.lineNumber(),
+            return LineFault(scan.lineNumber(),
                              QStringLiteral("the drawing holds more than %1 %2 records")
                                  .arg(kMaxEntries)
                                  .arg(QLatin1String(node ? "node" : "line")));
         }
         ++count;
+        LineCursor cursor = scan;
         if (node) {
-            if (!readRecord(cursor, codec, kNodeFields, "node", tables.nodes.emplace_back(),
-                            failure))
+            if (!readAnyRecord(cursor, codec, kNodeFields, "node", tables.nodes.emplace_back(),
+                               failure))
                 return failure;
         } else {
             LineRecord& line = tables.lines.emplace_back();
-            if (!readRecord(cursor, codec, kLineFields, "line", line, failure))
+            if (!readAnyRecord(cursor, codec, kLineFields, "line", line, failure))
                 return failure;
             tables.highestLineNum = std::max(tables.highestLineNum, line.Num);
         }
+        scan = cursor;
     }
     return {};
 }
