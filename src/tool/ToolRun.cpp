@@ -131,11 +131,15 @@ int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
     const auto route = findRoute(std::move(loaded.model), state, labels, io);
     if (!route)
         return kExitRefused;
-    QStringList names;
-    for (int16_t i : *route)
-        names << TrimSpaces(state.gNLiveArray[i].Label);
+    // The route as one text built in place: a list of every label, joined, costs more.
+    QString names;
+    for (size_t k = 0; k < route->size(); ++k) {
+        if (k > 0)
+            names += QLatin1String(" -> ");
+        names += TrimmedSpaces(state.gNLiveArray[size_t((*route)[k])].Label);
+    }
     io.out << ShortPathStatusText(state.gDisArray[state.gEndIndex]) << Qt::endl;
-    io.out << names.join(QStringLiteral(" -> ")) << Qt::endl;
+    io.out << names << Qt::endl;
     return kExitOk;
 }
 
