@@ -21,32 +21,22 @@ Result openFailure(const QString& name, const Result& fault)
     return openFailure(name, fault.message);
 }
 
-// The shared reader's refusal in the drawing's words.
-Result readFailure(const QString& name, const InputRead& read, qsizetype maxBytes)
+// The shared reader's refusals in the drawing's words.
+InputWords drawingWords()
 {
-    switch (read.failure) {
-    case InputRead::Failure::Folder:
-        return openFailure(name, QStringLiteral("it is a folder, not a drawing file"));
-    case InputRead::Failure::TooLarge:
-        return openFailure(
-            name,
-            QStringLiteral("it is too large to be a drawing (more than %1 bytes)").arg(maxBytes));
-    default:
-        return openFailure(name, read.reason);
-    }
+    return {QStringLiteral("Cannot open"), QStringLiteral("it is a folder, not a drawing file"),
+            QStringLiteral("it is too large to be a drawing (more than %1 bytes)")};
 }
 
 Result readFileBytes(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
-    const InputRead read = ReadInputFile(path, bytes, maxBytes);
-    return read ? Result{} : readFailure(path, read, maxBytes);
+    return ReadInputFile(path, bytes, maxBytes, drawingWords());
 }
 
 Result readDeviceBytes(QIODevice& device, const QString& name, QByteArray& bytes,
                        qsizetype maxBytes)
 {
-    const InputRead read = ReadInputDevice(device, bytes, maxBytes);
-    return read ? Result{} : readFailure(name, read, maxBytes);
+    return ReadInputDevice(device, name, bytes, maxBytes, drawingWords());
 }
 
 Result outOfMemory(const QString& name)
