@@ -131,13 +131,24 @@ int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
     const auto route = findRoute(std::move(loaded.model), state, labels, io);
     if (!route)
         return kExitRefused;
-    // The route as one text built in place: a list of every label, joined, costs more.
-    QString names;
-    for (size_t k = 0; k < route->size(); ++k) {
-        if (k > 0)
-            names += QLatin1String(" -> ");
-        names += TrimmedSpaces(state.gNLiveArray[size_t((*route)[k])].Label);
+    // The route as one text, sized once and filled in place: 32767 labels appended or joined
+    // one by one cost more than the search.
+    const QStringView arrow = u" -> ";
+    std::vector<QStringView> shown;
+    shown.reserve(route->size());
+    qsizetype length = 0;
+    for (int16_t i : *route) {
+        shown.push_back(TrimmedSpaces(state.gNLiveArray[size_t(i)].Label));
+        length += shown.back().size() + arrow.size();
     }
+    QString names(length, Qt::Uninitialized);
+    QChar* at = names.data();
+    for (size_t k = 0; k < shown.size(); ++k) {
+        if (k > 0)
+            at = std::copy(arrow.begin(), arrow.end(), at);
+        at = std::copy(shown[k].begin(), shown[k].end(), at);
+    }
+    names.truncate(at - names.constData());
     io.out << ShortPathStatusText(state.gDisArray[state.gEndIndex]) << Qt::endl;
     io.out << names << Qt::endl;
     return kExitOk;
