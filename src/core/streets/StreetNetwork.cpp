@@ -108,22 +108,27 @@ Ecef EcefOf(const StreetPoint& p)
 }
 
 // The arcs into each junction, with the junction and piece they come from; bounds to come.
+// Made from the pieces in their order, read once straight through: the order of the arcs into
+// one junction does not change what a search over them finds.
 void MakeInArcs(StreetNetwork& net)
 {
     net.inArcStart.assign(size_t(net.junctionCount) + 1, 0);
-    const auto ends = [&net](uint32_t arc) {
-        const StreetPiece& p = net.pieces[arc >> 1];
-        return (arc & 1) ? std::pair(p.to, p.from) : std::pair(p.from, p.to);
-    };
-    for (const uint32_t arc : net.arcs)
-        ++net.inArcStart[ends(arc).second + 1];
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        if (net.allows(p, false))
+            ++net.inArcStart[net.pieces[p].to + 1];
+        if (net.allows(p, true))
+            ++net.inArcStart[net.pieces[p].from + 1];
+    }
     for (size_t j = 1; j < net.inArcStart.size(); ++j)
         net.inArcStart[j] += net.inArcStart[j - 1];
     net.inArcs.resize(net.arcs.size());
     std::vector<uint32_t> next(net.inArcStart.begin(), net.inArcStart.end() - 1);
-    for (const uint32_t arc : net.arcs) {
-        const auto [tail, head] = ends(arc);
-        net.inArcs[next[head]++] = {0, tail, arc >> 1};
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        const StreetPiece& piece = net.pieces[p];
+        if (net.allows(p, false))
+            net.inArcs[next[piece.to]++] = {0, piece.from, p};
+        if (net.allows(p, true))
+            net.inArcs[next[piece.from]++] = {0, piece.to, p};
     }
 }
 
