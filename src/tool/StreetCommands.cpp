@@ -231,8 +231,9 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
         return pairs;
     }
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(*a.pairsFile, bytes); !read) {
-        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(*a.pairsFile)), io);
+    if (const Result read = ReadInputFile(*a.pairsFile, bytes); !read) {
+        exit = ReportFailure(InputRefusal(read, QStringLiteral("Cannot read"), shown(*a.pairsFile)),
+                             io);
         return std::nullopt;
     }
     QString wrong;
@@ -340,8 +341,9 @@ bool WriteOut(const QByteArray& bytes)
 int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
 {
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(a.streets, bytes); !read)
-        return ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(a.streets)), io);
+    if (const Result read = ReadInputFile(a.streets, bytes); !read)
+        return ReportFailure(InputRefusal(read, QStringLiteral("Cannot read"), shown(a.streets)),
+                             io);
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader) {

@@ -97,7 +97,7 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
         return Result::Usage(QStringLiteral("--profile takes %1, not \"%2\".")
                                  .arg(StreetProfileNames(), options.profile));
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(in, bytes); !read)
+    if (const Result read = ReadInputFile(in, bytes); !read)
         return Result::BadInput(
             QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(in), read.reason));
     StreetBuilder builder;
