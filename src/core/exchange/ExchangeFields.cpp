@@ -154,3 +154,9 @@ LineRecord DefaultLine()
     line.Spare2 = 1;
     return line;
 }
+
+std::optional<float> ExportedWeight(const QString& label)
+{
+    const float weight = LineWeightFromLabel(label);
+    return std::isfinite(weight) ? std::optional<float>(weight) : std::nullopt;
+}
