@@ -29,10 +29,10 @@ bool HasFields(OGRLayer& layer, std::initializer_list<const char*> names)
 class FieldReader
 {
 public:
-    FieldReader(OGRLayer& layer, const GisField* table, int count)
+    template <typename Field, size_t N> FieldReader(OGRLayer& layer, const Field (&table)[N])
     {
-        for (int k = 0; k < count; ++k)
-            index.push_back(layer.GetLayerDefn()->GetFieldIndex(table[k].name));
+        for (const Field& field : table)
+            index.push_back(layer.GetLayerDefn()->GetFieldIndex(field.name));
     }
     bool has(OGRFeature& f, int k) const
     {
@@ -40,7 +40,8 @@ public:
     }
     bool present(int k) const { return index[size_t(k)] >= 0; }
     // False with the reason when the value is not a whole number in range.
-    bool integer(OGRFeature& f, const GisField& field, int k, int64_t& value, QString& reason) const
+    template <typename Field>
+    bool integer(OGRFeature& f, const Field& field, int k, int64_t& value, QString& reason) const
     {
         const int i = index[size_t(k)];
         const OGRFieldType type = f.GetFieldDefnRef(i)->GetType();
@@ -56,13 +57,14 @@ public:
             value = QString::fromUtf8(f.GetFieldAsString(i)).trimmed().toLongLong(&ok);
             whole = ok;
         }
-        if (whole && value >= field.min && value <= field.max)
+        const int64_t min = GdalFieldMin(field), max = field.max();
+        if (whole && value >= min && value <= max)
             return true;
         reason = QStringLiteral("feature %1: the %2 \"%3\" is not a whole number from %4 to %5")
                      .arg(f.GetFID())
                      .arg(QLatin1String(field.name), QString::fromUtf8(f.GetFieldAsString(i)))
-                     .arg(field.min)
-                     .arg(field.max);
+                     .arg(min)
+                     .arg(max);
         return false;
     }
     QString text(OGRFeature& f, int k) const
@@ -76,7 +78,7 @@ private:
 
 Result ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
 {
-    const FieldReader fields(*own.nodes, kGisNodeFields, kGisNodeFieldCount);
+    const FieldReader fields(*own.nodes, kNodeTable);
     own.nodes->ResetReading();
     qsizetype position = 0;
     for (FeaturePtr f(own.nodes->GetNextFeature()); f; f.reset(own.nodes->GetNextFeature())) {
@@ -92,30 +94,31 @@ Result ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
             node.y = g->toPoint()->getY();
         }
         QString reason;
-        for (int k = 0; k < kGisNodeFieldCount; ++k) {
+        for (int k = 0; k < nodefield::Count; ++k) {
+            const NodeExchangeField& field = kNodeTable[k];
             if (!fields.has(*f, k)) {
-                if (k == 0)
-                    return ImportRefusal(
-                        own.nodesFile, 0,
-                        QStringLiteral("feature %1 has no node number (num)").arg(f->GetFID()));
+                if (k == nodefield::Num)
+                    return ImportRefusal(own.nodesFile, 0,
+                                         QStringLiteral("feature %1 has no node number (%2)")
+                                             .arg(f->GetFID())
+                                             .arg(QLatin1String(field.name)));
                 continue;
             }
-            const GisField& field = kGisNodeFields[k];
-            if (field.kind == GisFieldKind::Text) {
-                *NodeText(record, k) = fields.text(*f, k);
+            if (field.isText()) {
+                record.*field.text = fields.text(*f, k);
                 continue;
             }
             int64_t value = 0;
             if (!fields.integer(*f, field, k, value, reason))
                 return ImportRefusal(own.nodesFile, 0, reason);
-            if (k == 0)
+            if (k == nodefield::Num)
                 node.number = int32_t(value);
-            else if (k == 1)
+            else if (k == nodefield::X)
                 node.x = double(value); // the drawing's own position, whatever the placement
-            else if (k == 2)
+            else if (k == nodefield::Y)
                 node.y = double(value);
             else
-                SetNodeInteger(record, k, value);
+                field.setInteger(record, value);
         }
         drawing.nodes.push_back(node);
         drawing.nodeRecords.push_back(std::move(record));
@@ -125,7 +128,7 @@ Result ReadOwnNodes(const OwnLayers& own, ImportedDrawing& drawing)
 
 Result ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
 {
-    const FieldReader fields(*own.lines, kGisLineFields, kGisLineFieldCount);
+    const FieldReader fields(*own.lines, kLineTable);
     own.lines->ResetReading();
     qsizetype position = 0;
     for (FeaturePtr f(own.lines->GetNextFeature()); f; f.reset(own.lines->GetNextFeature())) {
@@ -136,36 +139,36 @@ Result ReadOwnLines(const OwnLayers& own, ImportedDrawing& drawing)
         ImportedLine line;
         line.line = position;
         QString reason;
-        for (int k = 0; k < kGisLineFieldCount; ++k) {
-            const GisField& field = kGisLineFields[k];
+        for (int k = 0; k < linefield::Count; ++k) {
+            const LineExchangeField& field = kLineTable[k];
             if (!fields.has(*f, k)) {
-                if (k == 1 || k == 2)
+                if (field.type == FieldType::End)
                     return ImportRefusal(own.linesFile, 0,
                                          QStringLiteral("feature %1 has no %2 node")
                                              .arg(f->GetFID())
                                              .arg(QLatin1String(field.name)));
                 continue;
             }
-            if (k == 3) {
-                record.Label = fields.text(*f, k);
+            if (field.isText()) {
+                record.*field.text = fields.text(*f, k);
                 continue;
             }
-            if (k == 4) {
+            if (field.type == FieldType::Weight) {
                 // The label wins where the layer has one (an empty text may read as null).
-                if (!fields.present(3))
+                if (!fields.present(linefield::Label))
                     record.Label = FormatPlainNumber(float(
-                        f->GetFieldAsDouble(own.lines->GetLayerDefn()->GetFieldIndex("weight"))));
+                        f->GetFieldAsDouble(own.lines->GetLayerDefn()->GetFieldIndex(field.name))));
                 continue;
             }
             int64_t value = 0;
             if (!fields.integer(*f, field, k, value, reason))
                 return ImportRefusal(own.linesFile, 0, reason);
-            if (k == 1)
+            if (k == linefield::From)
                 line.fromNumber = int32_t(value);
-            else if (k == 2)
+            else if (k == linefield::To)
                 line.toNumber = int32_t(value);
             else
-                SetLineInteger(record, k, value);
+                field.setInteger(record, value);
         }
         drawing.lines.push_back(line);
         drawing.lineRecords.push_back(std::move(record));
@@ -205,8 +208,16 @@ QString NetworkOptionGiven(const GisImportOptions& o)
 
 } // namespace
 
-bool IsNodeLayer(OGRLayer& layer) { return HasFields(layer, {"num", "radius", "fillstyle"}); }
-bool IsLineLayer(OGRLayer& layer) { return HasFields(layer, {"num", "from", "to", "spare2"}); }
+bool IsNodeLayer(OGRLayer& layer)
+{
+    return HasFields(layer, {kNodeTable[nodefield::Num].name, kNodeTable[nodefield::Radius].name,
+                             kNodeTable[nodefield::FillStyle].name});
+}
+bool IsLineLayer(OGRLayer& layer)
+{
+    return HasFields(layer, {kLineTable[linefield::Num].name, kLineTable[linefield::From].name,
+                             kLineTable[linefield::To].name, kLineTable[linefield::Spare2].name});
+}
 
 std::optional<std::pair<QString, QString>> OwnPair(const QString& path)
 {
