@@ -59,6 +59,35 @@ QString NodeShown(const ImportedNode& node, bool whole)
     return whole ? QString::number(node.number) : QStringLiteral("\"%1\"").arg(ShownText(node.id));
 }
 
+// The cells of a row that go into the record as the exchange table says, but for own(k), the
+// fields a reader takes with rules of their own: first the whole numbers, each refusing the table
+// when it is none, then the colours, one that is none left out with a note, then the texts of
+// cells that hold one. Walked at compile time: this is every row's work.
+template <const auto& Fields, typename Record, typename Own>
+bool TakeCells(Table& t, const char* owner, Record& r, Own own)
+{
+    bool ok = true;
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (!own(k) && f.type == FieldType::Integer)
+            ok = ok && t.integer16(k, r.*f.small);
+    });
+    if (!ok)
+        return false;
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (!own(k) && f.type == FieldType::Colour)
+            t.colour(k, owner, r.*f.wide);
+    });
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (!own(k) && f.isText())
+            if (const QByteArrayView text = t.cell(k); !text.isEmpty())
+                r.*f.text = TextOf(text);
+    });
+    return true;
+}
+
 Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const NodeRecord defaults = DefaultNode();
@@ -101,20 +130,11 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
                                           QLatin1String(position[0] ? "an x" : "a y"),
                                           QLatin1String(position[0] ? "y" : "x")));
         node.positioned = bool(position[0]);
-        if (!t.integer16(nodefield::Radius, n.Radius) ||
-            !t.integer16(nodefield::DrawStyle, n.DrawStyle) ||
-            !t.integer16(nodefield::FillStyle, n.FillStyle))
+        // The number is the node's id, the position taken above.
+        if (!TakeCells<kNodeTable>(t, "node", n, [](int k) {
+                return k == nodefield::Num || k == nodefield::X || k == nodefield::Y;
+            }))
             return t.refusal;
-        t.colour(nodefield::Color, "node", n.Color);
-        t.colour(nodefield::FillColor, "node", n.FillColor);
-        const std::pair<int, QString*> texts[] = {{nodefield::Label, &n.Label},
-                                                  {nodefield::Extra1, &n.Extra1},
-                                                  {nodefield::Extra2, &n.Extra2},
-                                                  {nodefield::Extra3, &n.Extra3},
-                                                  {nodefield::Extra4, &n.Extra4}};
-        for (const auto& [field, target] : texts)
-            if (const QByteArrayView text = t.cell(field); !text.isEmpty())
-                *target = TextOf(text);
     }
 }
 
@@ -153,11 +173,9 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         bool fromWhole = false, toWhole = false;
         if (!t.id(linefield::From, drawing, line.from, line.fromNumber, fromWhole) ||
             !t.id(linefield::To, drawing, line.to, line.toNumber, toWhole) ||
-            !t.integer16(linefield::Num, l.Num) ||
-            !t.integer16(linefield::DrawStyle, l.DrawStyle) ||
-            !t.integer16(linefield::Spare1, l.Spare1) || !t.integer16(linefield::Spare2, l.Spare2))
+            // The label is joined with the weight below.
+            !TakeCells<kLineTable>(t, "line", l, [](int k) { return k == linefield::Label; }))
             return t.refusal;
-        t.colour(linefield::Color, "line", l.Color);
         kinds.take(fromWhole, t, line.from);
         kinds.take(toWhole, t, line.to);
         line.numberGiven = !TrimmedBytes(t.cell(linefield::Num)).isEmpty();
