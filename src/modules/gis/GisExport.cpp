@@ -331,24 +331,16 @@ bool WriteLines(const GraphModel& model, const Placement& place, LayerWriter& la
                 f->SetField(id, QByteArray("e" + QByteArray::number(l.Num)).constData());
             for (size_t k = 0; k < size_t(linefield::Count); ++k) {
                 const LineExchangeField& field = kLineTable[k];
-                switch (field.type) {
-                case FieldType::Text:
+                if (field.isText())
                     f->SetField(index[k], (l.*field.text).toUtf8().constData());
-                    break;
-                case FieldType::Weight:
-                    if (const std::optional<float> weight = ExportedWeight(l.Label))
-                        f->SetField(index[k], double(*weight));
-                    else
-                        f->SetFieldNull(index[k]);
-                    break;
-                case FieldType::End:
-                    f->SetField(index[k], GIntBig(EndNumber(field, from, to)));
-                    break;
-                case FieldType::Integer:
-                case FieldType::Colour:
-                    f->SetField(index[k], GIntBig(field.integer(l)));
-                    break;
-                }
+                else if (field.type != FieldType::Weight)
+                    f->SetField(index[k],
+                                GIntBig(field.type == FieldType::End ? EndNumber(field, from, to)
+                                                                     : field.integer(l)));
+                else if (const std::optional<float> weight = ExportedWeight(l.Label))
+                    f->SetField(index[k], double(*weight));
+                else
+                    f->SetFieldNull(index[k]);
             }
             OGRLineString line;
             line.setNumPoints(2, FALSE);
