@@ -30,7 +30,10 @@ const CommandOption kRows[] = {
     {"import", "--fit", "XMIN,YMIN,XMAX,YMAX",
      "scale and move every position into that window, shapes kept"},
     {"import", "--flip-y", "", "the file's y grows downwards: turn it upwards"},
-    {"import", "--layout", "NAME", "lay out every node, positioned or not ({layouts})"},
+    {"import", "--layout", "NAME",
+     "lay out every node, positioned or not ({layouts}):\n"
+     "Graphviz sfdp (the default), or igraph's Fruchterman-Reingold,\n"
+     "Kamada-Kawai (connected parts of 5000 nodes at most) or DrL"},
     FormatRows("import", "gis"),
     FormatRows("import", "osm"),
 

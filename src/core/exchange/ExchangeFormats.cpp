@@ -168,8 +168,8 @@ Result ByteFormat::read(ImportJob& job) const
         read = BuildDrawing(std::move(imported),
                             ImportPlacement{request.fit, request.flipY, request.layout}, job.model,
                             job.notes);
-    if (!read)
-        return Result::BadInput(read.message);
+    if (!read) // a layout that refuses the graph refuses an analysis; the rest is the input's
+        return read.kind == ResultKind::Refused ? read : Result::BadInput(read.message);
     return {};
 }
 

@@ -379,7 +379,7 @@ private slots:
         const Result r = BuildDrawing(Drawing(positions), placement, model, notes);
         QVERIFY(!r);
         QCOMPARE(r.message, QStringLiteral("Cannot import \"g.graphml\": there is no layout named "
-                                           "\"spring\" (there is sfdp)."));
+                                           "\"spring\" (there are sfdp, fr, kk, drl)."));
     }
 
     // A format that reads a lines table alone does so when its nodes table is not there; any
