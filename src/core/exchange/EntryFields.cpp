@@ -5,13 +5,35 @@
 #include "model/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 
-constexpr int64_t kMin16 = -32768, kMax16 = 32767;
+constexpr const NodeExchangeField& TableField(NodeField field)
+{
+    return kNodeTable[kNodeTableField[field]];
+}
+constexpr const LineExchangeField& TableField(EdgeField field)
+{
+    return kLineTable[kEdgeTableField[field]];
+}
+
+constexpr auto kNodeHoldsText = [] {
+    std::array<bool, kNodeFields> text{};
+    for (int k = 0; k < kNodeFields; ++k)
+        text[size_t(k)] =
+            kNodeTableField[k] >= 0 ? kNodeTable[kNodeTableField[k]].isText() : k == NName;
+    return text;
+}();
+constexpr auto kEdgeHoldsText = [] {
+    std::array<bool, kEdgeFields> text{};
+    for (int k = 0; k < kEdgeFields; ++k)
+        text[size_t(k)] = kLineTable[kEdgeTableField[k]].isText();
+    return text;
+}();
 
 // ASCII case only, as the field names are ASCII: every entry's every attribute is looked up
 // here, so the lengths are compared before any byte.
@@ -123,9 +145,7 @@ int EntryTexts::fieldOf(QByteArrayView name) const
 
 bool HoldsText(EntryKind kind, int field)
 {
-    return kind == EntryKind::Node
-               ? field == NLabel || field == NName || (field >= NExtra1 && field <= NExtra4)
-               : field == ELabel;
+    return kind == EntryKind::Node ? kNodeHoldsText[size_t(field)] : kEdgeHoldsText[size_t(field)];
 }
 
 bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
@@ -225,13 +245,13 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
     } else {
         node.positioned = false;
     }
-    for (const auto& [field, target] :
-         {std::pair{NRadius, &r.Radius}, std::pair{NDrawStyle, &r.DrawStyle},
-          std::pair{NFillStyle, &r.FillStyle}})
-        if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
+    for (const NodeField field : {NRadius, NDrawStyle, NFillStyle}) {
+        const NodeExchangeField& t = TableField(field);
+        if (Result e = f.integer(field, t.min(), t.max(), r.*t.small); !e)
             return e;
-    const bool lineColour = f.colour(NColor, r.Color);
-    const bool fillColour = f.colour(NFillColor, r.FillColor);
+    }
+    const bool lineColour = f.colour(NColor, r.*TableField(NColor).wide);
+    const bool fillColour = f.colour(NFillColor, r.*TableField(NFillColor).wide);
     if (!v.text(NRadius)) {
         std::optional<double> size;
         if (Result e = f.number(NSize, size); !e)
@@ -240,7 +260,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
             size = markup.diameter;
         if (size) {
             const double radius = RoundHalfEven(*size / 2);
-            if (!(radius <= double(kMax16)))
+            if (!(radius <= double(TableField(NRadius).max())))
                 return ImportRefusal(file_, v.text(NSize) ? v.line(NSize) : line,
                                      QStringLiteral("the size of %1 is a diameter beyond twice "
                                                     "the largest radius, 32767")
@@ -266,11 +286,9 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         if (filled && !v.text(NFillStyle))
             r.FillStyle = 0; // solid
     }
-    for (const auto& [field, target] :
-         {std::pair{NExtra1, &r.Extra1}, std::pair{NExtra2, &r.Extra2},
-          std::pair{NExtra3, &r.Extra3}, std::pair{NExtra4, &r.Extra4}})
+    for (const NodeField field : {NExtra1, NExtra2, NExtra3, NExtra4})
         if (const std::string* t = v.text(field))
-            *target = TextOf(*t);
+            r.*TableField(field).text = TextOf(*t);
     if (const std::string* label = v.text(NLabel) ? v.text(NLabel) : v.text(NName))
         r.Label = TextOf(*label);
     else if (markup.label)
@@ -297,13 +315,13 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     edge.from = kept(from);
     edge.to = loop ? edge.from : kept(to);
     edge.line = line;
-    for (const auto& [field, target] :
-         {std::pair{ENum, &r.Num}, std::pair{EDrawStyle, &r.DrawStyle},
-          std::pair{ESpare1, &r.Spare1}, std::pair{ESpare2, &r.Spare2}})
-        if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
+    for (const EdgeField field : {ENum, EDrawStyle, ESpare1, ESpare2}) {
+        const LineExchangeField& t = TableField(field);
+        if (Result e = f.integer(field, t.min(), t.max(), r.*t.small); !e)
             return e;
+    }
     edge.numberGiven = v.text(ENum) != nullptr;
-    if (!f.colour(EColor, r.Color) && markup.colour)
+    if (!f.colour(EColor, r.*TableField(EColor).wide) && markup.colour)
         r.Color = *markup.colour;
     std::optional<double> weight;
     if (Result e = f.number(EWeight, weight); !e)

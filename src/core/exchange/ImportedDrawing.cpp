@@ -1,5 +1,6 @@
 #include "exchange/ImportedDrawing.h"
 
+#include "exchange/ExchangeFields.h"
 #include "exchange/GraphLayout.h"
 #include "model/ByteText.h"
 #include "model/FileMessages.h"
@@ -196,20 +197,26 @@ QString EndOf(const ImportedDrawing& drawing, QByteArrayView id, int32_t number)
     return drawing.numbered ? QString::number(number) : ShownText(id);
 }
 
-// The refusal for the first text of an entry that a drawing cannot hold; ok when all fit. The
-// owner is named only then.
-template <typename Owner>
-Result CheckTexts(const QString& file, qsizetype line, const Owner& owner,
-                  std::initializer_list<std::pair<const char*, const QString*>> texts)
+// The refusal for the first text of an entry that a drawing cannot hold, in the order of the
+// exchange table's texts; ok when all fit. The owner is named only then.
+template <const auto& Fields, typename Record, typename Owner>
+Result CheckTexts(const QString& file, qsizetype line, const Owner& owner, const Record& record)
 {
-    for (const auto& [name, text] : texts)
-        if (const QString unfit = MayBeUnfit(*text) ? UnfitText(*text) : QString();
-            !unfit.isEmpty())
-            return ImportRefusal(
-                file, line,
-                QStringLiteral("the %1 of %2 holds %3, which a drawing cannot hold")
-                    .arg(QLatin1String(name), owner(), unfit));
-    return {};
+    Result result;
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (f.isText()) {
+            const QString& text = record.*f.text;
+            if (!result || !MayBeUnfit(text))
+                return;
+            if (const QString unfit = UnfitText(text); !unfit.isEmpty())
+                result = ImportRefusal(
+                    file, line,
+                    QStringLiteral("the %1 of %2 holds %3, which a drawing cannot hold")
+                        .arg(QLatin1String(f.name), owner(), unfit));
+        }
+    });
+    return result;
 }
 
 // The extent of the positions the file gave; empty (lowest above highest) when it gave none.
@@ -476,14 +483,9 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
         const NodeRecord& texts = drawing.nodeRecords[size_t(pos)];
-        if (Result r =
-                CheckTexts(drawing.nodesFile, n.line,
-                           [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); },
-                           {{"label", &texts.Label},
-                            {"extra1", &texts.Extra1},
-                            {"extra2", &texts.Extra2},
-                            {"extra3", &texts.Extra3},
-                            {"extra4", &texts.Extra4}});
+        if (Result r = CheckTexts<kNodeTable>(
+                drawing.nodesFile, n.line,
+                [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); }, texts);
             !r)
             return r;
         if (const int16_t earlier = index.insert(n, pos); earlier != 0) {
@@ -533,14 +535,14 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
                 QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
         LineRecord& record = drawing.lineRecords[i + 1];
-        if (Result r =
-                CheckTexts(drawing.linesFile, l.line,
-                           [&] {
-                               return QStringLiteral("the line from node \"%1\" to node \"%2\"")
-                                   .arg(EndOf(drawing, l.from, l.fromNumber),
-                                        EndOf(drawing, l.to, l.toNumber));
-                           },
-                           {{"label", &record.Label}});
+        if (Result r = CheckTexts<kLineTable>(
+                drawing.linesFile, l.line,
+                [&] {
+                    return QStringLiteral("the line from node \"%1\" to node \"%2\"")
+                        .arg(EndOf(drawing, l.from, l.fromNumber),
+                             EndOf(drawing, l.to, l.toNumber));
+                },
+                record);
             !r)
             return r;
         record.Fnode = from;
