@@ -171,8 +171,19 @@ EntryBuilder::EntryBuilder(const QString& file, ImportedDrawing& drawing, Import
 
 QByteArrayView EntryBuilder::kept(QByteArrayView id)
 {
-    const std::string& copy = drawing_.resolvedIds.emplace_back(id.data(), size_t(id.size()));
-    return QByteArrayView(copy.data(), qsizetype(copy.size()));
+    // Ids are short: they are kept side by side in blocks, which never move as they are only
+    // appended to within their room, rather than as a string each.
+    constexpr size_t kBlock = size_t(64) * 1024;
+    const auto n = size_t(id.size());
+    if (n > kBlock / 16)
+        return QByteArrayView(drawing_.resolvedIds.emplace_back(id.data(), n));
+    if (!idChunk_ || idChunk_->capacity() - idChunk_->size() < n) {
+        idChunk_ = &drawing_.resolvedIds.emplace_back();
+        idChunk_->reserve(kBlock);
+    }
+    const size_t at = idChunk_->size();
+    idChunk_->append(id.data(), n);
+    return QByteArrayView(idChunk_->data() + at, qsizetype(n));
 }
 
 Result EntryBuilder::roomForNode(qsizetype line) const
@@ -202,7 +213,6 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         return r;
     const Fields f(v, file_, notes_, id);
     ImportedNode node;
-    node.id = kept(id);
     node.line = line;
     NodeRecord r = DefaultNode();
     if (v.text(NX) || v.text(NY)) {
@@ -277,6 +287,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         r.Label = TextOf(*markup.label);
     else
         r.Label = TextOf(id);
+    node.id = kept(id);
     drawing_.nodes.push_back(node);
     drawing_.nodeRecords.push_back(std::move(r));
     return {};

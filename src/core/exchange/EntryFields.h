@@ -96,7 +96,15 @@ struct EntryMarkup {
     std::optional<int32_t> fill;      // a solid fill, red in the low byte
     std::optional<int32_t> colour;    // a node's outline or an edge's colour
     std::optional<std::string> label; // UTF-8
-    void clear() { *this = EntryMarkup(); }
+    void clear()
+    {
+        x.reset();
+        y.reset();
+        diameter.reset();
+        fill.reset();
+        colour.reset();
+        label.reset();
+    }
 };
 
 // Makes nodes and lines of the entries of one file as they come, with the caps, the messages
@@ -127,6 +135,7 @@ public:
 
 private:
     QByteArrayView kept(QByteArrayView id);
+    std::string* idChunk_ = nullptr; // the resolved ids' block that short ids are appended to
 
     QString file_;
     ImportedDrawing& drawing_;

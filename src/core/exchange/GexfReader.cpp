@@ -440,6 +440,13 @@ Result Reader::read()
 Result ReadGexf(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
                 ImportNotes& notes)
 {
+    // Room for as many entries as the document can hold (each takes 15 bytes at least); reserved
+    // room is only touched as entries come.
+    const auto room = size_t(std::min<qsizetype>(bytes.size() / 15 + 1, kMaxEntries + 1));
+    drawing.nodes.reserve(room);
+    drawing.nodeRecords.reserve(room + 1);
+    drawing.lines.reserve(room);
+    drawing.lineRecords.reserve(room + 1);
     Reader reader(bytes, file, drawing, notes);
     return reader.read();
 }

@@ -163,10 +163,10 @@ public:
     int16_t insert(const ImportedNode& node, int16_t pos)
     {
         if (!numbered) {
-            if (const auto it = texts.constFind(node.id); it != texts.constEnd())
-                return *it;
-            texts.insert(node.id, pos);
-            return 0;
+            int16_t& slot = texts[node.id]; // one lookup: positions start at 1
+            if (slot == 0)
+                slot = pos;
+            return slot == pos ? int16_t(0) : slot;
         }
         if (!table.empty()) {
             int16_t& slot = table[size_t(int64_t(node.number) - lowest)];
