@@ -121,6 +121,62 @@ QString UnfitText(const QString& text)
     return {};
 }
 
+// Node ids to positions by open addressing: each cell holds the id's view, its position and
+// bits of its hash, so that a lookup touches one cell and compares bytes only where the hash
+// agrees. The hash is Qt's, seeded as its own hashes are, so that ids chosen to collide cannot
+// be foreseen.
+class TextIndex
+{
+public:
+    void reserve(qsizetype count)
+    {
+        size_t room = 16;
+        while (room < size_t(count) * 2)
+            room *= 2;
+        cells.assign(room, Slot{});
+        mask = room - 1;
+        seed = size_t(QHashSeed::globalSeed());
+    }
+
+    int16_t find(QByteArrayView id) const
+    {
+        const size_t h = qHash(id, seed);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = cells[i];
+            if (s.pos == 0)
+                return 0;
+            if (s.bits == uint16_t(h >> 48) && SameBytes(QByteArrayView(s.data, s.size), id))
+                return s.pos;
+        }
+    }
+
+    // Records the id at pos; the position of an earlier node with the same id, else 0.
+    int16_t insert(QByteArrayView id, int16_t pos)
+    {
+        const size_t h = qHash(id, seed);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = cells[i];
+            if (s.pos == 0) {
+                s = Slot{id.data(), qsizetype(id.size()), pos, uint16_t(h >> 48)};
+                return 0;
+            }
+            if (s.bits == uint16_t(h >> 48) && SameBytes(QByteArrayView(s.data, s.size), id))
+                return s.pos;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        int16_t pos = 0; // 0: empty, as positions start at 1
+        uint16_t bits = 0;
+    };
+    std::vector<Slot> cells;
+    size_t mask = 0;
+    size_t seed = 0;
+};
+
 // Where each node id stands in the tables being built; 0 for an id not there (yet).
 class NodeIndex
 {
@@ -150,7 +206,7 @@ public:
     int16_t find(QByteArrayView id, int32_t number) const
     {
         if (!numbered)
-            return texts.value(id, 0);
+            return texts.find(id);
         if (!table.empty()) {
             const int64_t at = int64_t(number) - lowest;
             return at >= 0 && at < int64_t(table.size()) ? table[size_t(at)] : int16_t(0);
@@ -162,12 +218,8 @@ public:
     // Records the node at pos; the position of an earlier node with the same id, else 0.
     int16_t insert(const ImportedNode& node, int16_t pos)
     {
-        if (!numbered) {
-            int16_t& slot = texts[node.id]; // one lookup: positions start at 1
-            if (slot == 0)
-                slot = pos;
-            return slot == pos ? int16_t(0) : slot;
-        }
+        if (!numbered)
+            return texts.insert(node.id, pos);
         if (!table.empty()) {
             int16_t& slot = table[size_t(int64_t(node.number) - lowest)];
             if (slot == 0)
@@ -180,7 +232,7 @@ public:
 
 private:
     bool numbered;
-    QHash<QByteArrayView, int16_t> texts;
+    TextIndex texts;
     int64_t lowest = 0;
     std::vector<int16_t> table;
     std::unordered_map<int32_t, int16_t> sparse;
