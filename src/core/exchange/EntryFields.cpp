@@ -30,6 +30,17 @@ bool SameNameAnyCase(QByteArrayView a, const char* b)
     return true;
 }
 
+// Whether the text is empty or white space alone: nearly every value starts with something else,
+// which tells without trimming it.
+bool IsBlank(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    const char c = text[0];
+    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return space && TrimmedBytes(text).isEmpty();
+}
+
 // The rules of one entry's fields (numbers by ReadFieldNumber, colours by ColourFieldValue, as
 // in every graph reader), refusing with the field's line.
 class Fields
@@ -139,7 +150,7 @@ bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
 
 void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 {
-    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+    if (!HoldsText(kind_, field) && IsBlank(value))
         return;
     std::swap(text_[size_t(field)], value);
     line_[size_t(field)] = line;
@@ -149,7 +160,7 @@ void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
 {
     // An empty number or colour is an absent value, as an empty cell of a table is.
-    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+    if (!HoldsText(kind_, field) && IsBlank(value))
         return;
     text_[size_t(field)].assign(value.data(), size_t(value.size()));
     line_[size_t(field)] = line;

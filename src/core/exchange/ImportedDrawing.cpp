@@ -431,13 +431,35 @@ QString SharedPointsNote(const std::vector<NodeRecord>& records)
 
 // The note for lines whose length the check and the search take as no line at all (1e9 and
 // more stands for "no connection" there); empty when there is none.
+// Whether the label's leading number may be 1e9 or more, as a float: it has more than 8 digits
+// before its point, or an exponent. Every other label is told apart without reading its number.
+bool MayBeUnreachable(const QString& label)
+{
+    const QChar* c = label.constData();
+    const QChar* const end = c + label.size();
+    while (c != end && *c == u' ')
+        ++c;
+    if (c != end && (*c == u'+' || *c == u'-'))
+        ++c;
+    const QChar* const digits = c;
+    while (c != end && c->unicode() >= u'0' && c->unicode() <= u'9')
+        ++c;
+    if (c - digits > 8)
+        return true;
+    if (c != end && *c == u'.')
+        for (++c; c != end && c->unicode() >= u'0' && c->unicode() <= u'9';)
+            ++c;
+    return c != end && (*c == u'e' || *c == u'E');
+}
+
 QString UnreachableLengthsNote(const std::vector<LineRecord>& records)
 {
     constexpr float kNoLine = 1e9f;
     size_t count = 0;
     const LineRecord* first = nullptr;
     for (size_t i = 1; i < records.size(); ++i)
-        if (LineWeightFromLabel(records[i].Label) >= kNoLine) {
+        if (MayBeUnreachable(records[i].Label) &&
+            LineWeightFromLabel(records[i].Label) >= kNoLine) {
             ++count;
             if (!first)
                 first = &records[i];
