@@ -152,7 +152,11 @@ void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 {
     if (!HoldsText(kind_, field) && IsBlank(value))
         return;
-    std::swap(text_[size_t(field)], value);
+    // A short text is copied within the string's own room; a long one changes buffers.
+    if (value.size() < 16)
+        text_[size_t(field)].assign(value);
+    else
+        std::swap(text_[size_t(field)], value);
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
 }

@@ -67,7 +67,8 @@ public:
     void takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line);
     // The value of a field known by its number (NodeField or EdgeField, as the entry's kind).
     void takeField(int field, QByteArrayView value, qsizetype line);
-    // The same, taking the text's buffer and leaving value with the one it replaces.
+    // The same, taking a long text's buffer and leaving value with the one it replaces (a short
+    // one is copied); value's content is unspecified after.
     void takeField(int field, std::string& value, qsizetype line);
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
