@@ -185,7 +185,8 @@ public:
     {
         const qsizetype count = qsizetype(drawing.nodes.size());
         if (!numbered) {
-            texts.reserve(count);
+            if (!(sequential = Sequential(drawing.nodes)))
+                texts.reserve(count);
             return;
         }
         if (count == 0)
@@ -205,6 +206,12 @@ public:
 
     int16_t find(QByteArrayView id, int32_t number) const
     {
+        if (sequential) {
+            const std::optional<int64_t> n = NumberAfterPrefix(id);
+            return n && *n >= firstNumber && *n - firstNumber < nodeCount
+                       ? int16_t(*n - firstNumber + 1)
+                       : int16_t(0);
+        }
         if (!numbered)
             return texts.find(id);
         if (!table.empty()) {
@@ -218,6 +225,8 @@ public:
     // Records the node at pos; the position of an earlier node with the same id, else 0.
     int16_t insert(const ImportedNode& node, int16_t pos)
     {
+        if (sequential)
+            return 0; // every id differs from the others
         if (!numbered)
             return texts.insert(node.id, pos);
         if (!table.empty()) {
@@ -231,7 +240,50 @@ public:
     }
 
 private:
+    // Whether the ids are one prefix (perhaps none) and the numbers from the first's on, written
+    // plainly ("n0", "n1", ... or "1", "2", ...), as graph libraries and this program write
+    // them: an id is then found by its number alone. A number is written plainly when it has no
+    // sign, no leading zero and at most 9 digits.
+    bool Sequential(const std::vector<ImportedNode>& nodes)
+    {
+        if (nodes.empty())
+            return false;
+        const QByteArrayView first = nodes.front().id;
+        qsizetype digits = first.size();
+        while (digits > 0 && first[digits - 1] >= '0' && first[digits - 1] <= '9')
+            --digits;
+        prefix = first.first(digits);
+        const std::optional<int64_t> start = NumberAfterPrefix(first);
+        if (!start)
+            return false;
+        firstNumber = *start;
+        nodeCount = int64_t(nodes.size());
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (NumberAfterPrefix(nodes[i].id) != firstNumber + int64_t(i))
+                return false;
+        return true;
+    }
+
+    std::optional<int64_t> NumberAfterPrefix(QByteArrayView id) const
+    {
+        if (!id.startsWith(prefix))
+            return std::nullopt;
+        const QByteArrayView digits = id.sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1))
+            return std::nullopt;
+        int64_t n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+
     bool numbered;
+    bool sequential = false;
+    QByteArrayView prefix;
+    int64_t firstNumber = 0, nodeCount = 0;
     TextIndex texts;
     int64_t lowest = 0;
     std::vector<int16_t> table;
