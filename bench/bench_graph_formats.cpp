@@ -121,9 +121,8 @@ Fixture& fixture()
         f->bytes["json"] = NodeLinkOf(m);
         f->bytes["net"] = PajekOf(m);
         f->bytes["gml"] = GmlDocument(m);
-        QString problem;
-        if (!DotDocument(m, f->bytes["dot"], problem)) {
-            std::fprintf(stderr, "%s\n", qPrintable(problem));
+        if (const Result made = DotDocument(m, f->bytes["dot"]); !made) {
+            std::fprintf(stderr, "%s\n", qPrintable(made.message));
             std::abort();
         }
         return f;

@@ -1,12 +1,13 @@
 // The layout libraries side by side on graphs of 100 to 32767 nodes: the time of the layout call
-// (fastest iteration) and the node pairs closer than 12.5 units (the overlap rule of the check)
-// once the positions are fitted into the window the program lays that graph out in (the blank
-// template's, grown as the graph needs) and rounded to whole numbers as a drawing holds them.
-// "program" is what the import runs (each component laid out alone by Graphviz sfdp with its
-// chosen settings, kept apart on a lattice, packed); the rest call the libraries directly with
-// their usual settings on the whole graph. Methods that need an n x n matrix or run for minutes
-// are measured up to 1000 nodes only, and Graphviz's default packing of components, whose time
-// grows with the square of their number, only up to 1000 components.
+// (fastest iteration), the node pairs closer than 12.5 units (the overlap rule of the check) and
+// the pairs of lines that cross, once the positions are fitted into a window
+// and rounded to whole numbers as a drawing holds them. "program_M" is what the import runs with
+// --layout M (each component laid out alone by the library, kept apart on a lattice, packed,
+// in the blank template's window grown as it needs); the rest call the libraries directly with
+// their usual settings on the whole graph and are fitted into the window of the default method.
+// Methods that need an n x n matrix or run for minutes are measured up to 1000 nodes only, and
+// Graphviz's default packing of components, whose time grows with the square of their number, only
+// up to 1000 components.
 #include "BenchSupport.h"
 #include "LayoutGraphs.h"
 
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -106,13 +108,18 @@ struct Candidate {
     int maxNodes;
     Method run;
     bool packsQuadratically = false; // the components' packing costs the square of their count
+    // The program's own method, measured in the window it grows to; empty: a library's call.
+    QString programMethod = {};
 };
 
 const std::vector<Candidate>& Candidates()
 {
+    const auto program = [](const char* method) { return QString::fromLatin1(method); };
     static const std::vector<Candidate> all{
-        {"program", 32767,
-         [](const GraphLayoutInput& in) { return LayOutGraph(in, kDefaultWindow).positions; }},
+        {"program_sfdp", 32767, {}, false, program("sfdp")},
+        {"program_fr", 32767, {}, false, program("fr")},
+        {"program_kk", 1000, {}, false, program("kk")},
+        {"program_drl", 32767, {}, false, program("drl")},
         {"graphviz_sfdp_default", 32767,
          [](const GraphLayoutInput& in) { return Graphviz(in, "sfdp"); }, true},
         {"graphviz_sfdp_array", 32767,
@@ -133,7 +140,70 @@ const std::vector<Candidate>& Candidates()
     return all;
 }
 
-// The window the program lays a graph out in, found once per graph.
+// The pairs of lines that cross: each pair without a common end whose segments meet at a point
+// inside both. Lines are sorted into square cells by their boxes, and a pair counts in the cell
+// that holds its crossing, so the cost follows the lines that lie near each other.
+int64_t CountCrossings(const std::vector<LayoutPoint>& p,
+                       const std::vector<std::pair<int, int>>& edges)
+{
+    if (p.empty() || edges.empty())
+        return 0;
+    double x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (const LayoutPoint& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    const double side =
+        std::max({x1 - x0, y1 - y0, 1.0}) / std::ceil(std::sqrt(double(edges.size())));
+    const auto cell = [&](double v, double origin) {
+        return int64_t(std::floor((v - origin) / side));
+    };
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> cells;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const LayoutPoint &a = p[size_t(edges[i].first)], &b = p[size_t(edges[i].second)];
+        for (int64_t cx = cell(std::min(a.x, b.x), x0); cx <= cell(std::max(a.x, b.x), x0); ++cx)
+            for (int64_t cy = cell(std::min(a.y, b.y), y0); cy <= cell(std::max(a.y, b.y), y0);
+                 ++cy)
+                cells[{cx, cy}].push_back(i);
+    }
+    const auto turn = [](const LayoutPoint& a, const LayoutPoint& b, const LayoutPoint& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    int64_t crossings = 0;
+    for (const auto& [at, lines] : cells) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto [a, b] = edges[lines[i]];
+            for (size_t j = i + 1; j < lines.size(); ++j) {
+                const auto [c, d] = edges[lines[j]];
+                if (a == b || c == d || a == c || a == d || b == c || b == d)
+                    continue;
+                const LayoutPoint &pa = p[size_t(a)], &pb = p[size_t(b)];
+                const LayoutPoint &pc = p[size_t(c)], &pd = p[size_t(d)];
+                const double t1 = turn(pa, pb, pc), t2 = turn(pa, pb, pd);
+                const double t3 = turn(pc, pd, pa), t4 = turn(pc, pd, pb);
+                if (!((t1 > 0 && t2 < 0) || (t1 < 0 && t2 > 0)) ||
+                    !((t3 > 0 && t4 < 0) || (t3 < 0 && t4 > 0)))
+                    continue;
+                const double t = t3 / (t3 - t4); // along a to b
+                const LayoutPoint meet{pa.x + t * (pb.x - pa.x), pa.y + t * (pb.y - pa.y)};
+                const std::pair<int64_t, int64_t> home{
+                    std::clamp(cell(meet.x, x0),
+                               cell(std::max(std::min(pa.x, pb.x), std::min(pc.x, pd.x)), x0),
+                               cell(std::min(std::max(pa.x, pb.x), std::max(pc.x, pd.x)), x0)),
+                    std::clamp(cell(meet.y, y0),
+                               cell(std::max(std::min(pa.y, pb.y), std::min(pc.y, pd.y)), y0),
+                               cell(std::min(std::max(pa.y, pb.y), std::max(pc.y, pd.y)), y0))};
+                if (home == at)
+                    ++crossings;
+            }
+        }
+    }
+    return crossings;
+}
+
+// The window the program lays a graph out in by default, found once per graph.
 const LayoutWindow& ProgramWindow(const std::string& family, int nodes)
 {
     static std::map<std::pair<std::string, int>, LayoutWindow> windows;
@@ -154,17 +224,26 @@ void Layout(benchmark::State& state, const Candidate& c, const std::string& fami
     }
     const GraphLayoutInput in = MakeLayoutGraph(family, nodes);
     std::vector<LayoutPoint> points;
-    const double seconds = FastestIteration(state, [&] { points = c.run(in); });
+    LayoutWindow window = ProgramWindow(family, nodes);
+    const double seconds = FastestIteration(state, [&] {
+        if (c.programMethod.isEmpty()) {
+            points = c.run(in);
+        } else {
+            GraphLayoutResult r = LayOutGraph(in, kDefaultWindow, c.programMethod);
+            points = std::move(r.positions);
+            window = r.window;
+        }
+    });
     if (points.size() != size_t(nodes)) {
         state.SkipWithError("the layout failed");
         return;
     }
-    const LayoutWindow& window = ProgramWindow(family, nodes);
     FitIntoWindow(points, window);
     for (LayoutPoint& p : points)
         p = {std::nearbyint(p.x), std::nearbyint(p.y)};
     state.counters["layout_s"] = seconds;
     state.counters["close_pairs"] = double(CountClosePairs(points, 12.5));
+    state.counters["crossings"] = double(CountCrossings(points, in.edges));
     state.counters["edges"] = double(in.edges.size());
     state.counters["window_w"] = window.xmax - window.xmin;
 }

@@ -1,6 +1,6 @@
-# Layouts of graphs without positions: the candidate libraries and methods side by side (time
-# and close pairs after fitting into the blank template's window), and a whole process that lays
-# out one generated graph. igraph is only a yardstick here; the program uses Graphviz.
+# Layouts of graphs without positions: the program's methods and the libraries' own calls side
+# by side (time, close pairs and crossings after fitting into the blank template's window), and
+# a whole process that lays out one generated graph.
 # Through pkg-config: Debian's CMake files of igraph name static libraries it does not install.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BENCH_LAYOUT_LIBS IMPORTED_TARGET igraph libgvc libcgraph)

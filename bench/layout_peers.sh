@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The peers of the import's layout as their users run them, on the graphs bench_layout uses:
-# the sfdp program (Graphviz's defaults, seed 1) and python3-igraph's Fruchterman-Reingold
-# (its defaults, Debian's /usr/bin/python3). Prints the seconds of each whole process, the
+# The import's layout by its default (sfdp) and by --layout fr, beside the peers as their users
+# run them, on the graphs bench_layout uses: the sfdp program (Graphviz's defaults, seed 1) and
+# python3-igraph's Fruchterman-Reingold (its defaults, Debian's /usr/bin/python3). Prints the seconds of each whole process, the
 # least of RUNS (default 1); a process that runs past LIMIT seconds (default 60) is stopped and
 # shown as ">LIMIT".
 #   bash bench/layout_peers.sh build [RUNS] [LIMIT]
@@ -27,7 +27,7 @@ least() { # command...: the least wall time of $runs runs, or ">limit"
   done
   echo "$best"
 }
-printf '%-9s %6s %10s %8s %10s\n' graph nodes program sfdp igraph_fr
+printf '%-9s %6s %10s %10s %8s %10s\n' graph nodes program program_fr sfdp igraph_fr
 for family in tree grid ring pairs isolated; do
   for nodes in 1000 32767; do
     edges="$work/$family-$nodes.txt"
@@ -35,6 +35,7 @@ for family in tree grid ring pairs isolated; do
     awk 'NR == 1 { print "graph g {"; for (i = 0; i < $1; i++) print i ";"; next }
          { print $1 " -- " $2 ";" } END { print "}" }' "$edges" >"$work/g.dot"
     program="$(least "$build/bin/layout_process" "$family" "$nodes")"
+    program_fr="$(least "$build/bin/layout_process" "$family" "$nodes" --layout fr)"
     sfdp="$(least sfdp -Gstart=1 -Tdot -o /dev/null "$work/g.dot")"
     igraph="$(least /usr/bin/python3 -c '
 import sys, igraph
@@ -44,6 +45,6 @@ with open(sys.argv[1]) as f:
 igraph.set_random_number_generator(__import__("random").Random(1))
 igraph.Graph(n=n, edges=edges).layout_fruchterman_reingold()
 ' "$edges")"
-    printf '%-9s %6s %10s %8s %10s\n' "$family" "$nodes" "$program" "$sfdp" "$igraph"
+    printf '%-9s %6s %10s %10s %8s %10s\n' "$family" "$nodes" "$program" "$program_fr" "$sfdp" "$igraph"
   done
 done

@@ -1,7 +1,7 @@
 // One whole process as import will run it: lay out a generated graph, fit it into the default
 // window (grown as it needs), print the window and the close pairs once the positions are
 // rounded as a drawing holds them. Time it from outside:
-//   /usr/bin/time -f %e build/bin/layout_process tree 32767
+//   /usr/bin/time -f %e build/bin/layout_process tree 32767 [--layout fr]
 // With --edges FILE it only writes the graph, one "a b" line per edge after a line with the
 // node count, for the other programs to lay out (bench/layout_peers.sh).
 #include "LayoutGraphs.h"
@@ -13,13 +13,14 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--edges")) {
-        std::fprintf(stderr,
-                     "usage: layout_process tree|grid|ring|pairs|isolated NODES [--edges FILE]\n");
+    const std::string option = argc == 5 ? argv[3] : "";
+    if (argc != 3 && option != "--edges" && option != "--layout") {
+        std::fprintf(stderr, "usage: layout_process tree|grid|ring|pairs|isolated NODES "
+                             "[--edges FILE | --layout NAME]\n");
         return 64;
     }
     const GraphLayoutInput in = MakeLayoutGraph(argv[1], std::atoi(argv[2]));
-    if (argc == 5) {
+    if (option == "--edges") {
         FILE* f = std::fopen(argv[4], "w");
         if (!f)
             return 2;
@@ -28,9 +29,10 @@ int main(int argc, char** argv)
             std::fprintf(f, "%d %d\n", a, b);
         return std::fclose(f) == 0 ? 0 : 2;
     }
-    const GraphLayoutResult r = LayOutGraph(in, kDefaultWindow);
-    if (!r.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(r.error));
+    const QString method = option == "--layout" ? QString::fromUtf8(argv[4]) : QString();
+    const GraphLayoutResult r = LayOutGraph(in, kDefaultWindow, method);
+    if (!r.status) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.status.message));
         return 1;
     }
     std::vector<LayoutPoint> rounded = r.positions;

@@ -43,22 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1));
     }
     const uint8_t pick = data[0];
-    GisImportOptions options;
+    ImportJob job{{path, QString()}};
+    GisImportOptions& options = job.request.source;
     static const double snaps[] = {0, 0, 1, 1e-300, 1e300, 0.5, 1e-9, 100};
     options.snap = snaps[pick & 7];
     if (pick & 8)
-        options.fit = FitWindow{0, 0, 1000, 700};
+        job.request.fit = FitWindow{0, 0, 1000, 700};
     if (pick & 16)
         options.sourceCrs = QStringLiteral("EPSG:4326");
     if (pick & 32)
         options.labelField = QStringLiteral("name");
 
     static const ExchangeFormat* gis = FindFormat(u"gis");
-    if (!gis || !gis->load)
+    if (!gis || !gis->canRead())
         std::abort();
-    GraphModel model;
-    ImportNotes notes;
-    const Result read = gis->load(path, options, model, notes);
+    const Result read = gis->read(job);
+    const GraphModel& model = job.model;
+    const ImportNotes& notes = job.notes;
     for (const QString& note : notes.lines())
         CheckText(note);
     if (QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size() != 1)

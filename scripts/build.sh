@@ -11,14 +11,14 @@ what="${1:-run}"
 # What building and running the programs takes.
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n
               fonts-arphic-uming fonts-liberation2 libexpat1-dev
-              pkgconf libgraphviz-dev libgdal-dev libqpdf-dev
+              pkgconf libgraphviz-dev libigraph-dev libgdal-dev libqpdf-dev
               libosmium2-dev libprotozero-dev libbz2-dev zlib1g-dev)
 # What the test suite, the benchmarks and the checks beyond it take on top.
 test_packages=(libbenchmark-dev libboost-graph-dev
                locales xvfb xauth xdotool imagemagick matchbox-window-manager
                clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils time
                python3-networkx gdal-bin librsvg2-bin poppler-utils qt6-base-private-dev
-               graphviz qpdf libigraph-dev python3-numpy python3-igraph python3-gdal
+               graphviz qpdf python3-numpy python3-igraph python3-gdal
                python3-pyproj osmium-tool python3-osmnx lintian strace git)
 
 case "$what" in

@@ -1,22 +1,28 @@
 #include "tool/CommandLine.h"
 
+#include "formats/Formats.h"
+
+#include <vector>
+
 namespace
 {
 
-const CommandOption kOptions[] = {
+// A row that stands for the options a format declares, which the command takes when it reads
+// or writes that format: its import options for import, its export options for export.
+constexpr CommandOption FormatRows(const char* command, const char* format)
+{
+    return {command, format, nullptr, nullptr};
+}
+
+bool StandsForFormat(const CommandOption& row) { return row.value == nullptr; }
+
+const CommandOption kRows[] = {
     {"render", "--size", "WxH", "the picture's width and height in pixels (default 800x600)"},
     {"render", "--path", "START END", "draw the shortest route from START to END in green"},
 
     {"export", "--format", "F", "{exports} (default: OUT's extension)"},
-    {"export", "--size", "WxH", "the picture's size in pixels ({pictures}; default 800x600)"},
-    {"export", "--path", "START END", "draw the shortest route in green ({pictures})"},
-    {"export", "--crs", "EPSG:N",
-     "the coordinate system the drawing is placed in ({placed});\n"
-     "without it, the drawing's own plane (GeoJSON: read as degrees)"},
-    {"export", "--origin", "X,Y",
-     "where the drawing's point 0,0 lies in it (default 0,0); without\n"
-     "--crs, in a system left undefined (a layer that had none)"},
-    {"export", "--scale", "S", "its units per drawing unit, 1e-9 to 1e9 (default 1)"},
+    FormatRows("export", "svg"),
+    FormatRows("export", "geojson"),
 
     {"import", "--format", "F",
      "{imports}\n"
@@ -24,21 +30,12 @@ const CommandOption kOptions[] = {
     {"import", "--fit", "XMIN,YMIN,XMAX,YMAX",
      "scale and move every position into that window, shapes kept"},
     {"import", "--flip-y", "", "the file's y grows downwards: turn it upwards"},
-    {"import", "--layout", "NAME", "lay out every node, positioned or not ({layouts})"},
-    {"import", "--layer", "NAME", "the line layer to read ({sources})"},
-    {"import", "--snap", "D",
-     "join line ends within D: metres on longitude and latitude,\n"
-     "the layer's units otherwise (default 0)"},
-    {"import", "--length-field", "F", "the field that holds each line's length"},
-    {"import", "--oneway-field", "F",
-     "yes/1/true one way along the line, -1 against it, else both ways"},
-    {"import", "--label-field", "F", "a text of the layer each line carries after its length"},
-    {"import", "--source-crs", "CRS",
-     "the coordinate system of a layer that names none (EPSG:4326 for\n"
-     "longitude and latitude); without it, plain units, x then y"},
-    {"import", "--profile", "P",
-     "the streets of an OpenStreetMap file (.osm, .osm.pbf, .osm.bz2)\n"
-     "for car (default), bike or foot, as routes takes them"},
+    {"import", "--layout", "NAME",
+     "lay out every node, positioned or not ({layouts}):\n"
+     "Graphviz sfdp (the default), or igraph's Fruchterman-Reingold,\n"
+     "Kamada-Kawai (connected parts of 5000 nodes at most) or DrL"},
+    FormatRows("import", "gis"),
+    FormatRows("import", "osm"),
 
     {"routes", "--from", "START", "the start of every route"},
     {"routes", "--to", "END", "an end (repeat for more); without one, every node START reaches"},
@@ -79,12 +76,34 @@ int CommandOption::valueCount() const
     return form.isEmpty() ? 0 : int(form.count(QLatin1Char(' '))) + 1;
 }
 
-std::span<const CommandOption> CommandOptions() { return kOptions; }
+std::span<const CommandOption> CommandOptions()
+{
+    static const std::vector<CommandOption> options = [] {
+        std::vector<CommandOption> all;
+        for (const CommandOption& row : kRows) {
+            if (!StandsForFormat(row)) {
+                all.push_back(row);
+                continue;
+            }
+            const ExchangeFormat* format = FindFormat(QString::fromLatin1(row.name));
+            if (!format)
+                continue; // the tests hold the help to the manual page, which names them all
+            const std::span<const FormatOption> own =
+                QLatin1StringView(row.command) == QLatin1StringView("import")
+                    ? format->importOptions()
+                    : format->exportOptions();
+            for (const FormatOption& option : own)
+                all.push_back({row.command, option.name, option.value, option.help});
+        }
+        return all;
+    }();
+    return options;
+}
 
 QStringList CommandOptionNames(const QString& command)
 {
     QStringList names;
-    for (const CommandOption& option : kOptions)
+    for (const CommandOption& option : CommandOptions())
         if (command == QLatin1String(option.command))
             names << QString::fromUtf8(option.name);
     return names;
@@ -94,7 +113,7 @@ QString CommandOptionLines(const QString& command)
 {
     QString text;
     QStringList heading; // the options told by the next help, when several share one
-    for (const CommandOption& option : kOptions) {
+    for (const CommandOption& option : CommandOptions()) {
         if (command != QLatin1String(option.command))
             continue;
         heading << QString::fromUtf8(option.name);

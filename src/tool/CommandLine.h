@@ -5,8 +5,10 @@
 
 #include <span>
 
-// Every option of every command, declared once: the help text is made from this table, and the
-// tests hold the manual page and the bash completion to it.
+// Every option of every command, declared once: a command's own in the tool's table, an option
+// of a format (GIS sources, pictures, placed layers) by the format, which its checks read too.
+// The help text is made from this table, and the tests hold the manual page and the bash
+// completion to it.
 struct CommandOption {
     const char* command; // the command word that takes it
     const char* name;    // "--size"

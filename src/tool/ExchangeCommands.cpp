@@ -148,8 +148,7 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
     }
     parsed.format = FormatOf(format, parsed.out);
     if (parsed.format && !parsed.format->canWrite() && IsPicture(*parsed.format)) {
-        error = QStringLiteral("%1 pictures are made by render")
-                    .arg(QLatin1String(parsed.format->title));
+        error = QStringLiteral("%1 pictures are made by render").arg(parsed.format->title());
         return std::nullopt;
     }
     if (!parsed.format || !parsed.format->canWrite()) {
@@ -157,12 +156,13 @@ std::optional<ExportArgs> ParseExport(const QStringList& args, QString& error)
                     .arg(QuotedPath(parsed.out), ExportFormatNames());
         return std::nullopt;
     }
-    if (!IsPicture(*parsed.format) && (parsed.sizeGiven || parsed.path)) {
+    if ((parsed.sizeGiven && !parsed.format->takesExportOption(u"--size")) ||
+        (parsed.path && !parsed.format->takesExportOption(u"--path"))) {
         error = QStringLiteral("--size and --path belong to the pictures (%1)")
                     .arg(PictureFormatNames());
         return std::nullopt;
     }
-    if (parsed.placement.given() && !IsPlaced(*parsed.format)) {
+    if (parsed.placement.given() && !parsed.format->takesExportOption(u"--crs")) {
         error = PlacementOptionsBelongTo(PlacedFormatNames());
         return std::nullopt;
     }
@@ -221,12 +221,14 @@ QString PlacedFormatNames() { return NameList(IsPlaced, QStringLiteral("or")); }
 // Why an import from format refuses option, which it does not take.
 QString OptionNotTakenText(const ExchangeFormat& format, const QString& option)
 {
-    const QString title = QString::fromLatin1(format.title);
-    if (format.loadOptions)
+    const QString title = format.title();
+    if (!format.importOptions().empty()) {
+        QStringList names;
+        for (const FormatOption& taken : format.importOptions())
+            names << QLatin1StringView(taken.name);
         return QStringLiteral("%1 is not an option of an import from %2: it takes %3")
-            .arg(option, title,
-                 QString::fromLatin1(format.loadOptions)
-                     .replace(QLatin1Char(' '), QLatin1String(", ")));
+            .arg(option, title, names.join(QStringLiteral(", ")));
+    }
     return QStringLiteral("%1 is not an option of an import from %2: --layer, --snap, "
                           "--source-crs and the field options belong to the GIS sources (%3), "
                           "--profile to OpenStreetMap")
@@ -264,8 +266,9 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
 {
     QStringList positional;
     QString formatName;
-    ImportRequest request;
-    GisImportOptions source;
+    ImportJob job;
+    ImportRequest& request = job.request;
+    GisImportOptions& source = request.source;
     QString sourceError;
     QStringList sourceOptions; // as given, checked against the format once it is known
     for (int i = 0; i < args.size(); ++i) {
@@ -317,14 +320,12 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
         if (!format->takesOption(option))
             return UsageError(io, OptionNotTakenText(*format, option));
 
-    const ImportOutcome imported = ImportDrawing(*format, request, source);
-    if (!imported.result)
-        return ReportFailure(imported.result, io);
-    for (const QString& note : imported.notes)
+    if (const Result imported = ImportDrawing(*format, job); !imported)
+        return ReportFailure(imported, io);
+    for (const QString& note : job.notes.lines())
         io.err << note << Qt::endl;
     io.out << QStringLiteral("Imported %1 and %2.")
-                  .arg(Count(imported.nodes, "node", "nodes"),
-                       Count(imported.lines, "line", "lines"))
+                  .arg(Count(job.nodes(), "node", "nodes"), Count(job.lines(), "line", "lines"))
            << Qt::endl;
     return kExitOk;
 }

@@ -383,7 +383,7 @@ bool IsStreetRoutes(const QStringList& args)
             return true;
         // Any other source a GIS reads: its line layer.
         const ExchangeFormat* format = FormatForPath(args[i]);
-        return format && format->load;
+        return format && format->has(ExchangeFormat::Network);
     }
     return false;
 }

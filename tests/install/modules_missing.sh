@@ -12,10 +12,10 @@ tool="$prefix/bin/vectrana-tool"
 fail() { echo "$*" >&2; exit 1; }
 
 for exe in "$lib/vectrana-tool" "$lib/vectrana"; do
-  linked="$(ldd "$exe" | grep -E 'libgdal|libproj|libgvc|libcgraph|libqpdf' || true)"
+  linked="$(ldd "$exe" | grep -E 'libgdal|libproj|libgvc|libcgraph|libigraph|libqpdf' || true)"
   [ -z "$linked" ] || fail "$(basename "$exe") links a module's library: $linked"
 done
-for module in gis layout pdf osm; do
+for module in gis layout igraph pdf osm; do
   [ -f "$lib/vectrana-$module.so" ] || fail "the install has no $module module"
 done
 
@@ -25,7 +25,6 @@ cp "$lib/examples/road_network.xy" "$lib/examples/roads.geojson" "$lib/examples/
   "$work/"
 printf 'digraph { a -> b }\n' >"$work/ab.dot"
 printf '<?xml version="1.0"?>\n<graphml xmlns="http://graphml.graphdrawing.org/xmlns">\n<graph edgedefault="directed"><node id="a"/><node id="b"/><edge source="a" target="b"/></graph>\n</graphml>\n' >"$work/bare.graphml"
-rm "$lib"/vectrana-*.so
 
 # expect CODE WORD... -- COMMAND...: the exit code, and the words its standard error holds.
 expect() {
@@ -39,6 +38,17 @@ expect() {
     grep -qF -- "$word" "$prefix/err" || fail "$* did not say \"$word\": $(cat "$prefix/err")"
   done
 }
+
+# Without igraph alone, only a layout of igraph's is missing.
+rm "$lib/vectrana-igraph.so"
+expect 69 "igraph module" libigraph3 -- "$tool" import bare.graphml bare.xy --layout fr
+[ ! -e "$work/bare.xy" ] || fail "a refusal wrote bare.xy"
+expect 0 -- "$tool" import bare.graphml bare.xy
+expect 0 -- "$tool" import bare.graphml bare.xy --layout sfdp
+rm "$work/bare.xy"
+
+rm "$lib"/vectrana-*.so
+expect 69 "igraph module" libigraph3 -- "$tool" import bare.graphml bare.xy --layout drl
 
 expect 69 "gis module" libgdal32 -- "$tool" export road_network.xy roads.gpkg
 expect 69 "gis module" libgdal32 -- "$tool" import roads.geojson roads.xy

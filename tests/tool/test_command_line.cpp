@@ -296,13 +296,15 @@ private slots:
             }
         QVERIFY2(!meaning.isEmpty(), qPrintable(option));
         // The value form itself, "mat|csv", or the help's list: "a, b or c (default: ...)",
-        // "car (default), bike or foot", "... (sfdp)".
+        // "car (default), bike or foot", "... (sfdp, fr, kk, drl):".
         QStringList listed;
         if (head.contains(QLatin1Char('|'))) {
             listed = head.section(QLatin1Char(' '), 1).split(QLatin1Char('|'));
         } else {
             meaning = meaning.section(QLatin1String(" (default:"), 0, 0)
                           .remove(QLatin1String(" (default)"));
+            if (meaning.endsWith(QLatin1String("):")))
+                meaning.chop(1);
             if (meaning.endsWith(QLatin1Char(')')))
                 meaning = meaning.section(QLatin1Char('('), -1).chopped(1);
             static const QRegularExpression separator(QStringLiteral(", | or "));

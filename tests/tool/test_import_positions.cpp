@@ -185,26 +185,60 @@ private slots:
                 placed[5].x() < placed[6].x());
     }
 
-    // --layout replaces the file's positions, the same bytes every time.
+    // --layout replaces the file's positions by each method, the same bytes every time.
+    void layoutNamedTwiceSameBytes_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("algorithm");
+        QTest::newRow("sfdp") << "sfdp"
+                              << "Graphviz sfdp (multilevel force-directed layout, seed 1)";
+        QTest::newRow("fr") << "fr"
+                            << "igraph Fruchterman-Reingold (force-directed layout, seed 1)";
+        QTest::newRow("kk") << "kk"
+                            << "igraph Kamada-Kawai (spring layout, seed 1)";
+        QTest::newRow("drl") << "drl"
+                             << "igraph DrL (distributed recursive layout, seed 1)";
+    }
     void layoutNamedTwiceSameBytes()
     {
+        QFETCH(QString, method);
+        QFETCH(QString, algorithm);
         QVERIFY(WriteFile(path("tree.graphml"), kTreeDownwards));
         const ToolProcessRun first =
-            RunToolProcess({"import", "tree.graphml", "first.xy", "--layout", "sfdp"}, dir.path());
+            RunToolProcess({"import", "tree.graphml", "first.xy", "--layout", method}, dir.path());
         QCOMPARE(first.exitCode, 0);
         QCOMPARE(first.out, QByteArray("Imported 7 nodes and 12 lines.\n"));
-        QVERIFY2(first.err.endsWith(QStringLiteral(
-                     "Note: \"tree.graphml\": --layout sfdp replaced the file's positions: every "
-                     "node was laid out by Graphviz sfdp (multilevel force-directed layout, seed "
-                     "1) in 0,0,1000,700.\n")),
+        QVERIFY2(first.err.endsWith(QStringLiteral("Note: \"tree.graphml\": --layout %1 replaced "
+                                                   "the file's positions: every node was laid "
+                                                   "out by %2 in 0,0,1000,700.\n")
+                                        .arg(method, algorithm)),
                  qPrintable(first.err));
-        const ToolProcessRun second =
-            RunToolProcess({"import", "tree.graphml", "second.xy", "--layout", "SFDP"}, dir.path());
+        const ToolProcessRun second = RunToolProcess(
+            {"import", "tree.graphml", "second.xy", "--layout", method.toUpper()}, dir.path());
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(ReadFileOrAbsent(path("second.xy")), ReadFileOrAbsent(path("first.xy")));
         QVERIFY(RunToolProcess({"import", "tree.graphml", "kept.xy"}, dir.path()).exitCode == 0);
         QVERIFY(Positions(path("first.xy")) != Positions(path("kept.xy")));
         QVERIFY(AllApart(Positions(path("first.xy"))));
+    }
+
+    // Kamada-Kawai cannot take a connected part of more than 5000 nodes: the analysis refuses,
+    // naming the methods that can, and writes nothing.
+    void kamadaKawaiRefusesLargeParts()
+    {
+        QByteArray net = "*Vertices 5001\n*Edges\n";
+        for (int i = 1; i < 5001; ++i)
+            net += QByteArray::number(i) + ' ' + QByteArray::number(i + 1) + '\n';
+        QVERIFY(WriteFile(path("path.net"), net));
+        const ToolProcessRun r =
+            RunToolProcess({"import", "path.net", "path.xy", "--layout", "kk"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral(
+                     "Cannot import \"path.net\": igraph Kamada-Kawai lays out connected parts "
+                     "of at most 5000 nodes (it keeps a distance for every pair of them), and "
+                     "this graph has one of 5001: fr, drl and sfdp take any size.\n")),
+                 qPrintable(r.err));
+        QVERIFY(!QFile::exists(path("path.xy")));
     }
 
     void usage_data()
@@ -213,7 +247,7 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("unknown layout")
             << QStringList{"import", "a.graphml", "b.xy", "--layout", "spring"}
-            << "--layout takes the name of a layout: sfdp";
+            << "--layout takes the name of a layout: sfdp, fr, kk, drl";
         QTest::newRow("layout without a name")
             << QStringList{"import", "a.graphml", "b.xy", "--layout"}
             << "import does not take --layout here";

@@ -25,5 +25,6 @@ Result ReadDot(const QByteArray& bytes, const QString& file, ImportedDrawing& dr
 // The drawing as a DOT digraph that Graphviz draws where the drawing has its nodes
 // (neato -n2): pos="x,y!" in points, a fixed-size circle as wide as the node, its colours, the
 // labels and each line's weight; every field under its own name, so that it comes back whole.
-// Statements are in the drawing's order, names and values quoted by cgraph.
-bool DotDocument(const GraphModel& model, QByteArray& document, QString& problem);
+// Statements are in the drawing's order, names and values quoted by cgraph. Without the layout
+// module: the sentence that names it missing.
+Result DotDocument(const GraphModel& model, QByteArray& document);

@@ -158,7 +158,7 @@ Result Reader::read(const QByteArray& bytes)
     QString problem;
     const auto* module = LoadModuleTable<LayoutModuleTable>(kLayoutModule, problem);
     if (!module)
-        return Result::BadInput(problem);
+        return Result::MissingModule(problem);
     const DotSyntax parsed = module->parseDot(bytes);
     syntax = &parsed;
     if (!parsed.parsed && parsed.error.isEmpty())

@@ -40,11 +40,12 @@ QByteArray Colour(int32_t c)
 
 } // namespace
 
-bool DotDocument(const GraphModel& model, QByteArray& document, QString& problem)
+Result DotDocument(const GraphModel& model, QByteArray& document)
 {
+    QString problem;
     const auto* module = LoadModuleTable<LayoutModuleTable>(kLayoutModule, problem);
     if (!module)
-        return false;
+        return Result::MissingModule(problem);
     const Quote quoted = module->quoteDot;
     QByteArray out = "digraph drawing {\n"
                      "  node [label=\"\\N\", shape=circle, fixedsize=true];\n";
@@ -100,5 +101,5 @@ bool DotDocument(const GraphModel& model, QByteArray& document, QString& problem
         });
     out += "}\n";
     document = std::move(out);
-    return true;
+    return {};
 }

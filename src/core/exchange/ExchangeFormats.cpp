@@ -1,165 +1,188 @@
 #include "exchange/ExchangeFormats.h"
 
-#include "exchange/CsvTables.h"
-#include "exchange/DotFormat.h"
-#include "exchange/GexfReader.h"
-#include "exchange/GmlReader.h"
-#include "exchange/GmlWriter.h"
-#include "exchange/GraphMLReader.h"
-#include "exchange/GraphMLWriter.h"
-#include "exchange/NodeLinkReader.h"
-#include "exchange/PajekReader.h"
+#include "model/AtomicSave.h"
 #include "model/ByteText.h"
+#include "model/FileMessages.h"
 #include "model/FileName.h"
+#include "model/InputFile.h"
+#include "model/SameFile.h"
 
 #include <QFileInfo>
 
-#include <optional>
+#include <new>
+#include <utility>
 
 namespace
 {
 
-QStringList CsvPairFiles(const QString& path)
+const QString kWritePhrase = QStringLiteral("Cannot write");
+const QString kImportPhrase = QStringLiteral("Cannot import");
+
+// Every input read whole through the one bounded reader, in order; the first that cannot be
+// read ends it.
+Result ReadInputs(const QStringList& files, std::vector<QByteArray>& bytes)
 {
-    const CsvPair pair = CsvPairFor(path);
-    return {pair.nodes, pair.lines};
+    bytes.resize(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (const InputRead read = ReadInputFile(files[i], bytes[size_t(i)]); !read)
+            return read.refusal(kImportPhrase, files[i]);
+    return {};
 }
 
-Result ReadCsvPair(std::span<const QByteArray> bytes, const QStringList& files,
-                   ImportedDrawing& drawing, ImportNotes& notes)
+// Inputs meant to be files of their own (the tables of a pair) that are one file.
+Result InputsApart(const QStringList& files)
 {
-    return ReadCsvTables(bytes[0], bytes[1], CsvPair{files[0], files[1]}, drawing, notes);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        for (qsizetype j = i + 1; j < files.size(); ++j)
+            if (Result apart = CheckInputsApart(files[i], files[j], kImportPhrase); !apart)
+                return apart;
+    return {};
 }
 
-template <Result (*read)(const QByteArray&, const QString&, ImportedDrawing&, ImportNotes&)>
-Result ReadOneFile(std::span<const QByteArray> bytes, const QStringList& files,
-                   ImportedDrawing& drawing, ImportNotes& notes)
-{
-    return read(bytes[0], files[0], drawing, notes);
-}
+// Not there at all: a link that leads nowhere is there, and its read says what is wrong.
+bool Absent(const QString& path) { return !FileNameIsTaken(path); }
 
-bool WriteGraphML(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
+bool Named(std::span<const FormatOption> options, QStringView option)
 {
-    bytes = {GraphMLDocument(source.model, source.range)};
-    return true;
-}
-
-// A table without the other of its pair: an edge list, or a nodes table alone.
-Result ReadCsvAlone(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                    ImportNotes& notes)
-{
-    return ReadCsvTable(bytes, file, drawing, notes);
-}
-
-bool WriteGml(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
-{
-    bytes = {GmlDocument(source.model)};
-    return true;
-}
-
-bool WriteDot(const ExportSource& source, std::vector<QByteArray>& bytes, QString& reason)
-{
-    bytes.resize(1);
-    if (DotDocument(source.model, bytes[0], reason))
-        return true;
-    if (reason.endsWith(u'.'))
-        reason.chop(1); // a sentence, which the message ends itself
+    for (const FormatOption& o : options)
+        if (option == QLatin1StringView(o.name))
+            return true;
     return false;
 }
-
-bool WriteCsvPair(const ExportSource& source, std::vector<QByteArray>& bytes, QString&)
-{
-    bytes = {CsvNodesTable(source.model), CsvLinesTable(source.model)};
-    return true;
-}
-
-ExchangeFormat CsvFormat()
-{
-    ExchangeFormat csv{"csv",         "CSV",        {"csv", nullptr}, 0,
-                       &CsvPairFiles, &ReadCsvPair, &WriteCsvPair};
-    csv.readLinesAlone = &ReadCsvAlone;
-    return csv;
-}
-
-// A .json that is not GeoJSON: GeoJSON names its type (a feature, a collection of them or a
-// geometry) or holds features, a geometry or coordinates near its start. A file that is not
-// there yet is GeoJSON's, which export writes.
-bool ClaimsNodeLink(QStringView, QByteArrayView head)
-{
-    if (TrimmedBytes(head).isEmpty())
-        return false;
-    for (const char* mark : {"\"features\"", "\"geometry\"", "\"coordinates\"", "\"Feature",
-                             "\"Point\"", "\"LineString\"", "\"Polygon\"", "\"MultiPoint\"",
-                             "\"MultiLineString\"", "\"MultiPolygon\"", "\"GeometryCollection\""})
-        if (head.indexOf(QByteArrayView(mark)) >= 0)
-            return false;
-    return true;
-}
-
-// A .gml that is not the geography kind's XML: Graph Modelling Language text, or nothing that
-// import reads; none yet is the GML that export writes.
-bool ClaimsGml(QStringView, QByteArrayView head)
-{
-    return TrimmedBytes(head).isEmpty() || IsGraphModellingText(head);
-}
-
-ExchangeFormat GmlFormat()
-{
-    ExchangeFormat f{"gml",    "GML", {"gml", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGml>,
-                     &WriteGml};
-    f.claims = &ClaimsGml;
-    return f;
-}
-
-ExchangeFormat NodeLinkFormat()
-{
-    ExchangeFormat f{"node-link", "node-link JSON", {"json", nullptr},
-                     0,           &OneFile,         &ReadOneFile<&ReadNodeLink>};
-    f.claims = &ClaimsNodeLink;
-    return f;
-}
-
-const ExchangeFormat kGraphFormats[] = {
-    {"graphml",
-     "GraphML",
-     {"graphml", nullptr},
-     ExchangeFormat::XmlText,
-     &OneFile,
-     &ReadOneFile<&ReadGraphML>,
-     &WriteGraphML},
-    CsvFormat(),
-    {"gexf", "GEXF", {"gexf", nullptr}, 0, &OneFile, &ReadOneFile<&ReadGexf>},
-    NodeLinkFormat(),
-    GmlFormat(),
-    {"pajek", "Pajek", {"net", nullptr}, 0, &OneFile, &ReadOneFile<&ReadPajek>},
-    {"dot", "DOT", {"dot", "gv"}, 0, &OneFile, &ReadOneFile<&ReadDot>, &WriteDot},
-};
 
 } // namespace
 
-bool ExchangeFormat::takesOption(QStringView option) const
+QByteArrayView FileHeadOf::bytes() const
 {
-    if (!loadOptions)
-        return false;
-    for (const QString& name : QString::fromLatin1(loadOptions).split(u' '))
-        if (option == name)
-            return true;
-    return false;
+    if (!head_)
+        head_ = FileHead(path_, kClaimBytes);
+    return *head_;
 }
 
 bool ExchangeFormat::hasExtension(QStringView suffix) const
 {
-    for (const char* extension : extensions)
-        if (extension && suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+    for (const char* extension : info_.extensions)
+        if (extension && suffix.compare(QLatin1StringView(extension), Qt::CaseInsensitive) == 0)
             return true;
-    if (moreExtensions)
-        for (const QString& extension : moreExtensions())
-            if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
-                return true;
+    for (const QString& extension : moreExtensions())
+        if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 
-QStringList OneFile(const QString& path) { return {path}; }
+bool ExchangeFormat::claims(QStringView, const FileHeadOf&) const { return true; }
+
+bool ExchangeFormat::takesOption(QStringView option) const
+{
+    return Named(importOptions(), option);
+}
+
+bool ExchangeFormat::takesExportOption(QStringView option) const
+{
+    return Named(exportOptions(), option);
+}
+
+// Only reached for a format that says it reads or writes and does not: a mistake of ours.
+Result ExchangeFormat::read(ImportJob& job) const
+{
+    return Result::BadInput(QStringLiteral("%1 %2: %3 is not read.")
+                                .arg(kImportPhrase, QuotedPath(job.request.in), title()));
+}
+
+Result ExchangeFormat::write(ExportJob& job) const
+{
+    return Result::Unwritable(QStringLiteral("%1 %2: %3 is not written.")
+                                  .arg(kWritePhrase, QuotedPath(job.out), title()));
+}
+
+Result ExchangeFormat::saveRoutes(const std::vector<GisRoute>&, const QString& out,
+                                  const GisPlacement&, QStringList&) const
+{
+    return Result::Unwritable(
+        QStringLiteral("%1 %2: %3 holds no routes.").arg(kWritePhrase, QuotedPath(out), title()));
+}
+
+QStringList ExchangeFormat::routeFiles(const QString& out) const { return {out}; }
+
+Result ByteFormat::parse(std::span<const QByteArray>, const QStringList& files, ImportedDrawing&,
+                         ImportNotes&) const
+{
+    return Result::BadInput(QStringLiteral("%1 %2: %3 is not read.")
+                                .arg(kImportPhrase, QuotedPath(files.value(0)), title()));
+}
+
+Result ByteFormat::parseLinesAlone(const QByteArray&, const QString& file, ImportedDrawing&,
+                                   ImportNotes&) const
+{
+    return Result::BadInput(
+        QStringLiteral("%1 %2: %3 is not read.").arg(kImportPhrase, QuotedPath(file), title()));
+}
+
+Result ByteFormat::encode(const ExportJob& job, std::vector<QByteArray>&) const
+{
+    return CannotWrite(job, QStringLiteral("%1 is not written").arg(title()));
+}
+
+Result ByteFormat::CannotWrite(const ExportJob& job, const QString& reason)
+{
+    return Result::Unwritable(
+        QStringLiteral("%1 %2: %3.").arg(kWritePhrase, QuotedPath(job.out), reason));
+}
+
+Result ByteFormat::read(ImportJob& job) const
+{
+    const ImportRequest& request = job.request;
+    const QStringList inputs = this->inputs(request.in);
+    if (Result apart = InputsApart(inputs); !apart)
+        return apart;
+
+    // A lines table whose nodes table is not there is an edge list, for a format that reads one;
+    // so is a table named by itself where neither table of its pair is (edges.csv).
+    const bool pairs = readsLinesAlone() && inputs.size() == 2;
+    const bool pairAbsent = pairs && Absent(inputs[0]) && Absent(inputs[1]);
+    if (pairAbsent && !Absent(request.in) && !inputs.contains(request.in))
+        if (Result apart = CheckOutputsApart({request.in}, {request.out}, kWritePhrase); !apart)
+            return apart;
+    const QString alone = !pairs                                    ? QString()
+                          : Absent(inputs[0]) && !Absent(inputs[1]) ? inputs[1]
+                          : pairAbsent && !Absent(request.in)       ? request.in
+                                                                    : QString();
+    const bool linesAlone = !alone.isEmpty();
+    ImportedDrawing imported;
+    Result read;
+    try {
+        std::vector<QByteArray> bytes;
+        if (Result got = ReadInputs(linesAlone ? QStringList{alone} : inputs, bytes); !got)
+            return got;
+        read = linesAlone ? parseLinesAlone(bytes[0], alone, imported, job.notes)
+                          : parse(bytes, inputs, imported, job.notes);
+    } catch (const std::bad_alloc&) {
+        // Memory runs out only for absurd files; that is a refusal like any other.
+        return Result::BadInput(QStringLiteral("%1 %2: there is not enough memory to read it.")
+                                    .arg(kImportPhrase, QuotedPath(request.in)));
+    }
+    // The range the file carries is kept as it is, unless --fit moves the nodes.
+    if (!request.fit)
+        job.carried = imported.range;
+    if (read)
+        read = BuildDrawing(std::move(imported),
+                            ImportPlacement{request.fit, request.flipY, request.layout}, job.model,
+                            job.notes);
+    if (!read) // a layout that refuses the graph refuses an analysis; the rest is the input's
+        return read.kind == ResultKind::Refused ? read : Result::BadInput(read.message);
+    return {};
+}
+
+Result ByteFormat::write(ExportJob& job) const
+{
+    std::vector<QByteArray> bytes;
+    if (Result encoded = encode(job, bytes); !encoded)
+        return encoded;
+    std::vector<AtomicSave::FileBytes> files;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        files.push_back({job.outputs[qsizetype(i)], bytes[i]});
+    return AtomicSave::WriteWholeTogether(files, kWritePhrase);
+}
 
 bool LooksLikeXml(QByteArrayView head)
 {
@@ -170,19 +193,17 @@ bool LooksLikeXml(QByteArrayView head)
     return TrimmedBytes(head).startsWith('<');
 }
 
-std::span<const ExchangeFormat> GraphFormats() { return kGraphFormats; }
-
-FormatTable::FormatTable(std::initializer_list<std::span<const ExchangeFormat>> parts)
+FormatTable::FormatTable(std::initializer_list<std::span<const ExchangeFormat* const>> parts)
 {
-    for (const std::span<const ExchangeFormat> part : parts)
-        for (const ExchangeFormat& format : part)
-            entries_.push_back(&format);
+    for (const std::span<const ExchangeFormat* const> part : parts)
+        for (const ExchangeFormat* format : part)
+            entries_.push_back(format);
 }
 
 const ExchangeFormat* FormatTable::find(QStringView name) const
 {
     for (const ExchangeFormat* format : entries_)
-        if (name.compare(QLatin1String(format->name), Qt::CaseInsensitive) == 0)
+        if (name.compare(format->name(), Qt::CaseInsensitive) == 0)
             return format;
     return nullptr;
 }
@@ -192,17 +213,10 @@ const ExchangeFormat* FormatTable::forPath(const QString& path) const
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
         return nullptr;
-    std::optional<QByteArray> head;
-    for (const ExchangeFormat* format : entries_) {
-        if (!format->hasExtension(suffix))
-            continue;
-        if (!format->claims)
+    const FileHeadOf head(path); // read once, by the first format that asks
+    for (const ExchangeFormat* format : entries_)
+        if (format->hasExtension(suffix) && format->claims(suffix, head))
             return format;
-        if (!head)
-            head = FileHead(path, kClaimBytes);
-        if (format->claims(suffix, *head))
-            return format;
-    }
     return nullptr;
 }
 
@@ -211,6 +225,6 @@ QStringList FormatTable::names(const std::function<bool(const ExchangeFormat&)>&
     QStringList out;
     for (const ExchangeFormat* format : entries_)
         if (which(*format))
-            out << QLatin1String(format->name);
+            out << format->name();
     return out;
 }

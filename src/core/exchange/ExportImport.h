@@ -11,10 +11,11 @@
 #include <QStringList>
 #include <optional>
 
-// Export and import through a format of the table, the same for every front end: no output
-// may be an input or another output, every input is read whole through the one bounded
-// reader, and every output reaches the disk through the one atomic save (the files of a
-// pair together). Messages name the file and the reason, as the tool prints them.
+// Export and import through any format, the same for every front end: no output may be an
+// input or another output, and the drawing is opened and written here; the format reads its
+// inputs and writes its outputs (ByteFormat through the one bounded reader and the one atomic
+// save, DatasetFormat through GDAL). Messages name the file and the reason, as the tool prints
+// them.
 
 // Export in two steps, so that a front end can use the drawing in between (to search the
 // route a picture draws) and say what it noted before the files are written:
@@ -56,26 +57,9 @@ private:
     mutable QStringList writeNotes_;
 };
 
-struct ImportRequest {
-    QString in;  // the input, or a name of the tables it stands for
-    QString out; // the drawing written
-    std::optional<FitWindow> fit;
-    bool flipY = false;  // the input's y grows downwards
-    QString layout = {}; // a layout (LayoutNames) for every node, positioned or not; empty: none
-};
-
-struct ImportOutcome {
-    Result result;
-    QStringList notes; // what the input held that the drawing has no place for
-    int nodes = 0;     // what the drawing written holds
-    int lines = 0;
-};
-
-// Reads the format's inputs for request.in and writes them as the drawing request.out.
-// Refused, nothing written: the drawing is an input, two inputs are one file, an input cannot
-// be read whole (or is larger than the cap), the reader or the tables refuse it, the drawing
-// cannot hold one of its texts. The format must read (canRead). A format of a nodes and a lines
-// table that reads a lines table alone does so when the nodes table is not there. source is for
-// a format that loads its source itself (GDAL's), which takes its fit from request.
-ImportOutcome ImportDrawing(const ExchangeFormat& format, const ImportRequest& request,
-                            const GisImportOptions& source = {});
+// Reads the format's inputs for job.request.in and writes them as the drawing job.request.out;
+// job then holds the drawing written and the notes on what the input held that the drawing has
+// no place for. Refused, nothing written: the drawing is an input, the format refuses the
+// inputs (see ByteFormat::read), the drawing cannot hold one of its texts. The format must
+// read (canRead).
+Result ImportDrawing(const ExchangeFormat& format, ImportJob& job);

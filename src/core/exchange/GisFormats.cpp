@@ -1,86 +1,125 @@
 #include "exchange/ExchangeFormats.h"
 
-// The GIS entries of the format table: GDAL writes and reads them, and each opens and replaces
-// its own files (a Shapefile is a layer and its sidecars, a pair of layers for a drawing).
+// The GIS formats: GDAL writes and reads them through the gis module, and each opens and
+// replaces its own files (a Shapefile is a layer and its sidecars, a pair of layers for a
+// drawing).
 
 namespace
 {
 
-template <GisFormat format> QStringList DrawingFiles(const QString& path)
-{
-    return GisDrawingFiles(path, format);
-}
+using E = ExchangeFormat;
 
-template <GisFormat format> QStringList RouteFiles(const QString& path)
-{
-    return GisRouteFiles(path, format);
-}
+const FormatOption kSourceOptions[] = {
+    {"--layer", "NAME", "the line layer to read ({sources})"},
+    {"--snap", "D",
+     "join line ends within D: metres on longitude and latitude,\n"
+     "the layer's units otherwise (default 0)"},
+    {"--length-field", "F", "the field that holds each line's length"},
+    {"--oneway-field", "F", "yes/1/true one way along the line, -1 against it, else both ways"},
+    {"--label-field", "F", "a text of the layer each line carries after its length"},
+    {"--source-crs", "CRS",
+     "the coordinate system of a layer that names none (EPSG:4326 for\n"
+     "longitude and latitude); without it, plain units, x then y"},
+};
 
-template <GisFormat format>
-Result SaveDrawing(const ExportSource& source, const QString& out, QStringList& notes)
-{
-    return ExportGisDrawing(source.model, out, format, source.placement, notes);
-}
+const FormatOption kPlacementOptions[] = {
+    {"--crs", "EPSG:N",
+     "the coordinate system the drawing is placed in ({placed});\n"
+     "without it, the drawing's own plane (GeoJSON: read as degrees)"},
+    {"--origin", "X,Y",
+     "where the drawing's point 0,0 lies in it (default 0,0); without\n"
+     "--crs, in a system left undefined (a layer that had none)"},
+    {"--scale", "S", "its units per drawing unit, 1e-9 to 1e9 (default 1)"},
+};
 
-template <GisFormat format>
-Result SaveRoutes(const std::vector<GisRoute>& routes, const QString& out,
-                  const GisPlacement& placement, QStringList& notes)
-{
-    return ExportGisRoutes(routes, out, format, placement, notes);
-}
+constexpr unsigned kWritten = E::Placed | E::Reads | E::Writes | E::Routes | E::Network;
 
-// Any extension GDAL reads that no entry before "gis" claims.
-QStringList OtherGisExtensions()
+// "gis": any source GDAL reads whose extension no format before it claims, or one named by
+// --format gis.
+class AnyGisFormat final : public DatasetFormat
 {
-    QStringList extensions = GisImportExtensions();
-    extensions.removeIf([](const QString& e) { return GisFormatNamed(e).has_value(); });
-    return extensions;
-}
+public:
+    AnyGisFormat()
+        : DatasetFormat({"gis", "GIS", {nullptr, nullptr}, E::Reads | E::Network}, std::nullopt)
+    {
+    }
 
-constexpr const char* kGisOptions =
-    "--layer --snap --length-field --oneway-field --label-field --source-crs";
+    // A .gml of the geography kind is XML; the other kind is the graph formats'.
+    bool claims(QStringView suffix, const FileHeadOf& head) const override
+    {
+        return suffix.compare(QLatin1StringView("gml"), Qt::CaseInsensitive) != 0 ||
+               LooksLikeXml(head.bytes());
+    }
 
-template <GisFormat format>
-constexpr ExchangeFormat GisEntry(const char* name, const char* title,
-                                  std::array<const char*, 2> extensions)
-{
-    ExchangeFormat f{name, title, extensions, ExchangeFormat::Placed, &DrawingFiles<format>};
-    f.save = &SaveDrawing<format>;
-    f.load = &ImportGis;
-    f.loadOptions = kGisOptions;
-    f.sources = &GisSourceFiles;
-    f.saveRoutes = &SaveRoutes<format>;
-    f.routeFiles = &RouteFiles<format>;
-    return f;
-}
-
-// A .gml of the geography kind is XML; the other kind is the graph formats'.
-bool ClaimsGisFile(QStringView suffix, QByteArrayView head)
-{
-    return suffix.compare(QLatin1String("gml"), Qt::CaseInsensitive) != 0 || LooksLikeXml(head);
-}
-
-constexpr ExchangeFormat AnyGisEntry()
-{
-    ExchangeFormat f{"gis", "GIS", {nullptr, nullptr}, 0, &OneFile};
-    f.claims = &ClaimsGisFile;
-    f.load = &ImportGis;
-    f.loadOptions = kGisOptions;
-    f.sources = &GisSourceFiles;
-    f.moreExtensions = &OtherGisExtensions;
-    return f;
-}
+protected:
+    QStringList moreExtensions() const override
+    {
+        QStringList extensions = GisImportExtensions();
+        extensions.removeIf([](const QString& e) { return GisFormatNamed(e).has_value(); });
+        return extensions;
+    }
+};
 
 // GeoJSON first: the lists of formats in messages and help name it next to the graph formats,
 // before the formats only GIS tools read.
-const ExchangeFormat kGisFormats[] = {
-    GisEntry<GisFormat::GeoJson>("geojson", "GeoJSON", {"geojson", "json"}),
-    GisEntry<GisFormat::GeoPackage>("gpkg", "GeoPackage", {"gpkg", nullptr}),
-    GisEntry<GisFormat::Shapefile>("shp", "Shapefile", {"shp", nullptr}),
-    GisEntry<GisFormat::FlatGeobuf>("fgb", "FlatGeobuf", {"fgb", nullptr}),
-    AnyGisEntry(),
-};
+const DatasetFormat kGeoJson({"geojson", "GeoJSON", {"geojson", "json"}, kWritten},
+                             GisFormat::GeoJson);
+const DatasetFormat kGeoPackage({"gpkg", "GeoPackage", {"gpkg", nullptr}, kWritten},
+                                GisFormat::GeoPackage);
+const DatasetFormat kShapefile({"shp", "Shapefile", {"shp", nullptr}, kWritten},
+                               GisFormat::Shapefile);
+const DatasetFormat kFlatGeobuf({"fgb", "FlatGeobuf", {"fgb", nullptr}, kWritten},
+                                GisFormat::FlatGeobuf);
+const AnyGisFormat kAnyGis;
+
+const ExchangeFormat* const kGisFormats[] = {&kGeoJson, &kGeoPackage, &kShapefile, &kFlatGeobuf,
+                                             &kAnyGis};
 
 } // namespace
 
-std::span<const ExchangeFormat> GisFormats() { return kGisFormats; }
+QStringList DatasetFormat::files(const QString& path) const
+{
+    return format_ ? GisDrawingFiles(path, *format_) : QStringList{path};
+}
+
+QStringList DatasetFormat::inputs(const QString& path) const { return GisSourceFiles(path); }
+
+std::span<const FormatOption> DatasetFormat::importOptions() const { return kSourceOptions; }
+
+std::span<const FormatOption> DatasetFormat::exportOptions() const
+{
+    return format_ ? std::span<const FormatOption>(kPlacementOptions)
+                   : std::span<const FormatOption>();
+}
+
+Result DatasetFormat::read(ImportJob& job) const
+{
+    const ImportRequest& request = job.request;
+    GisImportOptions options = request.source;
+    options.fit = request.fit;
+    options.flipY = request.flipY;
+    options.layout = request.layout;
+    return ImportGis(request.in, options, job.model, job.notes);
+}
+
+Result DatasetFormat::write(ExportJob& job) const
+{
+    if (!format_)
+        return ExchangeFormat::write(job);
+    return ExportGisDrawing(job.model, job.out, *format_, job.placement, job.notes);
+}
+
+Result DatasetFormat::saveRoutes(const std::vector<GisRoute>& routes, const QString& out,
+                                 const GisPlacement& placement, QStringList& notes) const
+{
+    if (!format_)
+        return ExchangeFormat::saveRoutes(routes, out, placement, notes);
+    return ExportGisRoutes(routes, out, *format_, placement, notes);
+}
+
+QStringList DatasetFormat::routeFiles(const QString& out) const
+{
+    return format_ ? GisRouteFiles(out, *format_) : QStringList{out};
+}
+
+std::span<const ExchangeFormat* const> GisFormats() { return kGisFormats; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +10,11 @@
 #include <utility>
 #include <vector>
 
-// Positions for a graph whose file gives none, computed by Graphviz's sfdp layout (a multilevel
-// force-directed method; see the README for why it was chosen) and fitted into a window. Each
-// connected component is laid out alone, its nodes moved onto a lattice of points
-// kLayoutSpacing apart, and the components packed side by side in rows.
+// Positions for a graph whose file gives none, computed by a layout library (Graphviz's sfdp by
+// default, a multilevel force-directed method; igraph's methods by name; see the README for how
+// the default was chosen) and fitted into a window. Each connected component is laid out alone,
+// its nodes moved onto a lattice of points kLayoutSpacing apart, and the components packed side
+// by side in rows, whatever library placed them.
 
 struct LayoutPoint {
     double x = 0;
@@ -46,7 +49,7 @@ struct GraphLayoutInput {
 };
 
 struct GraphLayoutResult {
-    // One per node, inside the window; empty when error is set.
+    // One per node, inside the window; empty when status is not ok.
     std::vector<LayoutPoint> positions;
     // The window the positions are inside: the one given, or the one it grew to.
     LayoutWindow window;
@@ -55,17 +58,22 @@ struct GraphLayoutResult {
     // False when fixed positions were given but the layout could not keep them: then every
     // node was laid out and the caller tells the user so.
     bool fixedKept = true;
-    // An English sentence when the library failed; empty otherwise.
-    QString error;
+    // Ok, or why there are no positions, in an English sentence: the library failed
+    // (BadInput), the module of the method is missing (MissingModule), or the method cannot
+    // take a component that large (Refused).
+    Result status;
 };
 
-// The layout methods LayOutGraph offers, as an import names them ("sfdp").
+// The layout methods LayOutGraph offers, as an import names them, the default first: "sfdp",
+// then igraph's "fr" (Fruchterman-Reingold), "kk" (Kamada-Kawai) and "drl" (DrL).
 QStringList LayoutNames();
 
-// Lays the graph out and fits the positions into the window, keeping the shape. The same input
-// gives the same positions, bit for bit, in every run: the seed is fixed and the library runs
-// on one thread. Calls from several threads are serialised (the library keeps global state).
-GraphLayoutResult LayOutGraph(const GraphLayoutInput& input, const LayoutWindow& window);
+// Lays the graph out by the named method (one of LayoutNames, in any case; empty: the default)
+// and fits the positions into the window, keeping the shape. The same input gives the same
+// positions, bit for bit, in every run: the seeds are fixed and each library runs on one
+// thread. Calls from several threads are serialised (the libraries keep global state).
+GraphLayoutResult LayOutGraph(const GraphLayoutInput& input, const LayoutWindow& window,
+                              const QString& method = {});
 
 // Scales the points by one factor for both axes and centres them, so that they fill the window
 // along one axis at least. A single point, or points that all coincide, go to the centre.

@@ -431,14 +431,20 @@ Result LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement, s
                                                : std::nullopt);
     // The blank template's window grows with the graph; a window the user named stays.
     const GraphLayoutResult result =
-        LayOutGraph(input, {double(window.xmin), double(window.ymin), double(window.xmax),
-                            double(window.ymax), !placement.fit});
-    if (!result.error.isEmpty()) {
-        QString reason = result.error;
+        LayOutGraph(input,
+                    {double(window.xmin), double(window.ymin), double(window.xmax),
+                     double(window.ymax), !placement.fit},
+                    placement.layout);
+    if (result.status.kind == ResultKind::MissingModule)
+        return result.status; // its message names the module and the package to install
+    if (!result.status) {
+        QString reason = result.status.message;
         reason[0] = reason[0].toLower();
         if (reason.endsWith(u'.'))
             reason.chop(1);
-        return ImportRefusal(drawing.nodesFile, 0, reason);
+        Result refused = ImportRefusal(drawing.nodesFile, 0, reason);
+        refused.kind = result.status.kind;
+        return refused;
     }
     for (size_t i = 0; i < result.positions.size(); ++i) {
         NodeRecord& record = drawing.nodeRecords[i + 1];
@@ -559,7 +565,7 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
     if (!placement.layout.isEmpty() &&
         !LayoutNames().contains(placement.layout, Qt::CaseInsensitive))
         return ImportRefusal(drawing.nodesFile, 0,
-                             QStringLiteral("there is no layout named \"%1\" (there is %2)")
+                             QStringLiteral("there is no layout named \"%1\" (there are %2)")
                                  .arg(placement.layout, LayoutNames().join(QStringLiteral(", "))));
     for (const ImportedNode& n : drawing.nodes)
         if (n.positioned && (!std::isfinite(n.x) || !std::isfinite(n.y)))

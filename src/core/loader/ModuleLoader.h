@@ -15,7 +15,7 @@
 // Adding a module: a folder src/modules/NAME whose CMakeLists.txt calls vectrana_add_module; a
 // header in the core room that uses it with the table struct (a ModuleHeader first), its
 // ModuleSpec and forwarders that call LoadModule; VECTRANA_MODULE_ENTRY in the module returning
-// the table. See src/modules/layout for the smallest.
+// the table. See src/modules/igraph for the smallest.
 
 // What a module is, for loading it and for telling the user what is missing.
 struct ModuleSpec {

@@ -119,19 +119,38 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
     return StreetDrawing(net, in, options.fit, model, notes);
 }
 
-const ExchangeFormat kStreetFormats[] = {
-    [] {
-        ExchangeFormat f{"osm", "OpenStreetMap", {"osm", "pbf"}, 0, &OneFile};
-        f.load = &ImportStreets;
-        f.loadOptions = "--profile"; // the streets come from the tags: no layer, field or snap
-        f.moreExtensions = [] { return QStringList{QStringLiteral("bz2")}; };
-        return f;
-    }(),
+const FormatOption kStreetOptions[] = {
+    {"--profile", "P",
+     "the streets of an OpenStreetMap file (.osm, .osm.pbf, .osm.bz2)\n"
+     "for car (default), bike or foot, as routes takes them"},
 };
+
+// The streets come from the tags: no layer, field or snap.
+class StreetFormat final : public ExchangeFormat
+{
+public:
+    StreetFormat() : ExchangeFormat({"osm", "OpenStreetMap", {"osm", "pbf"}, Reads | Network}) {}
+
+    std::span<const FormatOption> importOptions() const override { return kStreetOptions; }
+    Result read(ImportJob& job) const override
+    {
+        GisImportOptions options = job.request.source;
+        options.fit = job.request.fit;
+        options.flipY = job.request.flipY;
+        options.layout = job.request.layout;
+        return ImportStreets(job.request.in, options, job.model, job.notes);
+    }
+
+protected:
+    QStringList moreExtensions() const override { return {QStringLiteral("bz2")}; }
+};
+
+const StreetFormat kStreets;
+const ExchangeFormat* const kStreetFormats[] = {&kStreets};
 
 } // namespace
 
-std::span<const ExchangeFormat> StreetFormats() { return kStreetFormats; }
+std::span<const ExchangeFormat* const> StreetFormats() { return kStreetFormats; }
 
 Result StreetDrawing(const StreetNetwork& net, const QString& path,
                      const std::optional<FitWindow>& fit, GraphModel& model, ImportNotes& notes)

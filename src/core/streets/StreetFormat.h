@@ -7,7 +7,7 @@
 
 // OpenStreetMap files as a format of the table: import makes a drawing of the streets, read
 // by the osm module.
-std::span<const ExchangeFormat> StreetFormats();
+std::span<const ExchangeFormat* const> StreetFormats();
 
 // The network as a drawing: a node at each junction, in metres east and north of the
 // network's middle (an azimuthal equidistant projection on WGS 84) when the streets fit in the

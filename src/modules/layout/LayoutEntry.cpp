@@ -1,12 +1,11 @@
 #include "DotCgraph.h"
+#include "SfdpLayout.h"
 #include "exchange/LayoutModule.h"
 
 VECTRANA_MODULE_ENTRY
 {
     static const LayoutModuleTable table{{kLayoutModule.version, VECTRANA_BUILD_KEY},
-                                         &LayOutGraph,
-                                         &FitIntoWindow,
-                                         &CountClosePairs,
+                                         &PlaceBySfdp,
                                          &ParseDotThroughCgraph,
                                          &QuoteDotThroughCgraph};
     return version == kLayoutModule.version ? &table : nullptr;

@@ -211,8 +211,8 @@ private slots:
     {
         const GraphModel m = MixedDrawing();
         QByteArray doc;
-        QString problem;
-        QVERIFY2(DotDocument(m, doc, problem), qPrintable(problem));
+        const Result made = DotDocument(m, doc);
+        QVERIFY2(made, qPrintable(made.message));
         const Read r = ReadAndBuild(&ReadDot, doc, QStringLiteral("m.dot"));
         QVERIFY2(r.result,
                  qPrintable(r.result.message + QLatin1Char('\n') + QString::fromUtf8(doc)));

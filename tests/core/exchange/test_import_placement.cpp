@@ -82,40 +82,47 @@ qsizetype Distinct(const QList<QPoint>& points)
 
 // A format of a nodes table and a lines table whose lines table alone is read as an edge list
 // of numbered nodes without positions, one "from,to" pair per line.
-QStringList FakePairFiles(const QString& path) { return {path + ".nodes", path + ".lines"}; }
-
-Result ReadFakePair(std::span<const QByteArray>, const QStringList& files, ImportedDrawing&,
-                    ImportNotes&)
+class FakePair final : public ByteFormat
 {
-    return ImportRefusal(files[0], 0, QStringLiteral("the pair reader ran"));
-}
-
-Result ReadFakeLines(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
-                     ImportNotes&)
-{
-    QList<QPoint> lines;
-    int highest = 0;
-    for (const QByteArray& row : bytes.split('\n')) {
-        const QList<QByteArray> ends = row.split(',');
-        if (ends.size() == 2) {
-            lines << QPoint(ends[0].toInt(), ends[1].toInt());
-            highest = std::max({highest, lines.back().x(), lines.back().y()});
-        }
+public:
+    explicit FakePair(bool edgeLists)
+        : ByteFormat({"pair", "Pair", {"pair", nullptr}, Reads}), edgeLists_(edgeLists)
+    {
     }
-    drawing = Drawing(Unpositioned(highest), lines);
-    drawing.nodesFile = drawing.linesFile = file;
-    return {};
-}
+    QStringList files(const QString& path) const override
+    {
+        return {path + ".nodes", path + ".lines"};
+    }
 
-// A format of a nodes and a lines table, with and without a reader of a lines table alone.
-ExchangeFormat FakePair(ExchangeFormat::LinesReader linesAlone)
-{
-    ExchangeFormat format{"pair", "Pair", {"pair", nullptr}, 0, &FakePairFiles, &ReadFakePair};
-    format.readLinesAlone = linesAlone;
-    return format;
-}
-const ExchangeFormat kFakePair = FakePair(&ReadFakeLines);
-const ExchangeFormat kFakePairWithoutEdgeLists = FakePair(nullptr);
+protected:
+    Result parse(std::span<const QByteArray>, const QStringList& files, ImportedDrawing&,
+                 ImportNotes&) const override
+    {
+        return ImportRefusal(files[0], 0, QStringLiteral("the pair reader ran"));
+    }
+    bool readsLinesAlone() const override { return edgeLists_; }
+    Result parseLinesAlone(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
+                           ImportNotes&) const override
+    {
+        QList<QPoint> lines;
+        int highest = 0;
+        for (const QByteArray& row : bytes.split('\n')) {
+            const QList<QByteArray> ends = row.split(',');
+            if (ends.size() == 2) {
+                lines << QPoint(ends[0].toInt(), ends[1].toInt());
+                highest = std::max({highest, lines.back().x(), lines.back().y()});
+            }
+        }
+        drawing = Drawing(Unpositioned(highest), lines);
+        drawing.nodesFile = drawing.linesFile = file;
+        return {};
+    }
+
+private:
+    bool edgeLists_;
+};
+const FakePair kFakePair(true);
+const FakePair kFakePairWithoutEdgeLists(false);
 
 } // namespace
 
@@ -372,7 +379,7 @@ private slots:
         const Result r = BuildDrawing(Drawing(positions), placement, model, notes);
         QVERIFY(!r);
         QCOMPARE(r.message, QStringLiteral("Cannot import \"g.graphml\": there is no layout named "
-                                           "\"spring\" (there is sfdp)."));
+                                           "\"spring\" (there are sfdp, fr, kk, drl)."));
     }
 
     // A format that reads a lines table alone does so when its nodes table is not there; any
@@ -402,23 +409,23 @@ private slots:
             QVERIFY(WriteBytes(tables + ".nodes", "nodes"));
         if (linesThere)
             QVERIFY(WriteBytes(tables + ".lines", "1,2\n2,3\n3,1\n3,4\n"));
-        const ImportOutcome outcome =
-            ImportDrawing(edgeLists ? kFakePair : kFakePairWithoutEdgeLists, {tables, out, {}});
+        ImportJob job{{tables, out, {}}};
+        const Result result = ImportDrawing(edgeLists ? kFakePair : kFakePairWithoutEdgeLists, job);
+        const QStringList notes = job.notes.lines();
         if (!message.isEmpty()) {
-            QVERIFY(!outcome.result);
-            QVERIFY2(outcome.result.message.startsWith(message.arg(QuotedPath(tables + ".nodes"))),
-                     qPrintable(outcome.result.message));
+            QVERIFY(!result);
+            QVERIFY2(result.message.startsWith(message.arg(QuotedPath(tables + ".nodes"))),
+                     qPrintable(result.message));
             QVERIFY(!QFile::exists(out));
             return;
         }
-        QVERIFY2(outcome.result, qPrintable(outcome.result.message));
-        QCOMPARE(outcome.nodes, 4);
-        QCOMPARE(outcome.lines, 4);
-        QCOMPARE(outcome.notes.size(), 1);
-        QVERIFY2(
-            outcome.notes[0].startsWith(QStringLiteral("Note: %1: the file gives no positions: ")
-                                            .arg(QuotedPath(tables + ".lines"))),
-            qPrintable(outcome.notes[0]));
+        QVERIFY2(result, qPrintable(result.message));
+        QCOMPARE(job.nodes(), 4);
+        QCOMPARE(job.lines(), 4);
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes[0].startsWith(QStringLiteral("Note: %1: the file gives no positions: ")
+                                         .arg(QuotedPath(tables + ".lines"))),
+                 qPrintable(notes[0]));
         GraphModel m;
         DrawingRange range;
         QVERIFY(OpenDrawing(out, m, range));

@@ -66,14 +66,14 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, format);
         const ExchangeFormat* found = FormatForPath(path);
-        QCOMPARE(found ? QString::fromLatin1(found->name) : QString(), format);
+        QCOMPARE(found ? QString(found->name()) : QString(), format);
     }
 
     void findByName()
     {
         QCOMPARE(FindFormat(u"GraphML"), FindFormat(u"graphml"));
         QVERIFY(FindFormat(u"graphml"));
-        QCOMPARE(QLatin1String(FindFormat(u"CSV")->title), QLatin1String("CSV"));
+        QCOMPARE(FindFormat(u"CSV")->title(), QLatin1String("CSV"));
         // A name is a name: an extension that only stands for a format names none.
         QVERIFY(!FindFormat(u"json"));
         QVERIFY(!FindFormat(u""));
@@ -118,6 +118,51 @@ private slots:
         QCOMPARE(Formats().names(reads),
                  QStringList({"graphml", "csv", "gexf", "node-link", "gml", "pajek", "dot", "osm",
                               "geojson", "gpkg", "shp", "fgb", "gis"}));
+    }
+
+    // Each format declares the options it takes; the tool's checks and its help read them, so
+    // an option lost from a format would be refused for it, and one taken by the wrong format
+    // would be accepted and ignored.
+    void optionsOfEachFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("imports");
+        QTest::addColumn<bool>("exports");
+        QTest::newRow("geojson layer") << "geojson"
+                                       << "--layer" << true << false;
+        QTest::newRow("gis source crs") << "gis"
+                                        << "--source-crs" << true << false;
+        QTest::newRow("shp placed") << "shp"
+                                    << "--crs" << false << true;
+        QTest::newRow("gis read only") << "gis"
+                                       << "--origin" << false << false;
+        QTest::newRow("osm profile") << "osm"
+                                     << "--profile" << true << false;
+        QTest::newRow("osm no layer") << "osm"
+                                      << "--layer" << false << false;
+        QTest::newRow("csv none") << "csv"
+                                  << "--snap" << false << false;
+        QTest::newRow("svg size") << "svg"
+                                  << "--size" << false << true;
+        QTest::newRow("pdf path") << "pdf"
+                                  << "--path" << false << true;
+        QTest::newRow("png not exported") << "png"
+                                          << "--size" << false << false;
+        QTest::newRow("graphml no crs") << "graphml"
+                                        << "--crs" << false << false;
+    }
+    void optionsOfEachFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, option);
+        const ExchangeFormat* f = FindFormat(format);
+        QVERIFY(f);
+        QTEST(f->takesOption(option), "imports");
+        QTEST(f->takesExportOption(option), "exports");
+        for (const std::span<const FormatOption> options : {f->importOptions(), f->exportOptions()})
+            for (const FormatOption& o : options)
+                QVERIFY2(o.value && o.help && *o.help, o.name);
     }
 
     void filesOfAName_data()
@@ -216,10 +261,10 @@ private slots:
         const QString nodes = dir.filePath(QStringLiteral("p.nodes.csv"));
         QVERIFY(WriteBytes(nodes, "num,x,y\r\n1,0,0\r\n"));
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("p.lines.csv")), "from,to\r\n"));
-        const ImportOutcome outcome =
-            ImportDrawing(*FindFormat(u"csv"), {dir.filePath(QStringLiteral("p.csv")), nodes, {}});
-        QVERIFY(!outcome.result);
-        QCOMPARE(outcome.result.message,
+        ImportJob job{{dir.filePath(QStringLiteral("p.csv")), nodes, {}}};
+        const Result result = ImportDrawing(*FindFormat(u"csv"), job);
+        QVERIFY(!result);
+        QCOMPARE(result.message,
                  QStringLiteral("Cannot write %1: it is the same file as the input %1; nothing "
                                 "was written.")
                      .arg(QuotedPath(nodes)));
@@ -233,11 +278,11 @@ private slots:
         QVERIFY(WriteBytes(nodes, "num,x,y\r\n"));
         QVERIFY(QFile::link(nodes, dir.filePath(QStringLiteral("p.lines.csv"))));
         const QString out = dir.filePath(QStringLiteral("out.xy"));
-        const ImportOutcome outcome =
-            ImportDrawing(*FindFormat(u"csv"), {dir.filePath(QStringLiteral("p.csv")), out, {}});
-        QVERIFY(!outcome.result);
-        QVERIFY2(outcome.result.message.contains(QLatin1String("two tables of a pair")),
-                 qPrintable(outcome.result.message));
+        ImportJob job{{dir.filePath(QStringLiteral("p.csv")), out, {}}};
+        const Result result = ImportDrawing(*FindFormat(u"csv"), job);
+        QVERIFY(!result);
+        QVERIFY2(result.message.contains(QLatin1String("two tables of a pair")),
+                 qPrintable(result.message));
         QVERIFY(!QFile::exists(out));
     }
 
@@ -249,11 +294,11 @@ private slots:
         const QString graphml = dir.filePath(QStringLiteral("net.graphml"));
         DrawingExport job(*FindFormat(u"graphml"), drawing, graphml);
         QVERIFY(job.open() && job.write());
-        const ImportOutcome outcome = ImportDrawing(
-            *FindFormat(u"graphml"), {graphml, dir.filePath(QStringLiteral("back.xy")), {}});
-        QVERIFY2(outcome.result, qPrintable(outcome.result.message));
-        QCOMPARE(outcome.nodes, 4);
-        QCOMPARE(outcome.lines, 4);
+        ImportJob back{{graphml, dir.filePath(QStringLiteral("back.xy")), {}}};
+        const Result result = ImportDrawing(*FindFormat(u"graphml"), back);
+        QVERIFY2(result, qPrintable(result.message));
+        QCOMPARE(back.nodes(), 4);
+        QCOMPARE(back.lines(), 4);
     }
 };
 

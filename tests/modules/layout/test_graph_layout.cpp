@@ -1,5 +1,6 @@
-// Layouts for graphs without positions: the same bytes every run, every node inside the window,
-// nodes spread apart, and the graphs that break naive layouts (no edges, loops, repeats).
+// Layouts for graphs without positions, by every method: the same bytes every run, every node
+// inside the window, nodes spread apart, and the graphs that break naive layouts (no edges,
+// loops, repeats).
 #include "exchange/GraphLayout.h"
 
 #include <QtTest>
@@ -48,6 +49,7 @@ class TestGraphLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void sameBytesEveryRun_data();
     void sameBytesEveryRun();
     void shapes_data();
     void shapes();
@@ -56,55 +58,90 @@ private slots:
     void growingWindowKeepsNodesApart();
     void namedWindowStays();
     void fixedPositionsAreReported();
+    void methodRefusals();
     void fitKeepsShape();
     void closePairsCounted();
 };
 
-// Twice in one process: the library keeps global state between layouts.
+void TestGraphLayout::sameBytesEveryRun_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("algorithm");
+    QTest::newRow("default") << ""
+                             << "Graphviz sfdp";
+    QTest::newRow("sfdp") << "sfdp"
+                          << "Graphviz sfdp";
+    QTest::newRow("fr") << "FR"
+                        << "igraph Fruchterman-Reingold";
+    QTest::newRow("kk") << "kk"
+                        << "igraph Kamada-Kawai";
+    QTest::newRow("drl") << "drl"
+                         << "igraph DrL";
+}
+
+// Twice in one process: the libraries keep global state between layouts.
 void TestGraphLayout::sameBytesEveryRun()
 {
+    QFETCH(QString, method);
+    QFETCH(QString, algorithm);
     const GraphLayoutInput in = TreeWithCycles(300, 5);
-    const GraphLayoutResult a = LayOutGraph(in, kWindow);
+    const GraphLayoutResult a = LayOutGraph(in, kWindow, method);
     // Whatever else the process draws from the C library's generator must not matter.
     for (int i = 0; i < 7; ++i)
         (void)std::rand();
-    const GraphLayoutResult b = LayOutGraph(in, kWindow);
-    QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+    const GraphLayoutResult b = LayOutGraph(in, kWindow, method);
+    QVERIFY2(a.status, qPrintable(a.status.message));
     QCOMPARE(a.positions.size(), size_t(300));
     QCOMPARE(Bytes(a.positions), Bytes(b.positions));
-    QVERIFY(a.algorithm.contains(QStringLiteral("sfdp")));
+    QVERIFY2(a.algorithm.startsWith(algorithm), qPrintable(a.algorithm));
 }
 
 void TestGraphLayout::shapes_data()
 {
     QTest::addColumn<int>("nodes");
     QTest::addColumn<QList<QPoint>>("edges");
-    QTest::addColumn<int>("maxClosePairs");
+    QTest::addColumn<QString>("method");
 
-    QTest::newRow("no nodes") << 0 << QList<QPoint>{} << 0;
-    QTest::newRow("one node") << 1 << QList<QPoint>{} << 0;
-    QTest::newRow("one node with a loop") << 1 << QList<QPoint>{{0, 0}, {0, 0}} << 0;
-    QTest::newRow("two nodes, no edge") << 2 << QList<QPoint>{} << 0;
-    // Forty nodes and no edge: the components must not pile up at one point.
-    QTest::newRow("forty lone nodes") << 40 << QList<QPoint>{} << 0;
-    QTest::newRow("loops and repeats")
-        << 4 << QList<QPoint>{{0, 1}, {1, 0}, {0, 1}, {1, 1}, {2, 2}, {2, 3}, {3, 2}} << 0;
-    QTest::newRow("edges naming no node are left out")
-        << 3 << QList<QPoint>{{0, 1}, {1, 7}, {-1, 2}, {1, 2}} << 0;
-    QTest::newRow("two components") << 6 << QList<QPoint>{{0, 1}, {1, 2}, {3, 4}, {4, 5}} << 0;
+    for (const QString& method : LayoutNames()) {
+        const auto add = [&method](const char* shape, int nodes, const QList<QPoint>& edges) {
+            QTest::addRow("%s, %s", shape, qPrintable(method)) << nodes << edges << method;
+        };
+        add("no nodes", 0, {});
+        add("one node", 1, {});
+        add("one node with a loop", 1, {{0, 0}, {0, 0}});
+        add("two nodes, no edge", 2, {});
+        // Forty nodes and no edge: the components must not pile up at one point.
+        add("forty lone nodes", 40, {});
+        add("loops and repeats", 4, {{0, 1}, {1, 0}, {0, 1}, {1, 1}, {2, 2}, {2, 3}, {3, 2}});
+        add("a triangle with a loop and a repeat", 3, {{0, 1}, {1, 2}, {2, 0}, {2, 2}, {1, 0}});
+        add("edges naming no node are left out", 3, {{0, 1}, {1, 7}, {-1, 2}, {1, 2}});
+        add("two components", 6, {{0, 1}, {1, 2}, {3, 4}, {4, 5}});
+        add("a star", 12,
+            {{0, 1},
+             {0, 2},
+             {0, 3},
+             {0, 4},
+             {0, 5},
+             {0, 6},
+             {0, 7},
+             {0, 8},
+             {0, 9},
+             {0, 10},
+             {0, 11}});
+    }
 }
 
 void TestGraphLayout::shapes()
 {
     QFETCH(int, nodes);
     QFETCH(QList<QPoint>, edges);
-    QFETCH(int, maxClosePairs);
+    QFETCH(QString, method);
     GraphLayoutInput in;
     in.nodeCount = nodes;
     for (const QPoint& e : edges)
         in.edges.emplace_back(e.x(), e.y());
-    const GraphLayoutResult r = LayOutGraph(in, kWindow);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    const GraphLayoutResult r = LayOutGraph(in, kWindow, method);
+    QVERIFY2(r.status, qPrintable(r.status.message));
     QVERIFY(r.fixedKept);
     QVERIFY(!r.algorithm.isEmpty());
     QCOMPARE(r.positions.size(), size_t(nodes));
@@ -114,7 +151,7 @@ void TestGraphLayout::shapes()
         distinct.emplace(p.x, p.y);
     }
     QCOMPARE(distinct.size(), size_t(nodes));
-    QVERIFY(CountClosePairs(r.positions, 12.5) <= maxClosePairs);
+    QCOMPARE(CountClosePairs(r.positions, 12.5), int64_t(0));
     if (nodes == 1)
         QCOMPARE(r.positions.front(), (LayoutPoint{500, 350}));
 }
@@ -124,7 +161,7 @@ void TestGraphLayout::shapes()
 void TestGraphLayout::thousandNodesFewClosePairs()
 {
     const GraphLayoutResult r = LayOutGraph(TreeWithCycles(1000, 7), kWindow);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY2(r.status, qPrintable(r.status.message));
     const int64_t pairs = CountClosePairs(r.positions, 12.5);
     QVERIFY2(pairs < 1000, qPrintable(QStringLiteral("%1 close pairs").arg(pairs)));
     const auto [minX, maxX] =
@@ -146,8 +183,10 @@ void TestGraphLayout::growingWindowKeepsNodesApart_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<int>("nodes");
-    const auto add = [](const char* shape, int nodes) {
-        QTest::addRow("%s of %d", shape, nodes) << QString::fromLatin1(shape) << nodes;
+    QTest::addColumn<QString>("method");
+    const auto add = [](const char* shape, int nodes, const char* method = "sfdp") {
+        QTest::addRow("%s of %d by %s", shape, nodes, method)
+            << QString::fromLatin1(shape) << nodes << QString::fromLatin1(method);
     };
     add("ring", 3000);
     add("tree", 3000);
@@ -158,12 +197,18 @@ void TestGraphLayout::growingWindowKeepsNodesApart_data()
     add("isolated", 32767);
     add("separate lines", 32767);
     add("tree", 30); // fits the window as it is
+    // The lattice and the packing are the same whatever library placed the nodes.
+    add("tree", 3000, "fr");
+    add("stars and triangles", 3000, "fr");
+    add("ring", 3000, "drl");
+    add("grid", 1000, "kk");
 }
 
 void TestGraphLayout::growingWindowKeepsNodesApart()
 {
     QFETCH(QString, shape);
     QFETCH(int, nodes);
+    QFETCH(QString, method);
     GraphLayoutInput in;
     in.nodeCount = nodes;
     if (shape == u"tree")
@@ -185,8 +230,8 @@ void TestGraphLayout::growingWindowKeepsNodesApart()
     }
     LayoutWindow window = kWindow;
     window.mayGrow = true;
-    const GraphLayoutResult r = LayOutGraph(in, window);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    const GraphLayoutResult r = LayOutGraph(in, window, method);
+    QVERIFY2(r.status, qPrintable(r.status.message));
     QCOMPARE(r.positions.size(), size_t(nodes));
 
     const LayoutWindow& w = r.window;
@@ -211,7 +256,7 @@ void TestGraphLayout::namedWindowStays()
 {
     const LayoutWindow small{0, 0, 10, 10};
     const GraphLayoutResult r = LayOutGraph(TreeWithCycles(30, 2), small);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY2(r.status, qPrintable(r.status.message));
     QCOMPARE(r.window.xmax, 10.0);
     QCOMPARE(r.window.ymax, 10.0);
     for (const LayoutPoint& p : r.positions)
@@ -230,6 +275,24 @@ void TestGraphLayout::fixedPositionsAreReported()
     QCOMPARE(r.positions.size(), size_t(20));
     for (const LayoutPoint& p : r.positions)
         QVERIFY(Inside(p, kWindow));
+}
+
+// Kamada-Kawai's memory and time grow with the square of a component's nodes: a large one is
+// refused before any is computed. An unknown method is the caller's mistake.
+void TestGraphLayout::methodRefusals()
+{
+    GraphLayoutInput ring;
+    ring.nodeCount = 5003; // a ring of 5001 and two lone nodes
+    for (int i = 0; i < 5001; ++i)
+        ring.edges.emplace_back(i, (i + 1) % 5001);
+    const GraphLayoutResult kk = LayOutGraph(ring, kWindow, QStringLiteral("kk"));
+    QCOMPARE(kk.status.kind, ResultKind::Refused);
+    QVERIFY2(kk.status.message.contains(QStringLiteral("at most 5000 nodes")) &&
+                 kk.status.message.contains(QStringLiteral("one of 5001")),
+             qPrintable(kk.status.message));
+    QVERIFY(kk.positions.empty());
+    QCOMPARE(LayOutGraph(ring, kWindow, QStringLiteral("spring")).status.kind,
+             ResultKind::WrongUsage);
 }
 
 void TestGraphLayout::fitKeepsShape()
