@@ -201,6 +201,26 @@ QByteArrayView EntryBuilder::kept(QByteArrayView id)
     return QByteArrayView(idChunk_->data() + at, qsizetype(n));
 }
 
+QString EntryBuilder::shortText(QByteArrayView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > qsizetype(sizeof(ShortText::bytes)))
+        return TextOf(text);
+    size_t hash = size_t(n);
+    for (const char c : text) {
+        if (uchar(c) >= 0x80)
+            return TextOf(text);
+        hash = hash * 31 + uchar(c);
+    }
+    ShortText& made = shortTexts_[hash % shortTexts_.size()];
+    if (made.size != n || std::memcmp(made.bytes, text.data(), size_t(n)) != 0) {
+        std::memcpy(made.bytes, text.data(), size_t(n));
+        made.size = n;
+        made.text = QString::fromLatin1(text);
+    }
+    return made.text;
+}
+
 Result EntryBuilder::roomForNode(qsizetype line) const
 {
     if (drawing_.nodes.size() >= size_t(kMaxEntries))
@@ -341,7 +361,10 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     if (!label && markup.label)
         label = &*markup.label;
     bool joined = false;
-    r.Label = LineLabelWithWeight(view(label), view(v.text(EWeight)), joined);
+    // Without a label, the weight's text is the label, whatever it says.
+    r.Label = label
+                  ? LineLabelWithWeight(view(label), view(v.text(EWeight)), joined)
+                  : shortText(v.text(EWeight) ? TrimmedBytes(*v.text(EWeight)) : QByteArrayView());
     if (joined && joinedEdges_++ == 0) {
         firstJoinedLine_ = line;
         firstJoined_ = r.Label;

@@ -136,6 +136,16 @@ public:
 
 private:
     QByteArrayView kept(QByteArrayView id);
+    QString shortText(QByteArrayView text);
+
+    // Short ASCII texts made before, by their bytes: the labels of lines are mostly a few
+    // weights again and again, and one shared text spares making each anew.
+    struct ShortText {
+        char bytes[8] = {};
+        qsizetype size = -1; // none
+        QString text;
+    };
+    std::array<ShortText, 64> shortTexts_;
     std::string* idChunk_ = nullptr; // the resolved ids' block that short ids are appended to
 
     QString file_;
