@@ -212,7 +212,8 @@ QString EntryBuilder::shortText(QByteArrayView text)
             return TextOf(text);
         hash = hash * 31 + uchar(c);
     }
-    ShortText& made = shortTexts_[hash % shortTexts_.size()];
+    // The hash's top byte, spread by a multiplication: weights differ in their last digits.
+    ShortText& made = shortTexts_[(hash * 0x9E3779B97F4A7C15ULL) >> 56];
     if (made.size != n || std::memcmp(made.bytes, text.data(), size_t(n)) != 0) {
         std::memcpy(made.bytes, text.data(), size_t(n));
         made.size = n;

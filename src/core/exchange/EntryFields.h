@@ -145,7 +145,7 @@ private:
         qsizetype size = -1; // none
         QString text;
     };
-    std::array<ShortText, 64> shortTexts_;
+    std::array<ShortText, 256> shortTexts_;
     std::string* idChunk_ = nullptr; // the resolved ids' block that short ids are appended to
 
     QString file_;
