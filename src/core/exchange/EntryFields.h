@@ -68,7 +68,7 @@ public:
     // The value of a field known by its number (NodeField or EdgeField, as the entry's kind).
     void takeField(int field, QByteArrayView value, qsizetype line);
     // The same, taking a long text's buffer and leaving value with the one it replaces (a short
-    // one is copied); value's content is unspecified after.
+    // one is copied); what value holds after is not to be relied on.
     void takeField(int field, std::string& value, qsizetype line);
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
