@@ -52,6 +52,17 @@ bool SameNameAnyCase(QByteArrayView a, const char* b)
     return true;
 }
 
+// Whether the text is empty or white space alone: nearly every value starts with something else,
+// which tells without trimming it.
+bool IsBlank(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    const char c = text[0];
+    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return space && TrimmedBytes(text).isEmpty();
+}
+
 // The rules of one entry's fields (numbers by ReadFieldNumber, colours by ColourFieldValue, as
 // in every graph reader), refusing with the field's line.
 class Fields
@@ -159,9 +170,13 @@ bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
 
 void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 {
-    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+    if (!HoldsText(kind_, field) && IsBlank(value))
         return;
-    std::swap(text_[size_t(field)], value);
+    // A short text is copied within the string's own room; a long one changes buffers.
+    if (value.size() < 16)
+        text_[size_t(field)].assign(value);
+    else
+        std::swap(text_[size_t(field)], value);
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
 }
@@ -169,7 +184,7 @@ void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
 {
     // An empty number or colour is an absent value, as an empty cell of a table is.
-    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+    if (!HoldsText(kind_, field) && IsBlank(value))
         return;
     text_[size_t(field)].assign(value.data(), size_t(value.size()));
     line_[size_t(field)] = line;
@@ -191,8 +206,40 @@ EntryBuilder::EntryBuilder(const QString& file, ImportedDrawing& drawing, Import
 
 QByteArrayView EntryBuilder::kept(QByteArrayView id)
 {
-    const std::string& copy = drawing_.resolvedIds.emplace_back(id.data(), size_t(id.size()));
-    return QByteArrayView(copy.data(), qsizetype(copy.size()));
+    // Ids are short: they are kept side by side in blocks, which never move as they are only
+    // appended to within their room, rather than as a string each.
+    constexpr size_t kBlock = size_t(64) * 1024;
+    const auto n = size_t(id.size());
+    if (n > kBlock / 16)
+        return QByteArrayView(drawing_.resolvedIds.emplace_back(id.data(), n));
+    if (!idChunk_ || idChunk_->capacity() - idChunk_->size() < n) {
+        idChunk_ = &drawing_.resolvedIds.emplace_back();
+        idChunk_->reserve(kBlock);
+    }
+    const size_t at = idChunk_->size();
+    idChunk_->append(id.data(), n);
+    return QByteArrayView(idChunk_->data() + at, qsizetype(n));
+}
+
+QString EntryBuilder::shortText(QByteArrayView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > qsizetype(sizeof(ShortText::bytes)))
+        return TextOf(text);
+    size_t hash = size_t(n);
+    for (const char c : text) {
+        if (uchar(c) >= 0x80)
+            return TextOf(text);
+        hash = hash * 31 + uchar(c);
+    }
+    // The hash's top byte, spread by a multiplication: weights differ in their last digits.
+    ShortText& made = shortTexts_[(hash * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (made.size != n || std::memcmp(made.bytes, text.data(), size_t(n)) != 0) {
+        std::memcpy(made.bytes, text.data(), size_t(n));
+        made.size = n;
+        made.text = QString::fromLatin1(text);
+    }
+    return made.text;
 }
 
 Result EntryBuilder::roomForNode(qsizetype line) const
@@ -222,7 +269,6 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         return r;
     const Fields f(v, file_, notes_, id);
     ImportedNode node;
-    node.id = kept(id);
     node.line = line;
     NodeRecord r = DefaultNode();
     if (v.text(NX) || v.text(NY)) {
@@ -295,6 +341,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         r.Label = TextOf(*markup.label);
     else
         r.Label = TextOf(id);
+    node.id = kept(id);
     drawing_.nodes.push_back(node);
     drawing_.nodeRecords.push_back(std::move(r));
     return {};
@@ -333,7 +380,10 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     if (!label && markup.label)
         label = &*markup.label;
     bool joined = false;
-    r.Label = LineLabelWithWeight(view(label), view(v.text(EWeight)), joined);
+    // Without a label, the weight's text is the label, whatever it says.
+    r.Label = label
+                  ? LineLabelWithWeight(view(label), view(v.text(EWeight)), joined)
+                  : shortText(v.text(EWeight) ? TrimmedBytes(*v.text(EWeight)) : QByteArrayView());
     if (joined && joinedEdges_++ == 0) {
         firstJoinedLine_ = line;
         firstJoined_ = r.Label;

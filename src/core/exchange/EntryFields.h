@@ -108,7 +108,8 @@ public:
     void takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line);
     // The value of a field known by its number (NodeField or EdgeField, as the entry's kind).
     void takeField(int field, QByteArrayView value, qsizetype line);
-    // The same, taking the text's buffer and leaving value with the one it replaces.
+    // The same, taking a long text's buffer and leaving value with the one it replaces (a short
+    // one is copied); what value holds after is not to be relied on.
     void takeField(int field, std::string& value, qsizetype line);
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
@@ -137,7 +138,15 @@ struct EntryMarkup {
     std::optional<int32_t> fill;      // a solid fill, red in the low byte
     std::optional<int32_t> colour;    // a node's outline or an edge's colour
     std::optional<std::string> label; // UTF-8
-    void clear() { *this = EntryMarkup(); }
+    void clear()
+    {
+        x.reset();
+        y.reset();
+        diameter.reset();
+        fill.reset();
+        colour.reset();
+        label.reset();
+    }
 };
 
 // Makes nodes and lines of the entries of one file as they come, with the caps, the messages
@@ -168,6 +177,17 @@ public:
 
 private:
     QByteArrayView kept(QByteArrayView id);
+    QString shortText(QByteArrayView text);
+
+    // Short ASCII texts made before, by their bytes: the labels of lines are mostly a few
+    // weights again and again, and one shared text spares making each anew.
+    struct ShortText {
+        char bytes[8] = {};
+        qsizetype size = -1; // none
+        QString text;
+    };
+    std::array<ShortText, 256> shortTexts_;
+    std::string* idChunk_ = nullptr; // the resolved ids' block that short ids are appended to
 
     QString file_;
     ImportedDrawing& drawing_;

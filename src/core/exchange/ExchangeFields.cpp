@@ -60,6 +60,8 @@ QString LineLabelWithWeight(std::optional<QByteArrayView> label,
 {
     joined = false;
     const QByteArrayView weightText = weight ? TrimmedBytes(*weight) : QByteArrayView();
+    if (!label) // the weight's text, whether or not it is a number
+        return TextOf(weightText);
     // As this program writes them, the weight is the label's own text, or 0 for an empty one.
     if (label && weight &&
         (SameBytes(*label, weightText) || (label->isEmpty() && SameBytes(weightText, "0"))))

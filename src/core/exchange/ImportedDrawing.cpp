@@ -122,6 +122,62 @@ QString UnfitText(const QString& text)
     return {};
 }
 
+// Node ids to positions by open addressing: each cell holds the id's view, its position and
+// bits of its hash, so that a lookup touches one cell and compares bytes only where the hash
+// agrees. The hash is Qt's, seeded as its own hashes are, so that ids chosen to collide cannot
+// be foreseen.
+class TextIndex
+{
+public:
+    void reserve(qsizetype count)
+    {
+        size_t room = 16;
+        while (room < size_t(count) * 2)
+            room *= 2;
+        cells.assign(room, Slot{});
+        mask = room - 1;
+        seed = size_t(QHashSeed::globalSeed());
+    }
+
+    int16_t find(QByteArrayView id) const
+    {
+        const size_t h = qHash(id, seed);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = cells[i];
+            if (s.pos == 0)
+                return 0;
+            if (s.bits == uint16_t(h >> 48) && SameBytes(QByteArrayView(s.data, s.size), id))
+                return s.pos;
+        }
+    }
+
+    // Records the id at pos; the position of an earlier node with the same id, else 0.
+    int16_t insert(QByteArrayView id, int16_t pos)
+    {
+        const size_t h = qHash(id, seed);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = cells[i];
+            if (s.pos == 0) {
+                s = Slot{id.data(), qsizetype(id.size()), pos, uint16_t(h >> 48)};
+                return 0;
+            }
+            if (s.bits == uint16_t(h >> 48) && SameBytes(QByteArrayView(s.data, s.size), id))
+                return s.pos;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        int16_t pos = 0; // 0: empty, as positions start at 1
+        uint16_t bits = 0;
+    };
+    std::vector<Slot> cells;
+    size_t mask = 0;
+    size_t seed = 0;
+};
+
 // Where each node id stands in the tables being built; 0 for an id not there (yet).
 class NodeIndex
 {
@@ -130,7 +186,8 @@ public:
     {
         const qsizetype count = qsizetype(drawing.nodes.size());
         if (!numbered) {
-            texts.reserve(count);
+            if (!(sequential = Sequential(drawing.nodes)))
+                texts.reserve(count);
             return;
         }
         if (count == 0)
@@ -150,8 +207,14 @@ public:
 
     int16_t find(QByteArrayView id, int32_t number) const
     {
+        if (sequential) {
+            const std::optional<int64_t> n = NumberAfterPrefix(id);
+            return n && *n >= firstNumber && *n - firstNumber < nodeCount
+                       ? int16_t(*n - firstNumber + 1)
+                       : int16_t(0);
+        }
         if (!numbered)
-            return texts.value(id, 0);
+            return texts.find(id);
         if (!table.empty()) {
             const int64_t at = int64_t(number) - lowest;
             return at >= 0 && at < int64_t(table.size()) ? table[size_t(at)] : int16_t(0);
@@ -163,12 +226,10 @@ public:
     // Records the node at pos; the position of an earlier node with the same id, else 0.
     int16_t insert(const ImportedNode& node, int16_t pos)
     {
-        if (!numbered) {
-            if (const auto it = texts.constFind(node.id); it != texts.constEnd())
-                return *it;
-            texts.insert(node.id, pos);
-            return 0;
-        }
+        if (sequential)
+            return 0; // every id differs from the others
+        if (!numbered)
+            return texts.insert(node.id, pos);
         if (!table.empty()) {
             int16_t& slot = table[size_t(int64_t(node.number) - lowest)];
             if (slot == 0)
@@ -180,8 +241,51 @@ public:
     }
 
 private:
+    // Whether the ids are one prefix (perhaps none) and the numbers from the first's on, written
+    // plainly ("n0", "n1", ... or "1", "2", ...), as graph libraries and this program write
+    // them: an id is then found by its number alone. A number is written plainly when it has no
+    // sign, no leading zero and at most 9 digits.
+    bool Sequential(const std::vector<ImportedNode>& nodes)
+    {
+        if (nodes.empty())
+            return false;
+        const QByteArrayView first = nodes.front().id;
+        qsizetype digits = first.size();
+        while (digits > 0 && first[digits - 1] >= '0' && first[digits - 1] <= '9')
+            --digits;
+        prefix = first.first(digits);
+        const std::optional<int64_t> start = NumberAfterPrefix(first);
+        if (!start)
+            return false;
+        firstNumber = *start;
+        nodeCount = int64_t(nodes.size());
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (NumberAfterPrefix(nodes[i].id) != firstNumber + int64_t(i))
+                return false;
+        return true;
+    }
+
+    std::optional<int64_t> NumberAfterPrefix(QByteArrayView id) const
+    {
+        if (!id.startsWith(prefix))
+            return std::nullopt;
+        const QByteArrayView digits = id.sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1))
+            return std::nullopt;
+        int64_t n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+
     bool numbered;
-    QHash<QByteArrayView, int16_t> texts;
+    bool sequential = false;
+    QByteArrayView prefix;
+    int64_t firstNumber = 0, nodeCount = 0;
+    TextIndex texts;
     int64_t lowest = 0;
     std::vector<int16_t> table;
     std::unordered_map<int32_t, int16_t> sparse;
@@ -392,13 +496,35 @@ QString SharedPointsNote(const std::vector<NodeRecord>& records)
 
 // The note for lines whose length the check and the search take as no line at all (1e9 and
 // more stands for "no connection" there); empty when there is none.
+// Whether the label's leading number may be 1e9 or more, as a float: it has more than 8 digits
+// before its point, or an exponent. Every other label is told apart without reading its number.
+bool MayBeUnreachable(const QString& label)
+{
+    const QChar* c = label.constData();
+    const QChar* const end = c + label.size();
+    while (c != end && *c == u' ')
+        ++c;
+    if (c != end && (*c == u'+' || *c == u'-'))
+        ++c;
+    const QChar* const digits = c;
+    while (c != end && c->unicode() >= u'0' && c->unicode() <= u'9')
+        ++c;
+    if (c - digits > 8)
+        return true;
+    if (c != end && *c == u'.')
+        for (++c; c != end && c->unicode() >= u'0' && c->unicode() <= u'9';)
+            ++c;
+    return c != end && (*c == u'e' || *c == u'E');
+}
+
 QString UnreachableLengthsNote(const std::vector<LineRecord>& records)
 {
     constexpr float kNoLine = 1e9f;
     size_t count = 0;
     const LineRecord* first = nullptr;
     for (size_t i = 1; i < records.size(); ++i)
-        if (LineWeightFromLabel(records[i].Label) >= kNoLine) {
+        if (MayBeUnreachable(records[i].Label) &&
+            LineWeightFromLabel(records[i].Label) >= kNoLine) {
             ++count;
             if (!first)
                 first = &records[i];
