@@ -60,6 +60,18 @@ std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& s
     FoundRoute found = FindRoute(state, labels.start, labels.end);
     if (!found) {
         ReportFailure(found.result, io);
+        // The program's own sentence names no label; the line after it says which one.
+        const QString& why = found.result.message;
+        if (why == kNoStartMessage || why == kNoEndMessage)
+            io.err << QStringLiteral("no node is labelled \"%1\" (the %2)")
+                          .arg(why == kNoStartMessage ? labels.start : labels.end,
+                               why == kNoStartMessage ? QStringLiteral("start")
+                                                      : QStringLiteral("end"))
+                   << Qt::endl;
+        else if (why == kNoRouteMessage)
+            io.err << QStringLiteral("no line leads from \"%1\" to \"%2\"")
+                          .arg(labels.start, labels.end)
+                   << Qt::endl;
         return std::nullopt;
     }
     return std::move(found.nodes);

@@ -153,14 +153,15 @@ private slots:
             << "repeat\n1 label is carried by more than one node: \"甲\" (2 nodes: 1, 5)\n";
         QTest::newRow("no start, no end")
             << QStringList{"path", "analysis_net.xy", "甲甲", "无"} << 1 << ""
-            << "起始结点不存在！\n";
+            << "起始结点不存在！\nno node is labelled \"甲甲\" (the start)\n";
         QTest::newRow("other case") << QStringList{"path", "analysis_net.xy", "甲", "X"} << 1 << ""
-                                    << "终止结点不存在！\n";
-        QTest::newRow("no route") << QStringList{"path", "analysis_net.xy", "甲", "戊"} << 1 << ""
-                                  << "二结点之间没有最短路径！\n";
+                                    << "终止结点不存在！\nno node is labelled \"X\" (the end)\n";
+        QTest::newRow("no route")
+            << QStringList{"path", "analysis_net.xy", "甲", "戊"} << 1 << ""
+            << "二结点之间没有最短路径！\nno line leads from \"甲\" to \"戊\"\n";
         QTest::newRow("render no route")
             << QStringList{"render", "analysis_net.xy", "out.png", "--path", "甲", "戊"} << 1 << ""
-            << "二结点之间没有最短路径！\n";
+            << "二结点之间没有最短路径！\nno line leads from \"甲\" to \"戊\"\n";
     }
     void refusals()
     {
@@ -443,7 +444,7 @@ private slots:
                    full;
         QTest::newRow("no route prints nothing")
             << QStringList{"path", "analysis_net.xy", "甲", "戊"} << int(Stdout::Closed) << 1
-            << QStringLiteral("二结点之间没有最短路径！\n");
+            << QStringLiteral("二结点之间没有最短路径！\nno line leads from \"甲\" to \"戊\"\n");
         QTest::newRow("isolated prints nothing")
             << QStringList{"check", "analysis_isolated.xy"} << int(Stdout::Full) << 1
             << QStringLiteral("There have some Isolated Node \n1 isolated node (touched by no "
