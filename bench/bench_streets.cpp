@@ -1,7 +1,8 @@
 // A synthetic city of about a million segments (500 x 500 junctions, a bent vertex on every
 // block side, every fifth row one way), built from its streets, snapped to, and searched:
-// one route corner to corner with the early stop, beside the floor of the same search run to
-// the end of the heap (every junction settled).
+// one route corner to corner with the early stop, and with the chord bounds measuring lengths
+// on first use, beside the floor of the plain search run to the end of the heap (every
+// junction settled).
 
 #include "osm/OsmMath.h"
 #include "streets/StreetIndex.h"
@@ -92,6 +93,54 @@ void BM_RouteAcross(benchmark::State& state)
         benchmark::DoNotOptimize(search.route(a, b));
 }
 BENCHMARK(BM_RouteAcross)->Unit(benchmark::kMillisecond);
+
+// What routes does over OpenStreetMap: the chord bounds of every piece and the arcs into each
+// junction, a snap by a pass over the segments, and the search led by the bounds, measuring the
+// pieces it reaches (every length forgotten before each run).
+StreetNetwork BoundedCity()
+{
+    StreetNetwork net = CityStreets().build(4, false);
+    BoundStreetPieces(net, 4);
+    return net;
+}
+
+void BM_BoundPieces(benchmark::State& state)
+{
+    UseStreetMath(&OsmStreetMath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        StreetNetwork net = CityStreets().build(4, false);
+        state.ResumeTiming();
+        BoundStreetPieces(net, int(state.range(0)));
+        benchmark::DoNotOptimize(net.inArcs.data());
+    }
+}
+BENCHMARK(BM_BoundPieces)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_SnapByPass(benchmark::State& state)
+{
+    const StreetIndex index(City(), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.snap(kFrom, 500));
+}
+BENCHMARK(BM_SnapByPass)->Unit(benchmark::kMillisecond);
+
+void BM_RouteAcrossBounded(benchmark::State& state)
+{
+    UseStreetMath(&OsmStreetMath());
+    StreetNetwork net = BoundedCity();
+    const StreetIndex index(net, false);
+    const StreetSnap a = *index.snap(kFrom, 500), b = *index.snap(kTo, 500);
+    StreetSearch search(net);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const StreetPiece& piece : net.pieces)
+            piece.length = -1;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(search.route(a, b));
+    }
+}
+BENCHMARK(BM_RouteAcrossBounded)->Unit(benchmark::kMillisecond);
 
 // The floor: Dijkstra over the same arcs from one junction until the heap is empty.
 void BM_FloorSearchToTheEnd(benchmark::State& state)

@@ -3,7 +3,8 @@
 # `path` and `check` as /usr/bin/time sees them (start to exit, peak resident memory), beside
 # tool_floor, which links the same Qt libraries, reads the same file and splits its lines (for
 # the check it also writes as many bytes as the matrix file holds); `path` beside path_peer,
-# the same search by the Boost Graph Library. Medians of RUNS runs, taken
+# the same read and check searched by the Boost Graph Library, and beside path_peer_plain, the
+# whole job in plain C++ and the Boost Graph Library. Medians of RUNS runs, taken
 # in turn so that a drifting machine moves both alike.
 #   bench/tool_process.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -52,6 +53,11 @@ compare path "$bin/tool_floor $drawing" "$bin/vectrana-tool" path "$drawing" N1 
 # The same search by the Boost Graph Library, in a process that reads and checks as path does.
 if [ -x "$bin/path_peer" ]; then
     GOAL=0.8 FLOOR_NAME=peer MEMORY=0 compare path "$bin/path_peer $drawing N1 N32767" \
+        "$bin/vectrana-tool" path "$drawing" N1 N32767
+fi
+# The whole job as a Boost Graph Library user would write it: plain C++ reading, no Qt.
+if [ -x "$bin/path_peer_plain" ]; then
+    GOAL=0.8 FLOOR_NAME=plain MEMORY=0 compare path "$bin/path_peer_plain $drawing N1 N32767" \
         "$bin/vectrana-tool" path "$drawing" N1 N32767
 fi
 "$bin/vectrana-tool" check "$drawing" >/dev/null 2>&1

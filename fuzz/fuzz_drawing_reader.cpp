@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (StrictInteger(head, -32768, 32767) != StrictInteger(asText, -32768, 32767) ||
         LeadingInteger(head, INT32_MIN, INT32_MAX) != LeadingInteger(asText, INT32_MIN, INT32_MAX))
         std::abort();
-    (void)LineWeightFromLabel(asText);
+    // A line's length takes a shorter way for whole numbers; it must give the general
+    // conversion's value to the bit.
+    const auto general = float(LeadingNumber(TrimSpaces(asText)).value_or(0.0));
+    if (std::bit_cast<uint32_t>(LineWeightFromLabel(asText)) != std::bit_cast<uint32_t>(general) &&
+        !(std::isnan(general) && std::isnan(LineWeightFromLabel(asText))))
+        std::abort();
 
     QBuffer in;
     in.setData(bytes);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -40,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const StreetRoute r = search.route(*sa, *sb);
     if (r.found && (r.points.empty() || !(r.length >= 0)))
+        std::abort();
+    // As routes reads: lengths on first use, led by the chord bounds, snapped by a pass. The
+    // same route length as the plain search's.
+    StreetNetwork bounded = net;
+    for (const StreetPiece& piece : bounded.pieces)
+        piece.length = -1;
+    BoundStreetPieces(bounded, 2);
+    const StreetIndex pass(bounded, false);
+    const auto pa = pass.snap(a, 1e9), pb = pass.snap(b, 1e9);
+    if (!pa || !pb || pa->segment != sa->segment || pb->segment != sb->segment)
+        std::abort();
+    StreetSearch led(bounded);
+    const StreetRoute l = led.route(*pa, *pb);
+    if (l.found != r.found || (r.found && std::abs(l.length - r.length) > 1e-9 * (1 + r.length)))
         std::abort();
     return 0;
 }

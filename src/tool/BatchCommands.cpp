@@ -71,8 +71,8 @@ std::optional<std::vector<RoutePair>> readPairs(const QString& path, const Label
                                                 ToolOutput& io, int& exit)
 {
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(path, bytes); !read) {
-        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(path)), io);
+    if (const Result read = ReadInputFile(path, bytes); !read) {
+        exit = ReportFailure(InputRefusal(read, QStringLiteral("Cannot read"), shown(path)), io);
         return std::nullopt;
     }
     const auto refuse = [&](int row, const QString& what, int code) {

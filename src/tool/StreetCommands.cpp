@@ -36,6 +36,8 @@ constexpr int kMaxThreads = 1024;
 constexpr int kMaxNotes = 100;
 // Each search keeps a few numbers per junction: past this much of them the threads are fewer.
 constexpr double kSearchScratchBytes = 1.5e9;
+// Past this many positions the snapping grid costs less than a pass over the segments for each.
+constexpr size_t kPositionsWithoutGrid = 8;
 
 int usage(const QString& why = {})
 {
@@ -83,6 +85,18 @@ std::optional<Position> ParsePosition(const QString& text)
 bool OffTheGlobe(const StreetPoint& p) { return std::abs(p.x) > 180 || std::abs(p.y) > 90; }
 
 constexpr const char* kGlobeHint = " (a longitude lies within ±180, a latitude within ±90)";
+
+QString OffGlobeOption(const QString& option, const QString& text, bool numbers)
+{
+    return QStringLiteral("%1 takes a position LON,LAT, not \"%2\"%3")
+        .arg(option, ShownText(text.toUtf8()), numbers ? QString::fromUtf8(kGlobeHint) : QString());
+}
+
+QString OffGlobeRow(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a longitude and latitude%2.")
+        .arg(ShownText(text.toUtf8()), QString::fromUtf8(kGlobeHint));
+}
 
 struct StreetArgs {
     QString streets;
@@ -198,17 +212,13 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
     if (a.from) {
         const std::optional<Position> start = ParsePosition(*a.from);
         if (!start || offGlobe(start)) {
-            exit = usage(QStringLiteral("--from takes a position LON,LAT, not \"%1\"%2")
-                             .arg(ShownText(a.from->toUtf8()),
-                                  start ? QString::fromUtf8(kGlobeHint) : QString()));
+            exit = usage(OffGlobeOption(QStringLiteral("--from"), *a.from, start.has_value()));
             return std::nullopt;
         }
         for (int k = 0; k < a.to.size(); ++k) {
             const std::optional<Position> end = ParsePosition(a.to[k]);
             if (!end || offGlobe(end)) {
-                exit = usage(QStringLiteral("--to takes a position LON,LAT, not \"%1\"%2")
-                                 .arg(ShownText(a.to[k].toUtf8()),
-                                      end ? QString::fromUtf8(kGlobeHint) : QString()));
+                exit = usage(OffGlobeOption(QStringLiteral("--to"), a.to[k], end.has_value()));
                 return std::nullopt;
             }
             pairs.push_back({*start, *end, k + 1});
@@ -216,8 +226,9 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
         return pairs;
     }
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(*a.pairsFile, bytes); !read) {
-        exit = ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(*a.pairsFile)), io);
+    if (const Result read = ReadInputFile(*a.pairsFile, bytes); !read) {
+        exit = ReportFailure(InputRefusal(read, QStringLiteral("Cannot read"), shown(*a.pairsFile)),
+                             io);
         return std::nullopt;
     }
     QString wrong;
@@ -241,11 +252,8 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
             return false;
         }
         if (lonLat && (OffTheGlobe(*s) || OffTheGlobe(*e))) {
-            wrong = QStringLiteral("\"%1\" is not a longitude and latitude%2.")
-                        .arg(ShownText((OffTheGlobe(*s) ? fields[0] + u',' + fields[1]
-                                                        : fields[2] + u',' + fields[3])
-                                           .toUtf8()),
-                             QString::fromUtf8(kGlobeHint));
+            wrong = OffGlobeRow(OffTheGlobe(*s) ? fields[0] + u',' + fields[1]
+                                                : fields[2] + u',' + fields[3]);
             wrongRow = number;
             return false;
         }
@@ -263,6 +271,28 @@ std::optional<std::vector<StreetPair>> ReadPairs(const StreetArgs& a, ToolOutput
         return std::nullopt;
     }
     return pairs;
+}
+
+// A geographic line layer takes longitude and latitude too, which is known once it is read: the
+// first position no place on Earth has is refused as it would be for OpenStreetMap.
+int RefuseOffGlobe(const StreetArgs& a, const std::vector<StreetPair>& pairs, ToolOutput& io)
+{
+    for (const StreetPair& pair : pairs)
+        for (const Position* p : {&pair.start, &pair.end}) {
+            if (!OffTheGlobe(p->point))
+                continue;
+            if (!a.pairsFile)
+                return usage(OffGlobeOption(p == &pair.start ? QStringLiteral("--from")
+                                                             : QStringLiteral("--to"),
+                                            p->text, true));
+            io.err << QStringLiteral("\"%1\", row %2: %3")
+                          .arg(shown(*a.pairsFile))
+                          .arg(pair.row)
+                          .arg(OffGlobeRow(p->text))
+                   << Qt::endl;
+            return kExitFileError;
+        }
+    return kExitOk;
 }
 
 struct FoundPair {
@@ -306,8 +336,9 @@ bool WriteOut(const QByteArray& bytes)
 int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
 {
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(a.streets, bytes); !read)
-        return ReportFailure(read.refusal(QStringLiteral("Cannot read"), shown(a.streets)), io);
+    if (const Result read = ReadInputFile(a.streets, bytes); !read)
+        return ReportFailure(InputRefusal(read, QStringLiteral("Cannot read"), shown(a.streets)),
+                             io);
     QString problem;
     const StreetBytesReader reader = OsmStreetReader(problem);
     if (!reader) {
@@ -328,7 +359,8 @@ int ReadOsm(const StreetArgs& a, StreetNetwork& net, ToolOutput& io)
 
 // A GIS line layer: the lines split at every vertex they share (the same coordinates), lengths
 // geodesic on longitude and latitude, in the layer's units otherwise.
-int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutput& io)
+int ReadGisLayer(const StreetArgs& a, const std::vector<StreetPair>& pairs, StreetNetwork& net,
+                 QString& crs, ToolOutput& io)
 {
     GisStreetLayer layer;
     QStringList notes;
@@ -338,6 +370,9 @@ int ReadGisLayer(const StreetArgs& a, StreetNetwork& net, QString& crs, ToolOutp
     if (!read)
         return ReportFailure(read, io);
     crs = layer.crs;
+    if (layer.geographic && a.crs.isEmpty())
+        if (const int code = RefuseOffGlobe(a, pairs, io); code != kExitOk)
+            return code;
     if (layer.geographic) {
         // Geodesic lengths come with the osm module.
         QString problem;
@@ -419,7 +454,7 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
     if (IsOsmStreetFile(a.streets)) {
         if (const int code = ReadOsm(a, net, io); code != kExitOk)
             return code;
-    } else if (const int code = ReadGisLayer(a, net, layerCrs, io); code != kExitOk) {
+    } else if (const int code = ReadGisLayer(a, *pairs, net, layerCrs, io); code != kExitOk) {
         return code;
     }
     if (!a.crs.isEmpty() && layerCrs != QLatin1String("EPSG:4326")) {
@@ -430,10 +465,11 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
                                               "bring the positions to")
                              : QStringLiteral("--crs: %1").arg(why));
     }
-    // The grid reads no length: it is made while the lengths are measured.
-    std::thread measuring([&net, &a] { MeasureStreetPieces(net, a.threads); });
-    const StreetIndex index(net);
-    measuring.join();
+    // The searches measure only the pieces they reach, led by lower bounds that cost a
+    // fraction of the lengths. A few positions are snapped by passes over the segments, each a
+    // fraction of the grid's making.
+    BoundStreetPieces(net, a.threads);
+    const StreetIndex index(net, pairs->size() * 2 > kPositionsWithoutGrid);
 
     // Positions that PROJ cannot bring over are off every street.
     std::vector<uint8_t> unplaced(pairs->size() * 2, 0);
@@ -444,7 +480,8 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
         }
 
     const int count = int(pairs->size());
-    const double scratch = double(std::max<uint32_t>(net.junctionCount, 1)) * 16;
+    const double scratch =
+        double(std::max<uint32_t>(net.junctionCount, 1)) * 32; // on the way there and back
     const int threads =
         std::clamp(int(kSearchScratchBytes / scratch), 1, std::min(a.threads, std::max(count, 1)));
     std::vector<std::unique_ptr<StreetSearch>> searches(static_cast<size_t>(threads));
@@ -511,8 +548,10 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
     for (const QString& note : offNotes)
         io.err << note << Qt::endl;
     if (offCount > kMaxNotes)
-        io.err << QStringLiteral("Note: %1 more rows have a position off the streets.")
-                      .arg(offCount - kMaxNotes)
+        io.err << (offCount - kMaxNotes == 1
+                       ? QStringLiteral("Note: 1 more row has a position off the streets.")
+                       : QStringLiteral("Note: %1 more rows have a position off the streets.")
+                             .arg(offCount - kMaxNotes))
                << Qt::endl;
 
     if (keepRoutes) {

@@ -59,7 +59,7 @@ std::optional<std::vector<int16_t>> findRoute(GraphModel model, AnalysisState& s
         return std::nullopt;
     FoundRoute found = FindRoute(state, labels.start, labels.end);
     if (!found) {
-        io.err << RouteRefusalMessage(found.refusal) << Qt::endl;
+        ReportFailure(found.result, io);
         return std::nullopt;
     }
     return std::move(found.nodes);
@@ -131,11 +131,26 @@ int RunPath(const QString& drawing, const PathLabels& labels, ToolOutput& io)
     const auto route = findRoute(std::move(loaded.model), state, labels, io);
     if (!route)
         return kExitRefused;
-    QStringList names;
-    for (int16_t i : *route)
-        names << TrimSpaces(state.gNLiveArray[i].Label);
+    // The route as one text, sized once and filled in place: 32767 labels appended or joined
+    // one by one cost more than the search.
+    const QStringView arrow = u" -> ";
+    std::vector<QStringView> shown;
+    shown.reserve(route->size());
+    qsizetype length = 0;
+    for (int16_t i : *route) {
+        shown.push_back(TrimmedSpaces(state.gNLiveArray[size_t(i)].Label));
+        length += shown.back().size() + arrow.size();
+    }
+    QString names(length, Qt::Uninitialized);
+    QChar* at = names.data();
+    for (size_t k = 0; k < shown.size(); ++k) {
+        if (k > 0)
+            at = std::copy(arrow.begin(), arrow.end(), at);
+        at = std::copy(shown[k].begin(), shown[k].end(), at);
+    }
+    names.truncate(at - names.constData());
     io.out << ShortPathStatusText(state.gDisArray[state.gEndIndex]) << Qt::endl;
-    io.out << names.join(QStringLiteral(" -> ")) << Qt::endl;
+    io.out << names << Qt::endl;
     return kExitOk;
 }
 

@@ -40,7 +40,7 @@ constexpr int kBoth = int(StreetDirection::Both), kAlong = int(StreetDirection::
 
 // A grid of streets round lon0, lat0: rows and columns of junctions spacing degrees apart,
 // each street with a bent middle vertex, some one way, some missing.
-StreetNetwork RandomCity(int side, uint32_t seed, bool geographic = true)
+StreetNetwork RandomCity(int side, uint32_t seed, bool geographic = true, bool measure = true)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> jitter(-0.3, 0.3);
@@ -68,7 +68,7 @@ StreetNetwork RandomCity(int side, uint32_t seed, bool geographic = true)
                                                       : StreetDirection::Both;
                 builder.addStreet(ids, points, 3, d, QStringLiteral("S%1").arg(rng() % 4));
             }
-    return builder.build(3);
+    return builder.build(3, measure);
 }
 
 // Every junction to every other by Floyd and Warshall over the pieces.
@@ -201,18 +201,74 @@ private slots:
         QCOMPARE(net.arcs.size(), size_t(5)); // B one way
     }
 
-    // The grid finds what a look at every segment finds, near the streets and far from them.
+    // Nodes found by id however the file lists them: the street's vertices come out where
+    // its nodes are, a node given twice where it was given last, a missing one cutting the way.
+    void readerFindsNodes_data()
+    {
+        QTest::addColumn<QByteArray>("nodes");
+        QTest::addColumn<QByteArray>("after"); // nodes after the way
+        QTest::addColumn<QString>("points");   // x of each piece's vertices, pieces by '|'
+        QTest::addColumn<bool>("cut");
+        const QByteArray n1 = "<node id=\"1\" lat=\"0\" lon=\"1\"/>",
+                         n2 = "<node id=\"2\" lat=\"0\" lon=\"2\"/>",
+                         n3 = "<node id=\"3\" lat=\"0\" lon=\"3\"/>";
+        const QByteArray far2 = "<node id=\"90000000002\" lat=\"0\" lon=\"2\"/>";
+        QTest::newRow("by id") << n1 + n2 + n3 << QByteArray() << "1 2 3" << false;
+        QTest::newRow("backwards") << n3 + n2 + n1 << QByteArray() << "1 2 3" << false;
+        QTest::newRow("given twice") << n1 + "<node id=\"2\" lat=\"0\" lon=\"7\"/>" + n3 + n2
+                                     << QByteArray() << "1 2 3" << false;
+        QTest::newRow("missing") << n1 + n3 << QByteArray() << "" << true;
+        QTest::newRow("after the way") << n1 + n3 << n2 << "" << true;
+        QTest::newRow("far apart ids") << n1 + far2 + n3 << QByteArray() << "1 2 3" << false;
+    }
+    void readerFindsNodes()
+    {
+        QFETCH(QByteArray, nodes);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, points);
+        QFETCH(bool, cut);
+        const bool far = nodes.contains("90000000002");
+        const QByteArray way = QByteArray("<way id=\"5\"><nd ref=\"1\"/><nd ref=\"") +
+                               (far ? "90000000002" : "2") +
+                               "\"/><nd ref=\"3\"/><tag k=\"highway\" v=\"residential\"/></way>";
+        const QByteArray xml = "<osm version=\"0.6\">" + nodes + way + after + "</osm>";
+        StreetBuilder builder;
+        QStringList notes;
+        QVERIFY(ReadOsmStreets(xml, QStringLiteral("t.osm"), StreetProfile::Car, builder, notes));
+        QCOMPARE(notes.size(), cut ? 2 : 0); // cut, and then no street of two vertices is left
+        if (cut)
+            QVERIFY2(notes[0].startsWith(QStringLiteral("Note: 1 way of ")) &&
+                         notes[0].contains(QStringLiteral(" names nodes the file does not hold; "
+                                                          "it is cut at them.")),
+                     qPrintable(notes[0]));
+        const StreetNetwork net = builder.build();
+        QStringList pieces;
+        for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+            QStringList xs;
+            for (uint32_t k = net.pieces[p].firstPoint; k < net.pointEnd(p); ++k)
+                xs << QString::number(net.points[k].x);
+            pieces << xs.join(QLatin1Char(' '));
+        }
+        QCOMPARE(pieces.join(QLatin1Char('|')), points);
+    }
+
+    // The grid, and the pass over the segments that stands in for it, find what a look at
+    // every segment finds, near the streets and far from them.
     void snapFindsNearestSegment_data()
     {
         QTest::addColumn<bool>("geographic");
-        QTest::newRow("longitude and latitude") << true;
-        QTest::newRow("plane") << false;
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("longitude and latitude") << true << true;
+        QTest::newRow("plane") << false << true;
+        QTest::newRow("longitude and latitude, no grid") << true << false;
+        QTest::newRow("plane, no grid") << false << false;
     }
     void snapFindsNearestSegment()
     {
         QFETCH(bool, geographic);
+        QFETCH(bool, grid);
         const StreetNetwork net = RandomCity(12, 7, geographic);
-        const StreetIndex index(net);
+        const StreetIndex index(net, grid);
         std::mt19937 rng(11);
         std::uniform_real_distribution<double> lon(13.39, 13.43), lat(52.495, 52.515);
         for (int k = 0; k < 60; ++k) {
@@ -232,13 +288,33 @@ private slots:
         }
     }
 
-    // The early stop gives the length of the plain search on random junction pairs, and the
-    // route's geometry is as long as its length.
+    // The early stop, and the search led by lower bounds that measures pieces on first use,
+    // give the length of the plain search on random junction pairs, and the route's geometry
+    // is as long as its length.
+    void searchMatchesPlainSearch_data()
+    {
+        QTest::addColumn<bool>("geographic");
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("early stop") << true << false;
+        QTest::newRow("bounds") << true << true;
+        QTest::newRow("plane, bounds") << false << true;
+    }
     void searchMatchesPlainSearch()
     {
+        QFETCH(bool, geographic);
+        QFETCH(bool, bounded);
         for (uint32_t seed : {1u, 2u, 3u}) {
-            const StreetNetwork net = RandomCity(9, seed);
-            const auto plain = AllPairs(net);
+            StreetNetwork net = RandomCity(9, seed, geographic, !bounded);
+            if (bounded)
+                BoundStreetPieces(net, 2);
+            const auto plain = AllPairs(RandomCity(9, seed, geographic));
+            // Each bound is below its piece's length, by no more than rounding.
+            QCOMPARE(net.inArcs.size(), bounded ? net.arcs.size() : 0);
+            for (const StreetNetwork::InArc& in : net.inArcs) {
+                const double length = net.length(in.piece);
+                QVERIFY2(in.lower <= length && in.lower > length - 1e-6,
+                         qPrintable(QStringLiteral("%1 against %2").arg(in.lower).arg(length)));
+            }
             const StreetIndex index(net);
             StreetSearch search(net);
             std::vector<StreetPoint> at(net.junctionCount);
@@ -265,13 +341,35 @@ private slots:
                 QCOMPARE(r.points.back().y, at[b].y);
             }
             QVERIFY(found > 100);
+            // Positions anywhere, snapped inside pieces: as the early stop over measured pieces.
+            const StreetNetwork measured = RandomCity(9, seed, geographic);
+            const StreetIndex measuredIndex(measured);
+            StreetSearch early(measured);
+            std::uniform_real_distribution<double> lon(13.4, 13.413), lat(52.5, 52.508);
+            for (int k = 0; k < 200; ++k) {
+                const StreetPoint p{lon(rng), lat(rng)}, q{lon(rng), lat(rng)};
+                const StreetRoute r =
+                    search.route(*index.snap(p, INFINITY), *index.snap(q, INFINITY));
+                const StreetRoute e =
+                    early.route(*measuredIndex.snap(p, INFINITY), *measuredIndex.snap(q, INFINITY));
+                QCOMPARE(r.found, e.found);
+                QVERIFY2(!r.found || std::abs(r.length - e.length) < 1e-6,
+                         qPrintable(QStringLiteral("%1 against %2").arg(r.length).arg(e.length)));
+            }
         }
     }
 
     // Points inside pieces: the route starts and ends at the snap points, one way pieces are
     // left only the way they run, and two points on one piece may join along it.
+    void searchFromInsidePieces_data()
+    {
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("early stop") << false;
+        QTest::newRow("bounds") << true;
+    }
     void searchFromInsidePieces()
     {
+        QFETCH(bool, bounded);
         StreetBuilder builder;
         // A square block: a one-way top street, the rest two-way.
         const int64_t top[2] = {1, 2}, right[2] = {2, 3}, bottom[2] = {3, 4}, left[2] = {4, 1};
@@ -281,7 +379,9 @@ private slots:
         builder.addStreet(right, rp, 2, StreetDirection::Both, QStringLiteral("Right"));
         builder.addStreet(bottom, bp, 2, StreetDirection::Both, QStringLiteral("Bottom"));
         builder.addStreet(left, lp, 2, StreetDirection::Both, QStringLiteral("Left"));
-        const StreetNetwork net = builder.build();
+        StreetNetwork net = builder.build(1, !bounded);
+        if (bounded)
+            BoundStreetPieces(net, 1);
         const StreetIndex index(net);
         StreetSearch search(net);
         const auto route = [&](StreetPoint a, StreetPoint b) {

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -223,6 +224,19 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!LengthOf(run.out).isEmpty(), run.out.constData());
         QVERIFY(run.err.isEmpty());
+        // Past a hundred rows off the streets, the rest are counted: one of them as one.
+        QByteArray pairs;
+        for (int k = 0; k < 101; ++k)
+            pairs += "-122.3006059,37.8073779,-122.3006059,37.8173779\n";
+        PutFile(dir.filePath(QStringLiteral("pairs.csv")), pairs);
+        run =
+            RunToolProcess({QStringLiteral("routes"), Data(QStringLiteral("west-oakland.osm.bz2")),
+                            QStringLiteral("--pairs"), QStringLiteral("pairs.csv")},
+                           dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.endsWith(QStringLiteral("Note: 1 more row has a position off the "
+                                                 "streets.\n")),
+                 qPrintable(run.err.right(200)));
     }
 
     // A city of 33,540 segments, beyond the 32767 lines of a drawing; the bottom street is one
@@ -333,6 +347,41 @@ private slots:
                              dir.path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(std::abs(LengthOf(run.out).toDouble() - overDrawing) < 0.05, run.out.constData());
+
+        // Fitted into a window, the note gives the origin and scale that put each junction
+        // back where the drawing in whole metres has it, to rounding.
+        const auto placed = [&](const QStringList& fit, const QString& name, double& x0, double& y0,
+                                double& scale) {
+            const ToolProcessRun made = RunToolProcess(
+                QStringList{QStringLiteral("import"), QStringLiteral("city.osm"), name + ".xy"} +
+                    fit,
+                dir.path());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("--origin (-?[0-9.]+),(-?[0-9.]+)( --scale "
+                                                  "([0-9.e-]+))?"))
+                    .match(made.err);
+            x0 = m.captured(1).toDouble();
+            y0 = m.captured(2).toDouble();
+            scale = m.captured(4).isEmpty() ? 1 : m.captured(4).toDouble();
+            RunToolProcess({QStringLiteral("export"), name + ".xy", name + ".csv"}, dir.path());
+            QList<QPointF> nodes;
+            const QByteArray csv = ReadFileOrAbsent(dir.filePath(name + ".nodes.csv"));
+            for (const QByteArray& row : csv.split('\n').mid(1))
+                if (const QList<QByteArray> f = row.split(','); f.size() > 2)
+                    nodes << QPointF(x0 + scale * f[1].toDouble(), y0 + scale * f[2].toDouble());
+            return nodes;
+        };
+        double x0 = 0, y0 = 0, scale = 0, fx0 = 0, fy0 = 0, fscale = 0;
+        const QList<QPointF> metres = placed({}, QStringLiteral("metres"), x0, y0, scale);
+        const QList<QPointF> fitted = placed({QStringLiteral("--fit"), QStringLiteral("0,0,30,20")},
+                                             QStringLiteral("fitted"), fx0, fy0, fscale);
+        QCOMPARE(scale, 1.0);
+        QVERIFY2(fscale > 1, qPrintable(QString::number(fscale)));
+        QCOMPARE(fitted.size(), metres.size());
+        for (qsizetype k = 0; k < metres.size(); ++k)
+            QVERIFY2(std::abs(fitted[k].x() - metres[k].x()) <= fscale / 2 + 0.5 &&
+                         std::abs(fitted[k].y() - metres[k].y()) <= fscale / 2 + 0.5,
+                     qPrintable(QStringLiteral("node %1").arg(k + 1)));
 
         PutFile(dir.filePath(QStringLiteral("big.osm")), GridCity(130, 130, "highway=service"));
         run = RunToolProcess(
@@ -455,6 +504,18 @@ private slots:
             << QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--pairs"),
                            QStringLiteral("streets.osm")}
             << QByteArray("1,2,3\n") << 2 << QStringLiteral("row 1: a row holds");
+        const QString roads = QStringLiteral(VECTRANA_SOURCE_DIR "/examples/roads.geojson");
+        QTest::newRow("layer of longitude and latitude, off the globe")
+            << QStringList{QStringLiteral("routes"), roads,
+                           QStringLiteral("--from"), QStringLiteral("13.402,52.52"),
+                           QStringLiteral("--to"),   QStringLiteral("193.404,52.52")}
+            << QByteArray() << 64
+            << QStringLiteral("--to takes a position LON,LAT, not \"193.404,52.52\" (a longitude");
+        QTest::newRow("layer pairs row off the globe")
+            << QStringList{QStringLiteral("routes"), roads, QStringLiteral("--pairs"),
+                           QStringLiteral("streets.osm")}
+            << QByteArray("13.402,52.52,13.404,-91\n") << 2
+            << QStringLiteral("row 1: \"13.404,-91\" is not a longitude and latitude");
         QTest::newRow("pairs row off the globe")
             << QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--pairs"),
                            QStringLiteral("streets.osm")}

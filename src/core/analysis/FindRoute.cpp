@@ -2,15 +2,15 @@
 
 #include "analysis/ShortPath.h"
 
-RouteRefusal FindRouteEnds(AnalysisState& state, const QString& start, const QString& end)
+Result FindRouteEnds(AnalysisState& state, const QString& start, const QString& end)
 {
     state.gStartIndex = FindNodeByLabel(state, start);
     state.gEndIndex = FindNodeByLabel(state, end);
     if (state.gStartIndex == 0)
-        return RouteRefusal::NoStart;
+        return Result::Refused(kNoStartMessage);
     if (state.gEndIndex == 0)
-        return RouteRefusal::NoEnd;
-    return RouteRefusal::None;
+        return Result::Refused(kNoEndMessage);
+    return {};
 }
 
 FoundRoute SearchRoute(AnalysisState& state)
@@ -18,29 +18,13 @@ FoundRoute SearchRoute(AnalysisState& state)
     CalShortPath(state, state.gStartIndex);
     const int16_t e = state.gEndIndex;
     if (state.gPreArray[size_t(e)] == -e)
-        return {RouteRefusal::NoRoute, {}};
-    return {RouteRefusal::None, ShortRoute(state)};
+        return {Result::Refused(kNoRouteMessage), {}};
+    return {{}, ShortRoute(state)};
 }
 
 FoundRoute FindRoute(AnalysisState& state, const QString& start, const QString& end)
 {
-    if (const RouteRefusal refusal = FindRouteEnds(state, start, end);
-        refusal != RouteRefusal::None)
-        return {refusal, {}};
+    if (Result ends = FindRouteEnds(state, start, end); !ends)
+        return {std::move(ends), {}};
     return SearchRoute(state);
-}
-
-QString RouteRefusalMessage(RouteRefusal refusal)
-{
-    switch (refusal) {
-    case RouteRefusal::NoStart:
-        return kNoStartMessage;
-    case RouteRefusal::NoEnd:
-        return kNoEndMessage;
-    case RouteRefusal::NoRoute:
-        return kNoRouteMessage;
-    case RouteRefusal::None:
-        break;
-    }
-    return {};
 }

@@ -2,7 +2,7 @@
 
 #include "model/NumberText.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -74,15 +74,22 @@ bool HasIsolatedNode(const GraphModel& model)
 
 bool HasRepeatedLabel(const AnalysisState& state)
 {
-    // Equal trimmed labels are a repeat, so a set of them finds the same answer as comparing
-    // every pair.
-    QSet<QString> seen;
-    seen.reserve(state.gNLiveCount);
-    for (int i = 1; i <= state.gNLiveCount; ++i) {
-        const QString label = TrimSpaces(state.gNLiveArray[i].Label);
-        if (seen.contains(label))
-            return true;
-        seen.insert(label);
+    // Equal trimmed labels are a repeat, so a hash table of them finds the same answer as
+    // comparing every pair. Open addressing over views of the labels: no label is copied.
+    const int n = state.gNLiveCount;
+    size_t size = 2;
+    while (size < 2 * size_t(n))
+        size <<= 1;
+    std::vector<QStringView> labels(size_t(n) + 1);
+    std::vector<int32_t> table(size, 0); // label indices; 0 for an empty slot
+    for (int i = 1; i <= n; ++i) {
+        const QStringView label = TrimmedSpaces(state.gNLiveArray[size_t(i)].Label);
+        labels[size_t(i)] = label;
+        size_t at = qHash(label) & (size - 1);
+        for (; table[at] != 0; at = (at + 1) & (size - 1))
+            if (labels[size_t(table[at])] == label)
+                return true;
+        table[at] = i;
     }
     return false;
 }
@@ -103,60 +110,69 @@ void BuildDisMatrix(AnalysisState& state)
         nextOfNumber[i] = firstOfNumber[slot];
         firstOfNumber[slot] = i;
     }
-
-    // The first live line for each (from, to) pair of numbers; later ones are hidden by it.
-    struct Link {
-        int16_t from, to;
-        int32_t order;
+    const auto joins = [&](const LineRecord& line) {
+        return line.Fnode != line.Snode && firstOfNumber[slotOf(line.Fnode)] != 0 &&
+               firstOfNumber[slotOf(line.Snode)] != 0;
     };
-    std::vector<Link> links;
-    links.reserve(state.gLLiveCount);
+
+    // The lines that join two nodes, listed under every node their start number names, in line
+    // order: a counting sort, one pass to count and one to place, instead of sorting them all.
+    std::vector<int32_t> rowLinesStart(size_t(n) + 2, 0);
     for (int k = 1; k <= state.gLLiveCount; ++k) {
         const LineRecord& line = state.gLLiveArray[k];
-        if (line.Fnode != line.Snode && firstOfNumber[slotOf(line.Fnode)] != 0 &&
-            firstOfNumber[slotOf(line.Snode)] != 0)
-            links.push_back({line.Fnode, line.Snode, k});
-    }
-    std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
-        return std::tie(a.from, a.to, a.order) < std::tie(b.from, b.to, b.order);
-    });
-
-    struct Entry {
-        int16_t row, col;
-        float weight;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(links.size());
-    for (size_t k = 0; k < links.size(); ++k) {
-        if (k > 0 && links[k].from == links[k - 1].from && links[k].to == links[k - 1].to)
-            continue;
-        const float w = LineWeightFromLabel(state.gLLiveArray[links[k].order].Label);
-        for (int i = firstOfNumber[slotOf(links[k].from)]; i != 0; i = nextOfNumber[i]) {
-            for (int j = firstOfNumber[slotOf(links[k].to)]; j != 0; j = nextOfNumber[j]) {
-                if (i != j)
-                    entries.push_back({int16_t(i), int16_t(j), w});
-            }
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.row, a.col) < std::tie(b.row, b.col);
-    });
-
-    m.column.reserve(entries.size());
-    m.weight.reserve(entries.size());
-    for (const Entry& e : entries) {
-        // A line of length 1e9 is indistinguishable from no line; it is not listed.
-        if (e.weight == kNoConnection)
-            continue;
-        m.rowStart[e.row + 1]++;
-        m.column.push_back(e.col);
-        m.weight.push_back(e.weight);
-        if (e.weight < 0)
-            m.hasNegative = true;
+        if (joins(line))
+            for (int i = firstOfNumber[slotOf(line.Fnode)]; i != 0; i = nextOfNumber[i])
+                ++rowLinesStart[size_t(i) + 1];
     }
     for (int i = 1; i <= n; ++i)
-        m.rowStart[i + 1] += m.rowStart[i];
-    m.rowStart[0] = 0;
+        rowLinesStart[size_t(i) + 1] += rowLinesStart[size_t(i)];
+    std::vector<int32_t> rowLines(static_cast<size_t>(rowLinesStart[size_t(n) + 1]));
+    {
+        std::vector<int32_t> placed(rowLinesStart.begin(), rowLinesStart.end() - 1);
+        for (int k = 1; k <= state.gLLiveCount; ++k) {
+            const LineRecord& line = state.gLLiveArray[k];
+            if (joins(line))
+                for (int i = firstOfNumber[slotOf(line.Fnode)]; i != 0; i = nextOfNumber[i])
+                    rowLines[size_t(placed[size_t(i)]++)] = k;
+        }
+    }
+
+    // Row by row: the first line to each end number hides the later ones; its weight goes to
+    // every node of that number, columns ascending.
+    struct Entry {
+        int16_t col;
+        float weight;
+    };
+    std::vector<Entry> row;
+    std::vector<int32_t> rowOfEnd(kNumberSlots, 0); // the last row that took a line to a number
+    m.column.reserve(rowLines.size());
+    m.weight.reserve(rowLines.size());
+    for (int i = 1; i <= n; ++i) {
+        row.clear();
+        for (int32_t p = rowLinesStart[size_t(i)]; p < rowLinesStart[size_t(i) + 1]; ++p) {
+            const LineRecord& line = state.gLLiveArray[size_t(rowLines[size_t(p)])];
+            int32_t& taken = rowOfEnd[slotOf(line.Snode)];
+            if (taken == i)
+                continue;
+            taken = i;
+            const float w = LineWeightFromLabel(line.Label);
+            // A line of length 1e9 is indistinguishable from no line; it is not listed.
+            if (w == kNoConnection)
+                continue;
+            for (int j = firstOfNumber[slotOf(line.Snode)]; j != 0; j = nextOfNumber[j])
+                if (i != j)
+                    row.push_back({int16_t(j), w});
+        }
+        std::sort(row.begin(), row.end(),
+                  [](const Entry& a, const Entry& b) { return a.col < b.col; });
+        for (const Entry& e : row) {
+            m.column.push_back(e.col);
+            m.weight.push_back(e.weight);
+            if (e.weight < 0)
+                m.hasNegative = true;
+        }
+        m.rowStart[size_t(i) + 1] = int32_t(m.column.size());
+    }
 }
 
 QString CheckStatusText(const AnalysisState& state)

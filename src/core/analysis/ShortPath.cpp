@@ -10,9 +10,9 @@
 
 int16_t FindNodeByLabel(const AnalysisState& state, const QString& text)
 {
-    const QString wanted = TrimSpaces(text);
+    const QStringView wanted = TrimmedSpaces(text);
     for (int i = 1; i <= state.gNLiveCount; ++i) {
-        if (TrimSpaces(state.gNLiveArray[i].Label) == wanted)
+        if (TrimmedSpaces(state.gNLiveArray[i].Label) == wanted)
             return int16_t(i);
     }
     return 0;

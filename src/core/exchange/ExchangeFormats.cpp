@@ -24,8 +24,8 @@ Result ReadInputs(const QStringList& files, std::vector<QByteArray>& bytes)
 {
     bytes.resize(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i)
-        if (const InputRead read = ReadInputFile(files[i], bytes[size_t(i)]); !read)
-            return read.refusal(kImportPhrase, files[i]);
+        if (const Result read = ReadInputFile(files[i], bytes[size_t(i)]); !read)
+            return InputRefusal(read, kImportPhrase, files[i]);
     return {};
 }
 

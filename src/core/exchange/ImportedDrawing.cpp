@@ -555,8 +555,9 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
     if (layOut)
         if (Result r = LayOutNodes(drawing, placement, positioned, notes); !r)
             return r;
-    if (const QString shared =
-            layOut || fitting ? SharedPointsNote(drawing.nodeRecords) : QString();
+    if (const QString shared = layOut || fitting || placement.fitted
+                                   ? SharedPointsNote(drawing.nodeRecords)
+                                   : QString();
         !shared.isEmpty())
         notes.add(drawing.nodesFile, 0, shared);
     GraphModel built;

@@ -74,6 +74,7 @@ struct ImportPlacement {
     bool flipY = false;           // the file's y grows downwards: turn it upwards first
     QString layout =
         {}; // a layout method (LayoutNames) for every node; empty: only when positions lack
+    bool fitted = false; // the caller fitted the positions: nodes on one point get a note too
 };
 
 // The window that positions go into when the file gives none, or gives ones that rounding would

@@ -15,39 +15,28 @@ Result openFailure(const QString& name, const QString& reason)
     return Result::BadInput(QStringLiteral("Cannot open %1: %2.").arg(quoted(name), reason));
 }
 
-Result openFailure(const QString& name, const ParseFailure& failure)
+// The reader's fault, which names its line, about the file.
+Result openFailure(const QString& name, const Result& fault)
 {
-    if (failure.line == 0)
-        return openFailure(name, failure.reason);
-    return openFailure(name, QStringLiteral("line %1: %2").arg(failure.line).arg(failure.reason));
+    return openFailure(name, fault.message);
 }
 
-// The shared reader's refusal in the drawing's words.
-Result readFailure(const QString& name, const InputRead& read, qsizetype maxBytes)
+// The shared reader's refusals in the drawing's words.
+InputWords drawingWords()
 {
-    switch (read.failure) {
-    case InputRead::Failure::Folder:
-        return openFailure(name, QStringLiteral("it is a folder, not a drawing file"));
-    case InputRead::Failure::TooLarge:
-        return openFailure(
-            name,
-            QStringLiteral("it is too large to be a drawing (more than %1 bytes)").arg(maxBytes));
-    default:
-        return openFailure(name, read.reason);
-    }
+    return {QStringLiteral("Cannot open"), QStringLiteral("it is a folder, not a drawing file"),
+            QStringLiteral("it is too large to be a drawing (more than %1 bytes)")};
 }
 
 Result readFileBytes(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
-    const InputRead read = ReadInputFile(path, bytes, maxBytes);
-    return read ? Result{} : readFailure(path, read, maxBytes);
+    return ReadInputFile(path, bytes, maxBytes, drawingWords());
 }
 
 Result readDeviceBytes(QIODevice& device, const QString& name, QByteArray& bytes,
                        qsizetype maxBytes)
 {
-    const InputRead read = ReadInputDevice(device, bytes, maxBytes);
-    return read ? Result{} : readFailure(name, read, maxBytes);
+    return ReadInputDevice(device, name, bytes, maxBytes, drawingWords());
 }
 
 Result outOfMemory(const QString& name)
@@ -78,16 +67,17 @@ void renumber(std::vector<NodeRecord>& nodes, std::vector<LineRecord>& lines)
 Result parseDrawing(QByteArray bytes, const QString& name, GraphModel& model, DrawingRange& range)
 {
     const FileLines lines = ReadFileLines(std::move(bytes));
-    ParseFailure failure;
     DrawingRange newRange;
     FileTextCodec codec;
     GraphModel loaded; // fresh tables, swapped in only when the whole file was read
     RecordTables tables{loaded.gNArray, loaded.gLArray, model.gLMaxNum};
-    if (!mGetDrawingRange(lines, newRange, failure) || !ReadRecords(lines, codec, tables, failure))
-        return openFailure(name, failure);
+    if (Result fault = mGetDrawingRange(lines, newRange); !fault)
+        return openFailure(name, fault);
+    if (Result fault = ReadRecords(lines, codec, tables); !fault)
+        return openFailure(name, fault);
     if (codec.hasError())
-        return openFailure(
-            name, {FirstUndecodableText(lines), QStringLiteral("the text is not valid GB18030")});
+        return openFailure(name, LineFault(FirstUndecodableText(lines),
+                                           QStringLiteral("the text is not valid GB18030")));
     renumber(loaded.gNArray, loaded.gLArray);
 
     loaded.gNCount = loaded.gNMaxNum = int16_t(loaded.gNArray.size() - 1);
@@ -135,10 +125,9 @@ Result ReadDrawingRange(const QString& path, DrawingRange& range, qsizetype maxB
         if (Result read = readFileBytes(path, bytes, maxBytes); !read)
             return read;
         const FileLines lines = ReadFileLines(std::move(bytes));
-        ParseFailure failure;
         DrawingRange newRange;
-        if (!mGetDrawingRange(lines, newRange, failure))
-            return openFailure(path, failure);
+        if (Result fault = mGetDrawingRange(lines, newRange); !fault)
+            return openFailure(path, fault);
         range = newRange;
         return {};
     } catch (const std::bad_alloc&) {

@@ -14,14 +14,14 @@
 namespace
 {
 
-using Failure = InputRead::Failure;
+// How a read ended, before it is worded about its file.
+struct Ending {
+    enum Kind { Read, Folder, TooLarge, Other };
+    Kind kind = Read;
+    QString reason; // for Other
+};
 
-InputRead refused(Failure failure, const QString& reason) { return {failure, reason}; }
-
-InputRead tooLarge(qsizetype maxBytes)
-{
-    return refused(Failure::TooLarge, QStringLiteral("it is larger than %1 bytes").arg(maxBytes));
-}
+Ending refused(const QString& reason) { return {Ending::Other, reason}; }
 
 // Qt's own text for a file is in the user's language; the error code gives it in English.
 QString reasonOf(const QIODevice& device, int code)
@@ -31,23 +31,23 @@ QString reasonOf(const QIODevice& device, int code)
     return device.errorString();
 }
 
-InputRead unreadable(const QString& reason)
+Ending unreadable(const QString& reason)
 {
-    return refused(Failure::Unreadable, QStringLiteral("it could not be read (%1)").arg(reason));
+    return refused(QStringLiteral("it could not be read (%1)").arg(reason));
 }
 
 // Reads at most maxBytes + 1 bytes: one byte past the cap tells that the cap was passed. The
 // buffer keeps one byte of room beyond what was read, for a reader that ends the last line.
-InputRead readBounded(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
+Ending readBounded(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
 {
     errno = 0;
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        return refused(Failure::Unreadable, reasonOf(device, errno));
+        return refused(reasonOf(device, errno));
     if (!device.isReadable())
-        return refused(Failure::Unreadable, QStringLiteral("it is not open for reading"));
+        return refused(QStringLiteral("it is not open for reading"));
     const qint64 known = device.isSequential() ? -1 : device.size() - device.pos();
     if (known > maxBytes)
-        return tooLarge(maxBytes);
+        return {Ending::TooLarge, {}};
     const qsizetype limit = maxBytes + 1;
     qsizetype capacity =
         known >= 0 ? qsizetype(known) + 1 : std::min<qsizetype>(limit, qsizetype(64) * 1024);
@@ -56,7 +56,7 @@ InputRead readBounded(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
     for (;;) {
         if (used == capacity) {
             if (capacity >= limit)
-                return tooLarge(maxBytes);
+                return {Ending::TooLarge, {}};
             capacity = std::min(limit, capacity * 2);
             bytes.resize(capacity + 1);
         }
@@ -69,7 +69,7 @@ InputRead readBounded(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
         used += qsizetype(got);
     }
     if (used > maxBytes)
-        return tooLarge(maxBytes);
+        return {Ending::TooLarge, {}};
     const int code = errno;
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (file && file->error() != QFileDevice::NoError)
@@ -82,52 +82,79 @@ InputRead readBounded(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
     return {};
 }
 
-InputRead outOfMemory(QByteArray& bytes)
-{
-    bytes = QByteArray();
-    return refused(Failure::OutOfMemory, QStringLiteral("there is not enough memory to read it"));
-}
-
-} // namespace
-
-InputRead ReadInputDevice(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
+Ending readDevice(QIODevice& device, QByteArray& bytes, qsizetype maxBytes)
 {
     try {
-        InputRead read = readBounded(device, bytes, maxBytes);
-        if (!read)
+        Ending ending = readBounded(device, bytes, maxBytes);
+        if (ending.kind != Ending::Read)
             bytes = QByteArray();
-        return read;
+        return ending;
     } catch (const std::bad_alloc&) {
-        return outOfMemory(bytes);
+        bytes = QByteArray();
+        return refused(QStringLiteral("there is not enough memory to read it"));
     }
 }
 
-InputRead ReadInputFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
+Ending readFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
     bytes = QByteArray();
     if (path.isEmpty())
-        return refused(Failure::Unreadable, QStringLiteral("the name is empty"));
+        return refused(QStringLiteral("the name is empty"));
     // Opened by its bytes: Qt would open a name that is not UTF-8 as another name.
     errno = 0;
     const int fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return refused(Failure::Unreadable, FileReadErrorReason(errno));
+        return refused(FileReadErrorReason(errno));
     struct stat st {
     };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return refused(Failure::Folder, QStringLiteral("it is a folder"));
+        return {Ending::Folder, {}};
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return refused(Failure::Unreadable, FileReadErrorReason(EIO));
+        return refused(FileReadErrorReason(EIO));
     }
-    return ReadInputDevice(file, bytes, maxBytes);
+    return readDevice(file, bytes, maxBytes);
 }
 
-Result InputRead::refusal(const QString& phrase, const QString& shownPath) const
+Result worded(const Ending& ending, const QString& name, qsizetype maxBytes,
+              const InputWords& words)
 {
-    return Result::BadInput(QStringLiteral("%1 %2: %3.").arg(phrase, QuotedPath(shownPath), reason),
-                            reason);
+    QString reason;
+    switch (ending.kind) {
+    case Ending::Read:
+        return {};
+    case Ending::Folder:
+        reason = words.folder;
+        break;
+    case Ending::TooLarge:
+        reason = words.tooLarge.arg(maxBytes);
+        break;
+    case Ending::Other:
+        reason = ending.reason;
+        break;
+    }
+    return InputRefusal(Result::BadInput({}, reason), words.phrase, name);
+}
+
+} // namespace
+
+Result ReadInputDevice(QIODevice& device, const QString& name, QByteArray& bytes,
+                       qsizetype maxBytes, const InputWords& words)
+{
+    return worded(readDevice(device, bytes, maxBytes), name, maxBytes, words);
+}
+
+Result ReadInputFile(const QString& path, QByteArray& bytes, qsizetype maxBytes,
+                     const InputWords& words)
+{
+    return worded(readFile(path, bytes, maxBytes), path, maxBytes, words);
+}
+
+Result InputRefusal(const Result& read, const QString& phrase, const QString& shownPath)
+{
+    return Result::BadInput(
+        QStringLiteral("%1 %2: %3.").arg(phrase, QuotedPath(shownPath), read.reason), read.reason);
 }

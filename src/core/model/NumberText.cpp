@@ -225,10 +225,16 @@ QString FormatHashZeroDotHashHash(double value, const QLocale& locale)
 
 float LineWeightFromLabel(const QString& label)
 {
-    return float(LeadingNumber(TrimSpaces(label)).value_or(0.0));
+    const QStringView text = TrimmedSpaces(label);
+    // Nearly every label is a plain whole number, which the general conversion reads as the
+    // same value; only "-0" keeps its sign there, so it takes the general way.
+    if (const std::optional<int64_t> plain = PlainInteger(text);
+        plain && (*plain != 0 || !text.startsWith(u'-')))
+        return float(*plain);
+    return float(LeadingNumber(text).value_or(0.0));
 }
 
-QString TrimSpaces(const QString& text)
+QStringView TrimmedSpaces(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -236,7 +242,13 @@ QString TrimSpaces(const QString& text)
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+QString TrimSpaces(const QString& text)
+{
+    const QStringView trimmed = TrimmedSpaces(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 FieldNumber ReadFieldNumber(QByteArrayView text)

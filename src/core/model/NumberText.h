@@ -151,3 +151,5 @@ QString DecimalCommaHint(QByteArrayView text);
 
 // Leading and trailing spaces removed (spaces only; tabs and other blanks stay).
 QString TrimSpaces(const QString& text);
+// The same as a view into text, for a caller that only compares or reads it.
+QStringView TrimmedSpaces(QStringView text);

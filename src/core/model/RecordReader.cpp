@@ -66,10 +66,20 @@ constexpr Field<LineRecord> kLineFields[] = {
     text("label", &LineRecord::Label),
 };
 
+template <typename Record> constexpr int64_t lowest(const Field<Record>& field)
+{
+    return field.narrow ? INT16_MIN : INT32_MIN;
+}
+
+template <typename Record> constexpr int64_t highest(const Field<Record>& field)
+{
+    return field.narrow ? INT16_MAX : INT32_MAX;
+}
+
 // Markers are ASCII: compared on the bytes, letters in any case, never through a decoder.
 bool isMarker(QByteArrayView line, const char (&upper)[6])
 {
-    if (line.size() < 5)
+    if (line.size() < 5 || line[0] != upper[0]) // '*' has no case
         return false;
     for (int k = 0; k < 5; ++k) {
         char c = line[k];
@@ -87,10 +97,10 @@ bool isLineMarker(QByteArrayView line) { return isMarker(line, "*LINE"); }
 
 template <typename Record>
 bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& field, int32_t& out,
-                ParseFailure& failure)
+                Result& failure)
 {
-    const int64_t lo = field.narrow ? INT16_MIN : INT32_MIN;
-    const int64_t hi = field.narrow ? INT16_MAX : INT32_MAX;
+    const int64_t lo = lowest(field);
+    const int64_t hi = highest(field);
     const bool strict = field.conversion == Conversion::Strict;
     std::optional<int32_t> value;
     if (const std::optional<int64_t> plain = PlainInteger(text)) { // the common case, inline
@@ -103,12 +113,12 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
         const bool number = !strict || StrictNumber(text).has_value();
         const QString shown = ShownFileText(text);
         const QLatin1String name(field.name);
-        failure = {lineNo, number
-                               ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
-                                     .arg(name, shown)
-                                     .arg(lo)
-                                     .arg(hi)
-                               : QStringLiteral("the %1 \"%2\" is not a number").arg(name, shown)};
+        failure = LineFault(
+            lineNo, number ? QStringLiteral("the %1 \"%2\" does not fit its field (%3 to %4)")
+                                 .arg(name, shown)
+                                 .arg(lo)
+                                 .arg(hi)
+                           : QStringLiteral("the %1 \"%2\" is not a number").arg(name, shown));
         return false;
     }
     out = *value;
@@ -116,30 +126,32 @@ bool readNumber(QByteArrayView text, qsizetype lineNo, const Field<Record>& fiel
 }
 
 // One record whose marker the cursor has just passed: its field lines, then their values.
+// The failure is filled only when there is one, so a record read whole costs no result.
 template <typename Record, size_t N>
 bool readRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&fields)[N],
-                const char* kind, Record& record, ParseFailure& failure)
+                const char* kind, Record& record, Result& failure)
 {
     const qsizetype marker = cursor.lineNumber();
     QByteArrayView lines[N];
     for (size_t k = 0; k < N; ++k) {
         if (!cursor.next(lines[k])) {
-            failure = {marker, QStringLiteral("the %1 record that starts here is cut short by the "
-                                              "end of the file (it needs %2 more lines, the file "
-                                              "has %3)")
-                                   .arg(QLatin1String(kind))
-                                   .arg(N)
-                                   .arg(k)};
+            failure = LineFault(marker, QStringLiteral("the %1 record that starts here is cut "
+                                                       "short by the end of the file (it needs "
+                                                       "%2 more lines, the file has %3)")
+                                            .arg(QLatin1String(kind))
+                                            .arg(N)
+                                            .arg(k));
             return false;
         }
         if (fields[k].conversion != Conversion::Text &&
             (isNodeMarker(lines[k]) || isLineMarker(lines[k]))) {
-            failure = {marker,
-                       QStringLiteral("the %1 record that starts here is cut short: line %2 "
-                                      "holds the record marker \"%3\" where its %4 belongs")
-                           .arg(QLatin1String(kind))
-                           .arg(cursor.lineNumber())
-                           .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name))};
+            failure = LineFault(marker,
+                                QStringLiteral("the %1 record that starts here is cut short: line "
+                                               "%2 holds the record marker \"%3\" where its %4 "
+                                               "belongs")
+                                    .arg(QLatin1String(kind))
+                                    .arg(cursor.lineNumber())
+                                    .arg(ShownFileText(lines[k]), QLatin1String(fields[k].name)));
             return false;
         }
     }
@@ -161,6 +173,45 @@ bool readRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&
     return true;
 }
 
+// The record as nearly every file holds it: each number a plain whole number that fits its
+// field, read in one pass over its line. False as soon as a line is not like that; the caller
+// then reads the record again from its marker the general way, which gives the value or the
+// fault of every line, so this one never needs to tell why.
+template <typename Record, size_t N>
+bool readPlainRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&fields)[N],
+                     Record& record)
+{
+    for (const Field<Record>& field : fields) {
+        if (field.conversion == Conversion::Text) {
+            QByteArrayView text;
+            if (!cursor.next(text))
+                return false;
+            record.*field.text = codec.decode(text);
+            continue;
+        }
+        int64_t value = 0;
+        if (!cursor.nextPlainInteger(value) || value < lowest(field) || value > highest(field))
+            return false;
+        if (field.narrow)
+            record.*field.narrow = int16_t(value);
+        else
+            record.*field.wide = int32_t(value);
+    }
+    record.Deleted = kFalse16;
+    return true;
+}
+
+template <typename Record, size_t N>
+bool readAnyRecord(LineCursor& cursor, FileTextCodec& codec, const Field<Record> (&fields)[N],
+                   const char* kind, Record& record, Result& failure)
+{
+    const LineCursor marker = cursor;
+    if (readPlainRecord(cursor, codec, fields, record))
+        return true;
+    cursor = marker;
+    return readRecord(cursor, codec, fields, kind, record, failure);
+}
+
 // The line number of the first text field of the record that is not valid GB18030; 0 if none.
 template <typename Record, size_t N>
 qsizetype firstUndecodable(LineCursor& cursor, const Field<Record> (&fields)[N])
@@ -175,20 +226,27 @@ qsizetype firstUndecodable(LineCursor& cursor, const Field<Record> (&fields)[N])
 
 } // namespace
 
-bool ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node,
-                    ParseFailure& failure)
+Result LineFault(qsizetype line, const QString& reason)
 {
-    return readRecord(cursor, codec, kNodeFields, "node", node, failure);
+    return Result::BadInput(
+        line == 0 ? reason : QStringLiteral("line %1: %2").arg(line).arg(reason), reason);
 }
 
-bool ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line,
-                    ParseFailure& failure)
+Result ReadNodeRecord(LineCursor& cursor, FileTextCodec& codec, NodeRecord& node)
 {
-    return readRecord(cursor, codec, kLineFields, "line", line, failure);
+    Result failure;
+    readAnyRecord(cursor, codec, kNodeFields, "node", node, failure);
+    return failure;
 }
 
-bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables,
-                 ParseFailure& failure)
+Result ReadLineRecord(LineCursor& cursor, FileTextCodec& codec, LineRecord& line)
+{
+    Result failure;
+    readAnyRecord(cursor, codec, kLineFields, "line", line, failure);
+    return failure;
+}
+
+Result ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tables)
 {
     // Room for as many records as the file could hold (a record line takes at least a line
     // end), so the tables are not copied while they grow; pages never written cost nothing.
@@ -199,74 +257,76 @@ bool ReadRecords(const FileLines& lines, FileTextCodec& codec, RecordTables& tab
                          std::min<size_t>(kMaxEntries, size / (2 * (std::size(kLineFields) + 1))));
     int nodeCount = 0;
     int lineCount = 0;
-    LineCursor cursor(lines);
+    Result failure;
+    // The lines between records are skipped by a cursor of its own, which never leaves this
+    // loop and so stays in registers; the records are read through a copy.
+    LineCursor scan(lines);
     QByteArrayView text;
-    while (cursor.next(text)) {
+    while (scan.next(text)) {
         const bool node = isNodeMarker(text);
         if (!node && !isLineMarker(text))
             continue;
         int& count = node ? nodeCount : lineCount;
         if (count >= kMaxEntries) {
-            failure = {cursor.lineNumber(),
-                       QStringLiteral("the drawing holds more than %1 %2 records")
-                           .arg(kMaxEntries)
-                           .arg(QLatin1String(node ? "node" : "line"))};
-            return false;
+            return LineFault(scan.lineNumber(),
+                             QStringLiteral("the drawing holds more than %1 %2 records")
+                                 .arg(kMaxEntries)
+                                 .arg(QLatin1String(node ? "node" : "line")));
         }
         ++count;
+        LineCursor cursor = scan;
         if (node) {
-            if (!ReadNodeRecord(cursor, codec, tables.nodes.emplace_back(), failure))
-                return false;
+            if (!readAnyRecord(cursor, codec, kNodeFields, "node", tables.nodes.emplace_back(),
+                               failure))
+                return failure;
         } else {
             LineRecord& line = tables.lines.emplace_back();
-            if (!ReadLineRecord(cursor, codec, line, failure))
-                return false;
+            if (!readAnyRecord(cursor, codec, kLineFields, "line", line, failure))
+                return failure;
             tables.highestLineNum = std::max(tables.highestLineNum, line.Num);
         }
+        scan = cursor;
     }
-    return true;
+    return {};
 }
 
-bool mGetDrawingRange(const FileLines& lines, DrawingRange& range, ParseFailure& failure)
+Result mGetDrawingRange(const FileLines& lines, DrawingRange& range)
 {
     LineCursor cursor(lines);
     QByteArrayView text;
     if (!cursor.next(text) || !cursor.next(text)) {
         const qsizetype count = cursor.lineNumber();
         if (count == 1 && lines.bytes.contains('\n')) {
-            failure = {0, QStringLiteral("its lines end in LF only, where a drawing needs CR LF")};
-            return false;
+            return LineFault(
+                0, QStringLiteral("its lines end in LF only, where a drawing needs CR LF"));
         }
-        failure = {2, QStringLiteral("the drawing range is missing (the file has %1 line%2, a "
-                                     "drawing needs at least two)")
-                          .arg(count)
-                          .arg(QLatin1String(count == 1 ? "" : "s"))};
-        return false;
+        return LineFault(2, QStringLiteral("the drawing range is missing (the file has %1 line%2, "
+                                           "a drawing needs at least two)")
+                                .arg(count)
+                                .arg(QLatin1String(count == 1 ? "" : "s")));
     }
     float values[4];
     qsizetype pos = 0;
     for (int k = 0; k < 4; ++k) {
         if (pos > text.size()) {
-            failure = {2, QStringLiteral("the drawing range \"%1\" needs four values separated "
-                                         "by \",\"")
-                              .arg(ShownFileText(text))};
-            return false;
+            return LineFault(2, QStringLiteral("the drawing range \"%1\" needs four values "
+                                               "separated by \",\"")
+                                    .arg(ShownFileText(text)));
         }
         qsizetype comma = text.indexOf(',', pos);
         if (comma < 0)
             comma = text.size();
         const double value = LeadingNumber(text.sliced(pos, comma - pos)).value_or(0.0);
         if (!(std::fabs(value) <= double(FLT_MAX))) {
-            failure = {2, QStringLiteral("the drawing range \"%1\" holds a value beyond single "
-                                         "precision")
-                              .arg(ShownFileText(text))};
-            return false;
+            return LineFault(2, QStringLiteral("the drawing range \"%1\" holds a value beyond "
+                                               "single precision")
+                                    .arg(ShownFileText(text)));
         }
         values[k] = float(value);
         pos = comma + 1;
     }
     range = {values[0], values[1], values[2], values[3]};
-    return true;
+    return {};
 }
 
 qsizetype FirstUndecodableText(const FileLines& lines)

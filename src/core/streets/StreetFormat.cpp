@@ -3,14 +3,17 @@
 #include "exchange/ExchangeFields.h"
 #include "exchange/GisImport.h"
 #include "exchange/ImportedDrawing.h"
+#include "exchange/ReadableFit.h"
 #include "model/InputFile.h"
 #include "model/LengthText.h"
+#include "model/NumberText.h"
 #include "streets/OsmModule.h"
 #include "streets/PositionCrs.h"
 
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -94,7 +97,7 @@ Result ImportStreets(const QString& in, const GisImportOptions& options, GraphMo
         return Result::Usage(QStringLiteral("--profile takes %1, not \"%2\".")
                                  .arg(StreetProfileNames(), options.profile));
     QByteArray bytes;
-    if (const InputRead read = ReadInputFile(in, bytes); !read)
+    if (const Result read = ReadInputFile(in, bytes); !read)
         return Result::BadInput(
             QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(in), read.reason));
     StreetBuilder builder;
@@ -197,14 +200,20 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
         return ImportRefusal(path, 0, QStringLiteral("PROJ cannot place the streets in metres"));
     if (loops > 0)
         notes.add(path, 0,
-                  QStringLiteral("%1 pieces of street that return to their own junction were left "
-                                 "out")
-                      .arg(loops));
+                  loops == 1 ? QStringLiteral("1 piece of street that returns to its own junction "
+                                              "was left out")
+                             : QStringLiteral("%1 pieces of street that return to their own "
+                                              "junction were left out")
+                                   .arg(loops));
     if (parallel > 0)
         notes.add(path, 0,
-                  QStringLiteral("%1 pieces of street that join the same two junctions the same "
-                                 "way as a shorter one were left out")
-                      .arg(parallel));
+                  parallel == 1 ? QStringLiteral("1 piece of street that joins the same two "
+                                                 "junctions the same way as a shorter one was left "
+                                                 "out")
+                                : QStringLiteral("%1 pieces of street that join the same two "
+                                                 "junctions the same way as a shorter one were "
+                                                 "left out")
+                                      .arg(parallel));
 
     double extent = 0;
     for (const StreetPoint& p : at)
@@ -212,6 +221,27 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
     std::optional<FitWindow> window = fit;
     if (!window && extent > 32767)
         window = FitWindow{-32768, -32768, 32767, 32767};
+    // Fitted, the junctions go in at a scale and origin that read well, for the note to give
+    // an export that puts results back.
+    std::optional<ReadableFit> fitted;
+    if (window && net.junctionCount > 0) {
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const StreetPoint& p : at) {
+            minX = std::min(minX, p.x + origin.x);
+            maxX = std::max(maxX, p.x + origin.x);
+            minY = std::min(minY, p.y + origin.y);
+            maxY = std::max(maxY, p.y + origin.y);
+        }
+        fitted = FitReadably(minX, minY, maxX, maxY, *window);
+        if (!fitted)
+            return ImportRefusal(path, 0,
+                                 QStringLiteral("the streets span more than the drawing holds"));
+        for (StreetPoint& p : at)
+            p = {std::clamp(RoundHalfEven(fitted->x(p.x + origin.x)), double(window->xmin),
+                            double(window->xmax)),
+                 std::clamp(RoundHalfEven(fitted->y(p.y + origin.y)), double(window->ymin),
+                            double(window->ymax))};
+    }
     ImportedDrawing drawing;
     drawing.numbered = true;
     drawing.nodesFile = drawing.linesFile = path;
@@ -237,16 +267,20 @@ Result StreetDrawing(const StreetNetwork& net, const QString& path,
         drawing.lines.push_back(line);
         drawing.lineRecords.push_back(std::move(record));
     }
-    if (Result built = BuildDrawing(std::move(drawing), ImportPlacement{window}, model, notes);
-        !built)
+    ImportPlacement placement;
+    placement.fitted = fitted.has_value();
+    if (Result built = BuildDrawing(std::move(drawing), placement, model, notes); !built)
         return built;
     if (net.junctionCount == 0)
         return {}; // nothing was placed: no plane to name
-    if (window)
-        notes.add(path, 0,
-                  QStringLiteral("junctions were fitted into the drawing keeping their shape, "
-                                 "from metres of %1 (the lengths are geodesic)")
-                      .arg(projection));
+    if (fitted)
+        notes.add(
+            path, 0,
+            QStringLiteral("junctions were fitted into the drawing keeping their shape: the "
+                           "drawing's (x, y) stands at (%1 + %3 x, %2 + %3 y) in metres of "
+                           "%4 (the lengths are geodesic); export with --crs %4 --origin "
+                           "%1,%2 --scale %3 to put results back there")
+                .arg(fitted->originXText, fitted->originYText, fitted->scaleText, projection));
     else
         notes.add(path, 0,
                   QStringLiteral("junctions are drawn in whole metres of %1 (the lengths are "

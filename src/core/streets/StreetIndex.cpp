@@ -26,10 +26,10 @@ double NearestFraction(const StreetPoint& q, const StreetPoint& a, const StreetP
 
 } // namespace
 
-StreetIndex::StreetIndex(const StreetNetwork& net) : m_net(net)
+StreetIndex::StreetIndex(const StreetNetwork& net, bool grid) : m_net(net)
 {
     const uint64_t segments = net.segmentCount();
-    if (net.points.empty() || segments == 0)
+    if (!grid || net.points.empty() || segments == 0)
         return;
     double minX = net.points[0].x, maxX = minX, minY = net.points[0].y, maxY = minY;
     for (const StreetPoint& p : net.points) {
@@ -117,10 +117,64 @@ int64_t StreetIndex::row(double y) const
     return std::clamp<int64_t>(int64_t(std::floor((y - m_minY) / m_cellH)), 0, m_rows - 1);
 }
 
+std::optional<StreetSnap> StreetIndex::snapByPass(const StreetPoint& q, double maxDistance) const
+{
+    const double xScale =
+        m_net.geographic ? std::max(1e-6, std::cos(q.y * std::numbers::pi / 180)) : 1.0;
+    // The gap from the position to a segment's box, in degrees, bounds its distance from
+    // below at the least metres a degree stands for between them: a degree of latitude
+    // everywhere, of longitude at the highest latitude of the two (segments reaching past 89
+    // degrees are always measured).
+    const double metresY = m_net.geographic ? kMeridianMetresPerDegree : 1.0;
+    bool found = false;
+    double best = maxDistance;
+    uint32_t bestSegment = 0, bestPiece = 0;
+    StreetPoint bestPoint;
+    for (uint32_t p = 0; p < m_net.pieces.size(); ++p) {
+        const uint32_t end = m_net.pointEnd(p);
+        for (uint32_t k = m_net.pieces[p].firstPoint; k + 1 < end; ++k) {
+            const StreetPoint& a = m_net.points[k];
+            const StreetPoint& b = m_net.points[k + 1];
+            const double gapX = std::max({0.0, std::min(a.x, b.x) - q.x, q.x - std::max(a.x, b.x)});
+            const double gapY = std::max({0.0, std::min(a.y, b.y) - q.y, q.y - std::max(a.y, b.y)});
+            if (gapY * metresY * 0.99 > best)
+                continue;
+            if (gapX > 0) {
+                double metresX = 1;
+                if (m_net.geographic) {
+                    const double far = std::max({std::abs(a.y), std::abs(b.y), std::abs(q.y)});
+                    metresX =
+                        far >= 89 ? 0 : kMetresPerDegree * std::cos(far * std::numbers::pi / 180);
+                }
+                if (gapX * metresX * 0.99 > best)
+                    continue;
+            }
+            const double t = NearestFraction(q, a, b, xScale);
+            const StreetPoint foot =
+                t <= 0   ? a
+                : t >= 1 ? b
+                         : StreetPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            const double d = m_net.distance(q, foot);
+            if (d <= maxDistance && (!found || d < best)) {
+                found = true;
+                best = d;
+                bestSegment = k;
+                bestPiece = p;
+                bestPoint = foot;
+            }
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return made(bestPiece, bestSegment, bestPoint, best);
+}
+
 std::optional<StreetSnap> StreetIndex::snap(const StreetPoint& q, double maxDistance) const
 {
-    if (m_entries.empty() || !std::isfinite(q.x) || !std::isfinite(q.y))
+    if (!std::isfinite(q.x) || !std::isfinite(q.y))
         return std::nullopt;
+    if (m_entries.empty())
+        return snapByPass(q, maxDistance);
     const double xScale =
         m_net.geographic ? std::max(1e-6, std::cos(q.y * std::numbers::pi / 180)) : 1.0;
     // A position away from the whole network is as far at least as from its extent: past the
@@ -190,12 +244,17 @@ std::optional<StreetSnap> StreetIndex::snap(const StreetPoint& q, double maxDist
     }
     if (!(best <= maxDistance))
         return std::nullopt;
+    return made(m_pieceOfSegment[bestSegment], bestSegment, bestPoint, best);
+}
 
+StreetSnap StreetIndex::made(uint32_t pieceId, uint32_t bestSegment, const StreetPoint& bestPoint,
+                             double distance) const
+{
     StreetSnap s;
-    s.piece = m_pieceOfSegment[bestSegment];
+    s.piece = pieceId;
     s.segment = bestSegment;
     s.point = bestPoint;
-    s.distance = best;
+    s.distance = distance;
     const StreetPiece& piece = m_net.pieces[s.piece];
     const uint32_t end = m_net.pointEnd(s.piece);
     for (uint32_t k = piece.firstPoint; k < bestSegment; ++k)

@@ -19,11 +19,13 @@ struct StreetSnap {
 };
 
 // A grid of the network's segments for finding the nearest one to a position. Read-only once
-// made, so any number of threads may ask at once.
+// made, so any number of threads may ask at once. For a few positions the grid costs more than
+// it saves: without it, each snap is one pass over the segments, measuring only those whose
+// box lies near enough.
 class StreetIndex
 {
 public:
-    explicit StreetIndex(const StreetNetwork& net);
+    explicit StreetIndex(const StreetNetwork& net, bool grid = true);
     // The snap of position, or nothing when every segment is farther than maxDistance (metres on
     // a geographic network, its units otherwise).
     std::optional<StreetSnap> snap(const StreetPoint& position, double maxDistance) const;
@@ -40,4 +42,7 @@ private:
 
     int64_t column(double x) const;
     int64_t row(double y) const;
+    std::optional<StreetSnap> snapByPass(const StreetPoint& q, double maxDistance) const;
+    StreetSnap made(uint32_t pieceId, uint32_t segment, const StreetPoint& point,
+                    double distance) const;
 };

@@ -3,8 +3,10 @@
 #include "streets/Geodesic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 namespace
@@ -73,19 +75,14 @@ void MakeArcs(StreetNetwork& net)
     }
 }
 
-} // namespace
-
-// Geodesic lengths cost about a microsecond a segment: a city of millions of segments shares
-// them out among threads, each over its own run of pieces.
-void MeasureStreetPieces(StreetNetwork& net, int threads)
+// Runs work(begin, end) over count items on up to threads threads, each over its own run, no
+// thread given fewer than minimum items.
+template <typename Work> void OnThreads(size_t count, int threads, size_t minimum, const Work& work)
 {
-    const size_t count = net.pieces.size();
     const size_t workers =
-        std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(1, count / 4096));
-    const auto run = [&net, count, workers](size_t w) {
-        const size_t begin = count * w / workers, end = count * (w + 1) / workers;
-        for (size_t p = begin; p < end; ++p)
-            net.pieces[p].length = PieceLength(net, uint32_t(p));
+        std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(1, count / minimum));
+    const auto run = [&work, count, workers](size_t w) {
+        work(count * w / workers, count * (w + 1) / workers);
     };
     std::vector<std::thread> pool;
     for (size_t w = 1; w < workers; ++w)
@@ -93,6 +90,102 @@ void MeasureStreetPieces(StreetNetwork& net, int threads)
     run(0);
     for (std::thread& t : pool)
         t.join();
+}
+
+struct Ecef {
+    double x, y, z;
+};
+
+// A point on the WGS 84 ellipsoid, in metres from the Earth's centre.
+Ecef EcefOf(const StreetPoint& p)
+{
+    constexpr double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+    constexpr double radians = std::numbers::pi / 180;
+    const double lat = p.y * radians, lon = p.x * radians;
+    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
+    const double n = a / std::sqrt(1 - e2 * sinLat * sinLat);
+    return {n * cosLat * std::cos(lon), n * cosLat * std::sin(lon), n * (1 - e2) * sinLat};
+}
+
+// The arcs into each junction, with the junction and piece they come from; bounds to come.
+void MakeInArcs(StreetNetwork& net)
+{
+    net.inArcStart.assign(size_t(net.junctionCount) + 1, 0);
+    const auto ends = [&net](uint32_t arc) {
+        const StreetPiece& p = net.pieces[arc >> 1];
+        return (arc & 1) ? std::pair(p.to, p.from) : std::pair(p.from, p.to);
+    };
+    for (const uint32_t arc : net.arcs)
+        ++net.inArcStart[ends(arc).second + 1];
+    for (size_t j = 1; j < net.inArcStart.size(); ++j)
+        net.inArcStart[j] += net.inArcStart[j - 1];
+    net.inArcs.resize(net.arcs.size());
+    std::vector<uint32_t> next(net.inArcStart.begin(), net.inArcStart.end() - 1);
+    for (const uint32_t arc : net.arcs) {
+        const auto [tail, head] = ends(arc);
+        net.inArcs[next[head]++] = {0, tail, arc >> 1};
+    }
+}
+
+} // namespace
+
+// Geodesic lengths cost about a microsecond a segment: a city of millions of segments shares
+// them out among threads, each over its own run of pieces.
+void MeasureStreetPieces(StreetNetwork& net, int threads)
+{
+    OnThreads(net.pieces.size(), threads, 4096, [&net](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p)
+            net.pieces[p].length = PieceLength(net, uint32_t(p));
+    });
+}
+
+void BoundStreetPieces(StreetNetwork& net, int threads)
+{
+    std::vector<double> lower(net.pieces.size(), 0);
+    std::thread inArcs([&net] { MakeInArcs(net); });
+    if (!net.geographic) {
+        // Plane lengths cost no more than a bound of them.
+        MeasureStreetPieces(net, threads);
+        for (size_t p = 0; p < net.pieces.size(); ++p)
+            lower[p] = net.pieces[p].length;
+    } else {
+        // A chord is rounded by some nanometres, and PROJ's geodesic is good to 15 nm: the
+        // bound gives up 50 nm a segment, and a millionth of a millionth for the sums.
+        constexpr double kSlack = 5e-8, kShare = 1 - 1e-12;
+        OnThreads(net.pieces.size(), threads, 16384, [&net, &lower](size_t begin, size_t end) {
+            for (size_t p = begin; p < end; ++p) {
+                const uint32_t last = net.pointEnd(uint32_t(p));
+                double sum = 0;
+                Ecef a = EcefOf(net.points[net.pieces[p].firstPoint]);
+                for (uint32_t k = net.pieces[p].firstPoint + 1; k < last; ++k) {
+                    const Ecef b = EcefOf(net.points[k]);
+                    const double chord =
+                        std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+                                  (b.z - a.z) * (b.z - a.z));
+                    sum += std::max(0.0, chord * kShare - kSlack);
+                    a = b;
+                }
+                lower[p] = sum * kShare;
+            }
+        });
+    }
+    inArcs.join();
+    OnThreads(net.inArcs.size(), threads, 65536, [&net, &lower](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a)
+            net.inArcs[a].lower = lower[net.inArcs[a].piece];
+    });
+}
+
+double StreetNetwork::length(uint32_t piece) const
+{
+    std::atomic_ref<double> slot(pieces[piece].length);
+    double value = slot.load(std::memory_order_relaxed);
+    if (value < 0) {
+        // Two threads may measure one piece at once: both find the same number.
+        value = PieceLength(*this, piece);
+        slot.store(value, std::memory_order_relaxed);
+    }
+    return value;
 }
 
 double StreetNetwork::distance(const StreetPoint& a, const StreetPoint& b) const
@@ -129,15 +222,35 @@ StreetNetwork StreetBuilder::build(int threads, bool measure)
     net.geographic = m_geographic;
     const size_t n = m_vertices.size();
 
-    // Vertices by id: a run of two or more is a shared vertex, and so a junction, as is every
-    // street's end. Junctions are numbered in the order of their ids, whatever the file order.
+    // A vertex used twice or more is a junction, as is every street's end. Junctions are
+    // numbered in the order of their ids, whatever the file order.
     std::vector<uint32_t> junction(n, kNoJunction);
-    {
-        std::vector<uint8_t> isEnd(n, 0);
-        for (size_t s = 0; s < m_streets.size(); ++s) {
-            isEnd[m_streets[s].first] = 1;
-            isEnd[(s + 1 < m_streets.size() ? m_streets[s + 1].first : n) - 1] = 1;
+    std::vector<uint8_t> isEnd(n, 0);
+    for (size_t s = 0; s < m_streets.size(); ++s) {
+        isEnd[m_streets[s].first] = 1;
+        isEnd[(s + 1 < m_streets.size() ? m_streets[s + 1].first : n) - 1] = 1;
+    }
+    int64_t lo = n ? m_vertices[0].id : 0, hi = lo;
+    for (const Vertex& v : m_vertices) {
+        lo = std::min(lo, v.id);
+        hi = std::max(hi, v.id);
+    }
+    const uint64_t span = uint64_t(hi) - uint64_t(lo);
+    if (n > 0 && span < 4 * uint64_t(n)) {
+        // Ids as a file numbers its nodes, with few gaps: a count for each id does what a sort
+        // would, in two passes.
+        std::vector<uint32_t> number(size_t(span) + 1, 0); // uses, 2 or more is a junction
+        for (size_t v = 0; v < n; ++v) {
+            uint32_t& uses = number[size_t(uint64_t(m_vertices[v].id) - uint64_t(lo))];
+            uses = std::min<uint32_t>(uses + (isEnd[v] ? 2 : 1), 2);
         }
+        uint32_t next = 0;
+        for (uint32_t& entry : number)
+            entry = entry >= 2 ? next++ : kNoJunction;
+        for (size_t v = 0; v < n; ++v)
+            junction[v] = number[size_t(uint64_t(m_vertices[v].id) - uint64_t(lo))];
+        net.junctionCount = next;
+    } else {
         std::vector<std::pair<int64_t, uint32_t>> byId(n);
         for (size_t v = 0; v < n; ++v)
             byId[v] = {m_vertices[v].id, uint32_t(v)};
@@ -157,8 +270,16 @@ StreetNetwork StreetBuilder::build(int threads, bool measure)
         }
         net.junctionCount = next;
     }
+    isEnd = {};
 
-    net.points.reserve(n + n / 8);
+    size_t cuts = 0; // vertices inside streets where a piece ends and the next begins
+    for (size_t s = 0; s < m_streets.size(); ++s) {
+        const size_t end = s + 1 < m_streets.size() ? m_streets[s + 1].first : n;
+        for (size_t v = m_streets[s].first + 1; v + 1 < end; ++v)
+            cuts += junction[v] != kNoJunction;
+    }
+    net.pieces.reserve(m_streets.size() + cuts);
+    net.points.reserve(n + cuts);
     for (size_t s = 0; s < m_streets.size(); ++s) {
         const size_t first = m_streets[s].first;
         const size_t end = s + 1 < m_streets.size() ? m_streets[s + 1].first : n;
@@ -186,6 +307,9 @@ StreetNetwork StreetBuilder::build(int threads, bool measure)
 
     if (measure)
         MeasureStreetPieces(net, threads);
+    else
+        for (StreetPiece& piece : net.pieces)
+            piece.length = -1;
     MakeArcs(net);
     return net;
 }

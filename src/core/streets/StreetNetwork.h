@@ -26,7 +26,9 @@ struct StreetPiece {
     uint32_t to = 0;
     uint32_t firstPoint = 0; // into points; the piece's vertices run to the next piece's first
     uint32_t name = 0;       // into names; 0 is the empty name
-    double length = 0;
+    // Negative until measured: searches that share a network measure the pieces they reach on
+    // first use (StreetNetwork::length), so it may change in a network otherwise read-only.
+    mutable double length = 0;
     StreetDirection direction = StreetDirection::Both;
 };
 
@@ -42,6 +44,18 @@ struct StreetNetwork {
     std::vector<uint32_t> arcStart;
     std::vector<uint32_t> arcs; // piece << 1 | reversed
 
+    // With BoundStreetPieces: the arcs into each junction, inArcs[inArcStart[j] ..
+    // inArcStart[j + 1]), as arcStart and arcs give those out of it, each with the junction it
+    // comes from and a lower bound of its piece's length, cheap to have for every piece where
+    // the length itself is not; empty otherwise.
+    struct InArc {
+        double lower;
+        uint32_t tail;
+        uint32_t piece;
+    };
+    std::vector<uint32_t> inArcStart;
+    std::vector<InArc> inArcs;
+
     uint32_t pointEnd(uint32_t piece) const
     {
         return piece + 1 < pieces.size() ? pieces[piece + 1].firstPoint : uint32_t(points.size());
@@ -54,6 +68,8 @@ struct StreetNetwork {
                (reversed ? d == StreetDirection::Backward : d == StreetDirection::Forward);
     }
     double distance(const StreetPoint& a, const StreetPoint& b) const;
+    // The piece's length, measured now if it was not yet (safe from any number of threads).
+    double length(uint32_t piece) const;
 };
 
 // Gathers streets as ordered vertices with node ids (a vertex that two streets share, or that
@@ -71,7 +87,8 @@ public:
     uint64_t segmentCount() const { return m_vertices.size() - m_streets.size(); }
 
     // Builds the network and empties the builder. Lengths are measured on threads (at most
-    // the count given, at least 1), or left at 0 for MeasureStreetPieces when measure is false.
+    // the count given, at least 1), or left unmeasured (negative) when measure is false, for
+    // MeasureStreetPieces or StreetNetwork::length.
     StreetNetwork build(int threads = 1, bool measure = true);
 
 private:
@@ -94,3 +111,8 @@ private:
 // The length of every piece, on threads: a caller may do other work on the network meanwhile
 // (build its StreetIndex, which reads no length).
 void MeasureStreetPieces(StreetNetwork& net, int threads);
+
+// A lower bound of every piece's length on a geographic network, on threads: the straight
+// chords through the Earth between its vertices, which no path on the surface can beat, less
+// what rounding and the geodesic's own error may take, at a fraction of the geodesic's cost.
+void BoundStreetPieces(StreetNetwork& net, int threads);

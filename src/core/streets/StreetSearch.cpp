@@ -37,18 +37,95 @@ StreetSearch::StreetSearch(const StreetNetwork& net)
     : m_net(net), m_dist(net.junctionCount, kNone), m_pred(net.junctionCount, 0),
       m_seen(net.junctionCount, 0)
 {
+    if (!net.inArcs.empty())
+        m_toEnd.resize(net.junctionCount);
+}
+
+// At least the length from the junction to the end; infinite when the end cannot be reached.
+double StreetSearch::bound(uint32_t junction) const
+{
+    if (m_toEnd.empty())
+        return 0;
+    const ToEnd& e = m_toEnd[junction];
+    return e.done == m_search ? e.length : m_toEndRest;
 }
 
 bool StreetSearch::reach(uint32_t junction, double d, uint32_t pred)
 {
     if (m_seen[junction] == m_search && m_dist[junction] <= d)
         return false;
+    const double rest = bound(junction);
+    if (rest == kNone)
+        return false;
     m_seen[junction] = m_search;
     m_dist[junction] = d;
     m_pred[junction] = pred;
-    m_heap.emplace_back(d, junction);
+    m_heap.emplace_back(d + rest, junction);
     std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
     return true;
+}
+
+// Dijkstra backwards from the end over the lower bounds, until the start's junctions are
+// settled: junctions settled then have their bound; every other one is at least as far from
+// the end as the last junction settled, or, when the pass ran out, cannot reach the end.
+void StreetSearch::boundToEnd(const StreetSnap& start, const StreetSnap& end)
+{
+    m_heap.clear();
+    const auto reachBack = [this](uint32_t junction, double d) {
+        ToEnd& e = m_toEnd[junction];
+        if (e.seen == m_search && e.length <= d)
+            return false;
+        e.seen = m_search;
+        e.length = d;
+        m_heap.emplace_back(d, junction);
+        std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
+        return true;
+    };
+    const StreetPiece& sp = m_net.pieces[start.piece];
+    const StreetPiece& ep = m_net.pieces[end.piece];
+    if (m_net.allows(end.piece, false) || end.atFrom)
+        reachBack(ep.from, end.toFrom);
+    if (m_net.allows(end.piece, true) || end.atTo)
+        reachBack(ep.to, end.toTo);
+    // The start's junctions the search may leave it by, each settled or not.
+    uint32_t starts[2] = {UINT32_MAX, UINT32_MAX};
+    if (m_net.allows(start.piece, false) || start.atTo)
+        starts[0] = sp.to;
+    if (m_net.allows(start.piece, true) || start.atFrom)
+        starts[1] = sp.from;
+    const auto waiting = [&] {
+        for (const uint32_t j : starts)
+            if (j != UINT32_MAX && m_toEnd[j].done != m_search)
+                return true;
+        return false;
+    };
+    m_toEndRest = kNone;
+    while (!m_heap.empty()) {
+        if (!waiting()) {
+            m_toEndRest = m_heap.front().first;
+            break;
+        }
+        std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<>());
+        const auto [d, v] = m_heap.back();
+        m_heap.pop_back();
+        if (m_toEnd[v].done == m_search)
+            continue; // a stale entry
+        m_toEnd[v].done = m_search;
+        // Over a whole city this pass is bound by memory, not by sums: ask for the junctions
+        // at the other ends all at once, and for the arcs of each junction reached well before
+        // the heap hands it back.
+        const uint32_t first = m_net.inArcStart[v], last = m_net.inArcStart[v + 1];
+        for (uint32_t a = first; a < last; ++a) {
+            __builtin_prefetch(&m_toEnd[m_net.inArcs[a].tail]);
+            __builtin_prefetch(&m_net.inArcStart[m_net.inArcs[a].tail]);
+        }
+        for (uint32_t a = first; a < last; ++a) {
+            const uint32_t tail = m_net.inArcs[a].tail;
+            if (reachBack(tail, d + m_net.inArcs[a].lower))
+                __builtin_prefetch(&m_net.inArcs[m_net.inArcStart[tail]]);
+        }
+    }
+    m_heap.clear();
 }
 
 // The length along one piece between two of its snap points, a before b.
@@ -87,8 +164,11 @@ StreetRoute StreetSearch::route(const StreetSnap& start, const StreetSnap& end)
 
     if (++m_search == 0) { // wrapped: forget every earlier search
         std::fill(m_seen.begin(), m_seen.end(), 0);
+        std::fill(m_toEnd.begin(), m_toEnd.end(), ToEnd());
         m_search = 1;
     }
+    if (!m_toEnd.empty())
+        boundToEnd(start, end);
     m_heap.clear();
     // A point at a junction stands at that junction, free to take any street from it.
     if (m_net.allows(start.piece, false) || start.atTo)
@@ -101,11 +181,12 @@ StreetRoute StreetSearch::route(const StreetSnap& start, const StreetSnap& end)
     uint32_t bestJunction = UINT32_MAX;
     while (!m_heap.empty()) {
         std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<>());
-        const auto [d, u] = m_heap.back();
+        const auto [least, u] = m_heap.back();
         m_heap.pop_back();
-        if (d >= best)
+        if (least >= best)
             break;
-        if (d > m_dist[u])
+        const double d = m_dist[u];
+        if (least > d + bound(u))
             continue; // a stale entry
         if (byFrom && u == ep.from && d + end.toFrom < best) {
             best = d + end.toFrom;
@@ -121,7 +202,7 @@ StreetRoute StreetSearch::route(const StreetSnap& start, const StreetSnap& end)
             const uint32_t arc = m_net.arcs[a];
             const StreetPiece& piece = m_net.pieces[arc >> 1];
             const uint32_t v = (arc & 1) ? piece.from : piece.to;
-            reach(v, d + piece.length, arc);
+            reach(v, d + m_net.length(arc >> 1), arc);
         }
     }
     if (best == kNone)

@@ -18,6 +18,12 @@ struct StreetRoute {
 // The exact shortest route: Dijkstra from the start's split piece, stopped as soon as no
 // junction left in the heap can lead to a shorter route. Each thread keeps its own search; its
 // scratch is as large as the network and is reset only where the last search went.
+//
+// On a network with lower bounds (BoundStreetPieces) the search is A*: first Dijkstra backwards
+// from the end over the bounds, which gives every junction a lower bound of its way to the
+// end, then the search itself, ordered by length so far plus that bound. The bounds lie within
+// micrometres of the lengths, so the search keeps to the streets of the shortest route and
+// those nearly as short, and measures only the pieces it reaches there.
 class StreetSearch
 {
 public:
@@ -31,7 +37,18 @@ private:
     std::vector<uint32_t> m_seen; // the search that last set the junction's entries
     uint32_t m_search = 0;
     std::vector<std::pair<double, uint32_t>> m_heap;
+    // The backward pass: its distances, the search that reached and that settled each junction,
+    // and the bound of every junction it did not settle.
+    struct ToEnd {
+        double length = 0;
+        uint32_t seen = 0;
+        uint32_t done = 0;
+    };
+    std::vector<ToEnd> m_toEnd;
+    double m_toEndRest = 0;
 
     bool reach(uint32_t junction, double d, uint32_t pred);
+    double bound(uint32_t junction) const;
+    void boundToEnd(const StreetSnap& start, const StreetSnap& end);
     double along(const StreetSnap& a, const StreetSnap& b) const;
 };

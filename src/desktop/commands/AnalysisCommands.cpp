@@ -60,11 +60,10 @@ void mnuCalDis(Workspace& ws)
     a.gDisArray.assign(n + 1, 0);
     a.gPathAccepted = false;
     const auto onOk = [&](const QString& start, const QString& end) {
-        const RouteRefusal refusal = FindRouteEnds(a, start, end);
-        a.gPathAccepted = refusal == RouteRefusal::None;
+        const Result ends = FindRouteEnds(a, start, end);
+        a.gPathAccepted = ends.ok();
         if (!a.gPathAccepted)
-            ws.prompts.showMessage(RouteRefusalMessage(refusal), MessageIcon::Critical,
-                                   kLabelMessageTitle);
+            ws.prompts.showMessage(ends.message, MessageIcon::Critical, kLabelMessageTitle);
         return a.gPathAccepted;
     };
     const bool closedByOk = ws.prompts.runShortPathDialog(onOk);
@@ -72,8 +71,7 @@ void mnuCalDis(Workspace& ws)
         return;
     const FoundRoute found = SearchRoute(a);
     if (!found) {
-        ws.prompts.showMessage(RouteRefusalMessage(found.refusal), MessageIcon::Critical,
-                               kNoRouteTitle);
+        ws.prompts.showMessage(found.result.message, MessageIcon::Critical, kNoRouteTitle);
         return;
     }
     ws.shell.setStatusText(kResultsPanel, ShortPathStatusText(a.gDisArray[a.gEndIndex]));

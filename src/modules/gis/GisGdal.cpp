@@ -128,7 +128,7 @@ DatasetPtr OpenVectorSource(const QString& path, QString& reason)
         // holds, and writes one when there is none: it reads a copy in memory instead, where
         // no file lies beside it.
         QByteArray bytes;
-        if (const InputRead read = ReadInputFile(path, bytes); !read) {
+        if (const Result read = ReadInputFile(path, bytes); !read) {
             reason = read.reason;
             return {};
         }

@@ -1,6 +1,8 @@
 #include "exchange/GisImport.h"
 
 #include "exchange/ExchangeFields.h"
+#include "exchange/GisExport.h"
+#include "exchange/ReadableFit.h"
 #include "gis/GisGdal.h"
 #include "gis/GisNetwork.h"
 #include "model/ByteText.h"
@@ -316,22 +318,6 @@ QString ValueText(double v)
 
 // A number for a note or an option: the decimals of step (a power of ten) and no more, in
 // exponent form only where a plain one would be long; it reads back as the same double.
-QString Decimal(double v, double step)
-{
-    const int decimals = std::clamp(int(-std::floor(std::log10(step))), 0, 17);
-    QString text = std::abs(v) < 1e15 ? QString::number(v, 'f', decimals)
-                                      : QString::number(v, 'e', QLocale::FloatingPointShortest);
-    if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 // A distance rounded up to two significant digits, so that a snap of it joins what lies at it.
 QString RoundedUp(double v)
 {
@@ -341,21 +327,8 @@ QString RoundedUp(double v)
     return QString::number(std::ceil(v / step * (1 - 1e-12)) * step, 'g', 3);
 }
 
-// The export's limits for --scale, which a fit must keep to for its note to be usable.
-constexpr double kMinScale = 1e-9, kMaxScale = 1e9;
-
-// Drawing positions for layer positions: a step that reads well (1, 1.2, 1.5, 2, 2.5, 3, 4,
-// 5, 6 or 8 times a power of ten) and an origin on a multiple of that power, both exactly as
-// the note prints them, the network centred in the window.
-struct FitTransform {
-    double originX = 0, originY = 0, scale = 1;
-    QString originXText, originYText, scaleText;
-    double x(double v) const { return (v - originX) / scale; }
-    double y(double v) const { return (v - originY) / scale; }
-};
-
-// The fit, or empty when the layer spans more than the window holds at the largest scale.
-std::optional<FitTransform> FitInto(const std::vector<GisPoint>& points, const FitWindow& w)
+// The fit of the drawing's positions, or empty when they span more than the window holds.
+std::optional<ReadableFit> FitInto(const std::vector<GisPoint>& points, const FitWindow& w)
 {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const GisPoint& p : points) {
@@ -364,40 +337,7 @@ std::optional<FitTransform> FitInto(const std::vector<GisPoint>& points, const F
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    // Two units of room on each side: the origin is rounded to a multiple of a power of ten no
-    // larger than the scale, and the positions to whole numbers.
-    const double width = std::max(1, w.xmax - w.xmin - 4);
-    const double height = std::max(1, w.ymax - w.ymin - 4);
-    const double needed = std::max((maxX - minX) / width, (maxY - minY) / height);
-    if (!std::isfinite(needed) || needed > kMaxScale)
-        return std::nullopt;
-    FitTransform t;
-    double power = 1;
-    t.scale = kMinScale;
-    if (needed > kMinScale) {
-        power = std::pow(10.0, std::floor(std::log10(needed)));
-        static const double steps[] = {1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10};
-        for (const double s : steps)
-            if (s * power >= needed * (1 - 1e-12)) {
-                t.scale = s * power;
-                break;
-            }
-        if (t.scale >= 10 * power * (1 - 1e-12))
-            power *= 10;
-    } else {
-        power = kMinScale;
-    }
-    t.scaleText = Decimal(t.scale, power / 10);
-    t.scale = t.scaleText.toDouble();
-    const double centreX = (w.xmin + w.xmax) / 2.0, centreY = (w.ymin + w.ymax) / 2.0;
-    const auto origin = [&](double lo, double hi, double centre, QString& text) {
-        const double raw = lo / 2 + hi / 2 - centre * t.scale;
-        text = Decimal(std::round(raw / power) * power, power);
-        return text.toDouble();
-    };
-    t.originX = origin(minX, maxX, centreX, t.originXText);
-    t.originY = origin(minY, maxY, centreY, t.originYText);
-    return t;
+    return FitReadably(minX, minY, maxX, maxY, w);
 }
 
 QString CrsName(const OGRSpatialReference* crs)
@@ -733,13 +673,13 @@ Result ReadNetwork(const QString& path, const QString& format, OGRLayer& layer,
                           : unitName ? QString::fromUtf8(unitName)
                                      : QStringLiteral("units");
     const FitWindow window = options.fit.value_or(FitWindow{-32768, -32768, 32767, 32767});
-    const std::optional<FitTransform> fitted = FitInto(shown, window);
+    const std::optional<ReadableFit> fitted = FitInto(shown, window);
     if (!fitted)
         return ImportRefusal(path, 0,
                              QStringLiteral("the layer \"%1\" spans more than the drawing holds "
                                             "at a scale of up to %2 %3 to a drawing unit")
-                                 .arg(layerName, Decimal(kMaxScale, 1), units));
-    const FitTransform& fit = *fitted;
+                                 .arg(layerName, DecimalText(kMaxGisScale, 1), units));
+    const ReadableFit& fit = *fitted;
 
     ImportedDrawing drawing;
     drawing.numbered = true;

@@ -1,13 +1,12 @@
 #include "osm/OsmStreets.h"
 
 #include <osmium/handler.hpp>
-#include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -52,6 +51,95 @@ const std::initializer_list<const char*> kFastRoads = {"motorway", "motorway_lin
 const std::initializer_list<const char*> kPaths = {"footway", "path",     "pedestrian", "steps",
                                                    "track",   "cycleway", "bridleway"};
 
+// Every node's location by its id. Files list nodes by id, most often without many gaps, and
+// before the ways that name them: a plain table from the least id then, which costs a third of
+// a general index's time; a sorted list searched by halves otherwise. Nodes that come after
+// ways have begun (files joined by hand) are kept apart, the later of two locations winning.
+class NodeLocations
+{
+public:
+    using Entry = std::pair<osmium::object_id_type, osmium::Location>;
+
+    void add(osmium::object_id_type id, const osmium::Location& location)
+    {
+        if (!m_sealed) {
+            m_sorted = m_sorted && (m_nodes.empty() || m_nodes.back().first < id);
+            m_nodes.emplace_back(id, location);
+        } else if (const uint64_t k = uint64_t(id) - uint64_t(m_first);
+                   k < m_table.size() && m_late.empty()) {
+            m_table[size_t(k)] = location;
+        } else {
+            m_late.emplace_back(id, location);
+            m_lateSorted = false;
+        }
+    }
+
+    // Before each way: the nodes so far made ready for looking up.
+    void seal()
+    {
+        if (!m_sealed) {
+            m_sealed = true;
+            if (!m_sorted)
+                SortKeepingLast(m_nodes);
+            if (!m_nodes.empty()) {
+                m_first = m_nodes.front().first;
+                const uint64_t span = uint64_t(m_nodes.back().first) - uint64_t(m_first) + 1;
+                if (span <= 2 * uint64_t(m_nodes.size()) + 4096) {
+                    m_table.assign(size_t(span), osmium::Location());
+                    for (const auto& [id, location] : m_nodes)
+                        m_table[size_t(uint64_t(id) - uint64_t(m_first))] = location;
+                    m_nodes = {};
+                }
+            }
+        }
+        if (!m_lateSorted) {
+            SortKeepingLast(m_late);
+            m_lateSorted = true;
+        }
+    }
+
+    // An invalid location for a node the file does not hold (yet).
+    osmium::Location at(osmium::object_id_type id) const
+    {
+        if (!m_late.empty())
+            if (const Entry* late = Find(m_late, id))
+                return late->second;
+        if (!m_table.empty()) {
+            const uint64_t k = uint64_t(id) - uint64_t(m_first);
+            return k < m_table.size() ? m_table[size_t(k)] : osmium::Location();
+        }
+        const Entry* found = Find(m_nodes, id);
+        return found ? found->second : osmium::Location();
+    }
+
+private:
+    static void SortKeepingLast(std::vector<Entry>& entries)
+    {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        size_t kept = 0;
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (k + 1 == entries.size() || entries[k + 1].first != entries[k].first)
+                entries[kept++] = entries[k];
+        entries.resize(kept);
+    }
+    static const Entry* Find(const std::vector<Entry>& entries, osmium::object_id_type id)
+    {
+        const auto it = std::lower_bound(
+            entries.begin(), entries.end(), id,
+            [](const Entry& entry, osmium::object_id_type key) { return entry.first < key; });
+        return it != entries.end() && it->first == id ? &*it : nullptr;
+    }
+
+    std::vector<Entry> m_nodes;
+    std::vector<osmium::Location> m_table;
+    std::vector<Entry> m_late;
+    osmium::object_id_type m_first = 0;
+    bool m_sorted = true;
+    bool m_sealed = false;
+    bool m_lateSorted = true;
+};
+
 class StreetHandler : public osmium::handler::Handler
 {
 public:
@@ -60,8 +148,11 @@ public:
     {
     }
 
+    void node(const osmium::Node& node) { m_locations.add(node.id(), node.location()); }
+
     void way(const osmium::Way& way)
     {
+        m_locations.seal();
         const osmium::TagList& tags = way.tags();
         const std::optional<StreetDirection> direction =
             OsmStreetDirection(m_profile, [&tags](const char* key) { return tags[key]; });
@@ -73,7 +164,7 @@ public:
         m_points.clear();
         bool cut = false;
         for (const osmium::NodeRef& ref : way.nodes()) {
-            const osmium::Location loc = ref.location();
+            const osmium::Location loc = m_locations.at(ref.ref());
             if (!loc.valid()) {
                 cut = true;
                 addPiece(*direction, text);
@@ -103,6 +194,7 @@ private:
 
     StreetProfile m_profile;
     StreetBuilder& m_builder;
+    NodeLocations m_locations;
     std::vector<int64_t> m_ids;
     std::vector<StreetPoint> m_points;
 };
@@ -151,7 +243,6 @@ std::string OsmFormatOfPath(const QString& path)
 Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfile profile,
                       StreetBuilder& builder, QStringList& notes)
 {
-    using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
     const auto refuse = [&](const QString& why) {
         return Result::BadInput(QStringLiteral("Cannot read \"%1\": %2.").arg(Shown(path), why));
     };
@@ -162,10 +253,7 @@ Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfil
         osmium::io::Reader reader(file,
                                   osmium::osm_entity_bits::node | osmium::osm_entity_bits::way,
                                   osmium::io::read_meta::no);
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations(index);
-        locations.ignore_errors(); // a node the file lacks cuts its way, with a note
-        osmium::apply(reader, locations, streets);
+        osmium::apply(reader, streets);
         reader.close();
     } catch (const osmium::xml_error& e) {
         return Result::BadInput(QStringLiteral("\"%1\", line %2: not OpenStreetMap XML: %3.")
@@ -183,8 +271,11 @@ Result ReadOsmStreets(const QByteArray& bytes, const QString& path, StreetProfil
                                      "(%1)")
                           .arg(std::numeric_limits<uint32_t>::max() / 2));
     if (streets.cutWays > 0)
-        notes << QStringLiteral("Note: %1 ways of \"%2\" name nodes the file does not hold; each "
-                                "is cut at them.")
+        notes << (streets.cutWays == 1
+                      ? QStringLiteral("Note: 1 way of \"%2\" names nodes the file does not hold; "
+                                       "it is cut at them.")
+                      : QStringLiteral("Note: %1 ways of \"%2\" name nodes the file does not "
+                                       "hold; each is cut at them."))
                      .arg(streets.cutWays)
                      .arg(Shown(path));
     if (builder.streetCount() == 0)

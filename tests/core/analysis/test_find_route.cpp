@@ -3,12 +3,12 @@
 
 #include "analysis/FindRoute.h"
 #include "analysis/GraphCheck.h"
+#include "analysis/ShortPath.h"
 #include "support/ModelBuilder.h"
 
 #include <QTest>
 
 using Route = std::vector<int16_t>;
-Q_DECLARE_METATYPE(RouteRefusal)
 Q_DECLARE_METATYPE(Route)
 
 class TestFindRoute : public QObject
@@ -19,11 +19,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines"); // "from to label"
         QTest::addColumn<QStringList>("ends");  // the labels typed for the start and the end
-        QTest::addColumn<RouteRefusal>("refusal");
+        QTest::addColumn<QString>("refusal");   // the message shown; empty for a route
         QTest::addColumn<Route>("nodes");
         QTest::addColumn<double>("length");
         const QStringList chain{"1 2 5", "2 3 5", "1 3 20", "4 1 1"};
-        const auto none = RouteRefusal::None;
+        const QString none;
         QTest::newRow("detour") << chain << QStringList{"A", "C"} << none << Route{1, 2, 3} << 10.0;
         QTest::newRow("padded labels")
             << chain << QStringList{" A ", "C  "} << none << Route{1, 2, 3} << 10.0;
@@ -32,25 +32,25 @@ private slots:
             << Route{1, 2, 3} << 0.0;
         QTest::newRow("start is end") << chain << QStringList{"B", "B"} << none << Route{2} << 0.0;
         QTest::newRow("unreachable end")
-            << chain << QStringList{"A", "D"} << RouteRefusal::NoRoute << Route{} << 0.0;
+            << chain << QStringList{"A", "D"} << kNoRouteMessage << Route{} << 0.0;
         QTest::newRow("line of 1e9 or more")
             << QStringList{"1 2 6e8", "2 3 6e8", "4 1 1"} << QStringList{"A", "C"}
-            << RouteRefusal::NoRoute << Route{} << 0.0;
+            << kNoRouteMessage << Route{} << 0.0;
         // Round the negative cycle the minimum is undefined, even from a node to itself.
         QTest::newRow("start on a negative cycle, to itself")
-            << QStringList{"1 2 -5", "2 1 1", "3 4 1"} << QStringList{"A", "A"}
-            << RouteRefusal::NoRoute << Route{} << 0.0;
+            << QStringList{"1 2 -5", "2 1 1", "3 4 1"} << QStringList{"A", "A"} << kNoRouteMessage
+            << Route{} << 0.0;
         QTest::newRow("no start, no end")
-            << chain << QStringList{"X", "Y"} << RouteRefusal::NoStart << Route{} << 0.0;
+            << chain << QStringList{"X", "Y"} << kNoStartMessage << Route{} << 0.0;
         QTest::newRow("other case")
-            << chain << QStringList{"A", "d"} << RouteRefusal::NoEnd << Route{} << 0.0;
+            << chain << QStringList{"A", "d"} << kNoEndMessage << Route{} << 0.0;
     }
     void labelsToRoute()
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, ends);
         const QString start = ends[0], end = ends[1];
-        QFETCH(RouteRefusal, refusal);
+        QFETCH(QString, refusal);
         QFETCH(Route, nodes);
         QFETCH(double, length);
         GraphModel m;
@@ -64,13 +64,14 @@ private slots:
         QCOMPARE(int(RunGraphCheck(m, a)), int(CheckFinding::None));
 
         const FoundRoute found = FindRoute(a, start, end);
-        QCOMPARE(int(found.refusal), int(refusal));
-        QCOMPARE(bool(found), refusal == RouteRefusal::None);
+        QCOMPARE(found.result.message, refusal);
+        QCOMPARE(int(found.result.kind),
+                 int(refusal.isEmpty() ? ResultKind::Ok : ResultKind::Refused));
         QCOMPARE(found.nodes, nodes);
-        if (refusal == RouteRefusal::NoStart)
+        if (refusal == kNoStartMessage)
             return;
         QCOMPARE(a.gStartIndex, int16_t(start.trimmed().at(0).unicode() - 'A' + 1));
-        if (refusal == RouteRefusal::NoEnd)
+        if (refusal == kNoEndMessage)
             return;
         QCOMPARE(a.gEndIndex, int16_t(end.trimmed().at(0).unicode() - 'A' + 1));
         if (found)

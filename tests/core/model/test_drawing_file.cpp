@@ -118,6 +118,13 @@ private slots:
         QTest::newRow("2.5 to even") << QByteArray("2.5") << QByteArray("2.5") << 2;
         QTest::newRow("3.5 to even") << QByteArray("3.5") << QByteArray("3.5") << 4;
         QTest::newRow("exponent") << QByteArray(" 1e1 ") << QByteArray("-1.5e1x") << -15;
+        // Whole numbers in forms beside the plain " 12 ": each read the same by either way.
+        QTest::newRow("signs") << QByteArray("+1") << QByteArray(" -0 ") << 0;
+        QTest::newRow("twelve digits")
+            << QByteArray("000000000001") << QByteArray("-000000000012") << -12;
+        QTest::newRow("thirteen digits") << QByteArray(" 1 ") << QByteArray("0000000000012") << 12;
+        QTest::newRow("space inside") << QByteArray(" 1 ") << QByteArray("1 2") << 1;
+        QTest::newRow("sign alone then digits") << QByteArray(" 1 ") << QByteArray("- 5") << 0;
     }
 
     void conversions()

@@ -62,6 +62,11 @@ private slots:
         row("colour beyond 32 bits", header() + withField(nodeRecord(1, 0, 0), 5, " 2147483648 "),
             8,
             "outline colour \" 2147483648 \" does not fit its field (-2147483648 to 2147483647)");
+        row("colour of twelve digits", header() + withField(lineRecord(1, 1, 1), 2, "999999999999"),
+            5, "colour \"999999999999\" does not fit");
+        row("x of twenty digits",
+            header() + withField(nodeRecord(1, 0, 0), 2, "18446744073709551617"), 5,
+            "x \"18446744073709551617\" does not fit");
         row("line end too big", header() + withField(lineRecord(1, 1, 1), 6, "99999abc"), 9,
             "end node number");
         row("label not GB18030",

@@ -240,7 +240,18 @@ private slots:
         QCOMPARE(LineWeightFromLabel(QString()), 0.f);
         QCOMPARE(LineWeightFromLabel(QStringLiteral("/5")), 0.f);
         QCOMPARE(LineWeightFromLabel(QStringLiteral("-3")), -3.f);
+        // Whole numbers take a shorter way; it gives the general conversion's value to the bit,
+        // the sign of a negative zero too.
+        for (const char* label : {"-0", " -0 ", "+0", "0", "-00", "+5", "007", "999999999999",
+                                  "9999999999999", "123456789", "-16777217", " 45"}) {
+            const QString text = QString::fromLatin1(label);
+            const auto general = float(LeadingNumber(TrimSpaces(text)).value_or(0.0));
+            QCOMPARE(std::bit_cast<uint32_t>(LineWeightFromLabel(text)),
+                     std::bit_cast<uint32_t>(general));
+        }
         QCOMPARE(TrimSpaces(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
+        QCOMPARE(TrimmedSpaces(u"  a b \t "), QStringView(u"a b \t"));
+        QCOMPARE(TrimmedSpaces(u"   "), QStringView());
     }
 
     void singlePrecisionPlainForms()
