@@ -302,7 +302,7 @@ int main(int argc, char** argv)
     PrintFastestRatio("geojson export", "geojson write floor", 3);
     PrintFastestRatio("graphml import", "graphml read floor", 3);
     PrintFastestRatio("graphml import", "graphml split floor", 3);
-    PrintFastestRatio("graphml import", "graphml expat floor", 3);
+    PrintFastestRatio("graphml import", "graphml expat floor", 1.5);
     PrintFastestRatio("csv import", "csv read floor", 3);
     PrintFastestRatio("csv import", "csv split floor", 3);
     PrintFastestRatio("svg export", "png render", 3);

@@ -11,10 +11,13 @@
 #include "exchange/GexfReader.h"
 #include "exchange/GmlReader.h"
 #include "exchange/GmlWriter.h"
+#include "exchange/GraphMLWriter.h"
 #include "exchange/NodeLinkReader.h"
 #include "exchange/PajekReader.h"
 #include "model/NumberText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
@@ -215,8 +218,32 @@ BENCHMARK(BM_PajekImport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// --save=DIR writes the files (and the drawing's GraphML) to DIR as large.EXTENSION, for graph
+// libraries to be timed on them (graph_libraries.py), and runs nothing.
+bool Saved(int argc, char** argv)
+{
+    QString dir;
+    for (int i = 1; i < argc; ++i)
+        if (const QByteArrayView arg(argv[i]); arg.startsWith("--save="))
+            dir = QString::fromLocal8Bit(arg.sliced(7));
+    if (dir.isEmpty())
+        return false;
+    QDir().mkpath(dir);
+    const auto save = [&](const char* extension, const QByteArray& bytes) {
+        QFile out(dir + QStringLiteral("/large.") + QLatin1String(extension));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            std::abort();
+    };
+    for (const auto& [format, bytes] : fixture().bytes)
+        save(format.c_str(), bytes);
+    save("graphml", GraphMLDocument(MakeLargeDrawing()));
+    return true;
+}
+
 int main(int argc, char** argv)
 {
+    if (Saved(argc, argv))
+        return 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

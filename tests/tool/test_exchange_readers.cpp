@@ -189,6 +189,17 @@ private slots:
         QTest::newRow("edge to nowhere")
             << "in.graphml" << GraphML(Node("a", "1", "2") + Edge("a", "z")) << QByteArray()
             << "\"in.graphml\": line 8: the line names node \"z\", which is not there";
+        // Ids of one prefix and the numbers from the first's on are found by their number: one
+        // spelled otherwise, or beyond them, is none of them.
+        for (const char* end : {"n01", "n3", "n0", "n", "n+2"})
+            QTest::newRow(qPrintable(QStringLiteral("edge to numbered %1").arg(end)))
+                << QStringLiteral("in.graphml")
+                << GraphML(Node("n1", "1", "2") + Node("n2", "3", "4") + Edge("n2", end))
+                << QByteArray()
+                << QStringLiteral(
+                       "\"in.graphml\": line 9: the line names node \"%1\", which is not "
+                       "there")
+                       .arg(QLatin1String(end));
         QTest::newRow("edge without target")
             << "in.graphml" << GraphML(Node("a", "1", "2") + "<edge source=\"a\"/>\n")
             << QByteArray() << "\"in.graphml\": line 8: an edge needs both a source and a target";

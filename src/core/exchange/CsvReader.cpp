@@ -59,6 +59,35 @@ QString NodeShown(const ImportedNode& node, bool whole)
     return whole ? QString::number(node.number) : QStringLiteral("\"%1\"").arg(ShownText(node.id));
 }
 
+// The cells of a row that go into the record as the exchange table says, but for own(k), the
+// fields a reader takes with rules of their own: first the whole numbers, each refusing the table
+// when it is none, then the colours, one that is none left out with a note, then the texts of
+// cells that hold one. Walked at compile time: this is every row's work.
+template <const auto& Fields, typename Record, typename Own>
+bool TakeCells(Table& t, const char* owner, Record& r, Own own)
+{
+    bool ok = true;
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (!own(k) && f.type == FieldType::Integer)
+            ok = ok && t.integer16(k, r.*f.small);
+    });
+    if (!ok)
+        return false;
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (!own(k) && f.type == FieldType::Colour)
+            t.colour(k, owner, r.*f.wide);
+    });
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (!own(k) && f.isText())
+            if (const QByteArrayView text = t.cell(k); !text.isEmpty())
+                r.*f.text = TextOf(text);
+    });
+    return true;
+}
+
 Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
 {
     const NodeRecord defaults = DefaultNode();
@@ -75,16 +104,16 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         node.line = t.rowLine;
         NodeRecord& n = drawing.nodeRecords.emplace_back(defaults);
         bool whole = false;
-        if (!t.id(NNum, drawing, node.id, node.number, whole))
+        if (!t.id(nodefield::Num, drawing, node.id, node.number, whole))
             return t.refusal;
         kinds.take(whole, t, node.id);
         // A position needs both x and y; a node with neither, as a table without those columns
         // has it, is laid out.
         double* const axes[] = {&node.x, &node.y};
         FieldNumber position[2];
-        for (const int axis : {NX, NY}) {
+        for (const int axis : {nodefield::X, nodefield::Y}) {
             const QByteArrayView text = t.cell(axis);
-            FieldNumber& p = position[axis - NX];
+            FieldNumber& p = position[axis - nodefield::X];
             if (const std::optional<int64_t> plain = PlainInteger(text))
                 p = {FieldNumber::Number, double(*plain)};
             else if (p = ReadFieldNumber(text); p.refused())
@@ -92,7 +121,7 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
                     t.file, t.rowLine,
                     QStringLiteral("the %1 is \"%2\", %3")
                         .arg(QLatin1String(t.name(axis)), ShownText(text), FieldNumberFault(text)));
-            *axes[axis - NX] = p.value;
+            *axes[axis - nodefield::X] = p.value;
         }
         if (!position[0] != !position[1])
             return ImportRefusal(t.file, t.rowLine,
@@ -101,19 +130,11 @@ Result ReadNodes(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
                                           QLatin1String(position[0] ? "an x" : "a y"),
                                           QLatin1String(position[0] ? "y" : "x")));
         node.positioned = bool(position[0]);
-        if (!t.integer16(NRadius, n.Radius) || !t.integer16(NDrawStyle, n.DrawStyle) ||
-            !t.integer16(NFillStyle, n.FillStyle))
+        // The number is the node's id, the position taken above.
+        if (!TakeCells<kNodeTable>(t, "node", n, [](int k) {
+                return k == nodefield::Num || k == nodefield::X || k == nodefield::Y;
+            }))
             return t.refusal;
-        t.colour(NColor, "node", n.Color);
-        t.colour(NFillColor, "node", n.FillColor);
-        const std::pair<int, QString*> texts[] = {{NLabel, &n.Label},
-                                                  {NExtra1, &n.Extra1},
-                                                  {NExtra2, &n.Extra2},
-                                                  {NExtra3, &n.Extra3},
-                                                  {NExtra4, &n.Extra4}};
-        for (const auto& [field, target] : texts)
-            if (const QByteArrayView text = t.cell(field); !text.isEmpty())
-                *target = TextOf(text);
     }
 }
 
@@ -150,17 +171,16 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         line.line = t.rowLine;
         LineRecord& l = drawing.lineRecords.emplace_back(defaults);
         bool fromWhole = false, toWhole = false;
-        if (!t.id(LFrom, drawing, line.from, line.fromNumber, fromWhole) ||
-            !t.id(LTo, drawing, line.to, line.toNumber, toWhole) || !t.integer16(LNum, l.Num) ||
-            !t.integer16(LDrawStyle, l.DrawStyle) || !t.integer16(LSpare1, l.Spare1) ||
-            !t.integer16(LSpare2, l.Spare2))
+        if (!t.id(linefield::From, drawing, line.from, line.fromNumber, fromWhole) ||
+            !t.id(linefield::To, drawing, line.to, line.toNumber, toWhole) ||
+            // The label is joined with the weight below.
+            !TakeCells<kLineTable>(t, "line", l, [](int k) { return k == linefield::Label; }))
             return t.refusal;
-        t.colour(LColor, "line", l.Color);
         kinds.take(fromWhole, t, line.from);
         kinds.take(toWhole, t, line.to);
-        line.numberGiven = !TrimmedBytes(t.cell(LNum)).isEmpty();
+        line.numberGiven = !TrimmedBytes(t.cell(linefield::Num)).isEmpty();
         // The weight is a number, or absent when its cell is empty, as in every reader.
-        const QByteArrayView weightText = t.cell(LWeight);
+        const QByteArrayView weightText = t.cell(linefield::Weight);
         const bool plainWeight = PlainInteger(weightText).has_value();
         const FieldNumber w =
             plainWeight ? FieldNumber{FieldNumber::Number, 0} : ReadFieldNumber(weightText);
@@ -171,9 +191,10 @@ Result ReadLines(Table& t, ImportedDrawing& drawing, IdKinds& kinds)
         const std::optional<QByteArrayView> weight =
             w ? std::optional<QByteArrayView>(weightText) : std::nullopt;
         bool rowJoined = false;
-        l.Label = LineLabelWithWeight(
-            t.hasColumn(LLabel) ? std::optional<QByteArrayView>(t.cell(LLabel)) : std::nullopt,
-            weight, rowJoined);
+        l.Label = LineLabelWithWeight(t.hasColumn(linefield::Label)
+                                          ? std::optional<QByteArrayView>(t.cell(linefield::Label))
+                                          : std::nullopt,
+                                      weight, rowJoined);
         if (rowJoined && joined++ == 0) {
             firstJoinedLine = t.rowLine;
             firstJoined = l.Label;
@@ -218,11 +239,11 @@ Result ReadNodesTable(const QByteArray& bytes, const QString& file, ImportedDraw
         drawing.nodes.clear();
         drawing.nodeRecords.resize(1);
         kinds = {};
-        if (Result r = t.open(kNodeColumns, {NNum}); !r)
+        if (Result r = t.open(kNodeColumns, {nodefield::Num}); !r)
             return r;
         // Without x and y the nodes are laid out; with one of them alone it is a fault.
-        if (t.hasColumn(NX) != t.hasColumn(NY))
-            return t.missingColumn(t.hasColumn(NX) ? NY : NX);
+        if (t.hasColumn(nodefield::X) != t.hasColumn(nodefield::Y))
+            return t.missingColumn(t.hasColumn(nodefield::X) ? nodefield::Y : nodefield::X);
         return ReadNodes(t, drawing, kinds);
     });
 }
@@ -234,7 +255,7 @@ Result ReadLinesTable(const QByteArray& bytes, const QString& file, ImportedDraw
         drawing.lines.clear();
         drawing.lineRecords.resize(1);
         kinds = {};
-        if (Result r = t.open(kLineColumns, {LFrom, LTo}); !r)
+        if (Result r = t.open(kLineColumns, {linefield::From, linefield::To}); !r)
             return r;
         return ReadLines(t, drawing, kinds);
     });
@@ -345,10 +366,10 @@ CsvTableKind CsvTableKindOf(QByteArrayView bytes)
                 name = copy;
             }
             name = TrimmedBytes(name);
-            position = position || NameRank(kNodeColumns[NX], name) >= 0 ||
-                       NameRank(kNodeColumns[NY], name) >= 0;
-            end = end || NameRank(kLineColumns[LFrom], name) >= 0 ||
-                  NameRank(kLineColumns[LTo], name) >= 0;
+            position = position || NameRank(kNodeColumns[nodefield::X], name) >= 0 ||
+                       NameRank(kNodeColumns[nodefield::Y], name) >= 0;
+            end = end || NameRank(kLineColumns[linefield::From], name) >= 0 ||
+                  NameRank(kLineColumns[linefield::To], name) >= 0;
         },
         count);
     return position ? CsvTableKind::Nodes : end ? CsvTableKind::Lines : CsvTableKind::Unknown;

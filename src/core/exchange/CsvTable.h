@@ -3,6 +3,7 @@
 // The table scanner of the CSV reader (CsvReader.cpp): the fields a table may hold and the names
 // that give them, and one table read row by row, with the cell of each known field at hand.
 
+#include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
 #include "model/ByteText.h"
@@ -21,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace csvtable
@@ -37,49 +39,38 @@ struct Column {
     const char* holds = nullptr;
 };
 
-inline const Column kNodeColumns[] = {
-    {{"num", "id", "node"}, "the node ids"},
-    {{"x"}},
-    {{"y"}},
-    {{"radius"}},
-    {{"color"}},
-    {{"drawstyle"}},
-    {{"fillcolor"}},
-    {{"fillstyle"}},
-    {{"label", "name"}, "the labels"},
-    {{"extra1"}},
-    {{"extra2"}},
-    {{"extra3"}},
-    {{"extra4"}},
+// The other names a header gives a field of the exchange table, as spreadsheets and graph
+// libraries write them.
+struct ColumnAlias {
+    const char* field;
+    const char* others[2];
+    const char* holds;
 };
-inline const Column kLineColumns[] = {
-    {{"num"}},
-    {{"from", "source"}, "the start of each line"},
-    {{"to", "target"}, "the end of each line"},
-    {{"label"}},
-    {{"weight"}},
-    {{"color"}},
-    {{"drawstyle"}},
-    {{"spare1"}},
-    {{"spare2"}},
-};
-enum {
-    NNum,
-    NX,
-    NY,
-    NRadius,
-    NColor,
-    NDrawStyle,
-    NFillColor,
-    NFillStyle,
-    NLabel,
-    NExtra1,
-    NExtra2,
-    NExtra3,
-    NExtra4,
-    kNodeColumnCount
-};
-enum { LNum, LFrom, LTo, LLabel, LWeight, LColor, LDrawStyle, LSpare1, LSpare2, kLineColumnCount };
+inline constexpr ColumnAlias kNodeAliases[] = {{"num", {"id", "node"}, "the node ids"},
+                                               {"label", {"name"}, "the labels"}};
+inline constexpr ColumnAlias kLineAliases[] = {{"from", {"source"}, "the start of each line"},
+                                               {"to", {"target"}, "the end of each line"}};
+
+// The columns of the table's fields, in its order, with their aliases.
+template <typename Field, size_t N, size_t M>
+constexpr std::array<Column, N> ColumnsOf(const Field (&table)[N], const ColumnAlias (&aliases)[M])
+{
+    std::array<Column, N> columns{};
+    for (size_t k = 0; k < N; ++k) {
+        columns[k].names[0] = table[k].name;
+        for (const ColumnAlias& alias : aliases)
+            if (std::string_view(alias.field) == table[k].name) {
+                columns[k].names[1] = alias.others[0];
+                columns[k].names[2] = alias.others[1];
+                columns[k].holds = alias.holds;
+            }
+    }
+    return columns;
+}
+
+inline constexpr auto kNodeColumns = ColumnsOf(kNodeTable, kNodeAliases);
+inline constexpr auto kLineColumns = ColumnsOf(kLineTable, kLineAliases);
+constexpr int kNodeColumnCount = nodefield::Count, kLineColumnCount = linefield::Count;
 
 QString SeparatorName(char separator);
 // The lines that the bytes before offset in row span beyond the row's first.
@@ -110,10 +101,11 @@ public:
     {
     }
 
-    template <size_t N> Result open(const Column (&fields)[N], std::initializer_list<int> needed)
+    template <size_t N>
+    Result open(const std::array<Column, N>& fields, std::initializer_list<int> needed)
     {
         static_assert(N <= kMostColumns);
-        known = fields;
+        known = fields.data();
         QByteArrayView text = bytes;
         if (text.startsWith("\xEF\xBB\xBF")) {
             text = text.sliced(3); // the file's byte order mark, not a text's

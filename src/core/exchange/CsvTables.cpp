@@ -10,10 +10,16 @@
 namespace
 {
 
-void Integer(ByteBuffer& out, int64_t value)
+// The header row: the names of the table's fields, as the reader finds its columns by them.
+template <typename Field, size_t N> QByteArray HeaderRow(const Field (&table)[N])
 {
-    out.integer(value);
-    out.put(',');
+    QByteArray row;
+    for (const Field& f : table) {
+        if (!row.isEmpty())
+            row += ',';
+        row += f.name;
+    }
+    return row + "\r\n";
 }
 
 } // namespace
@@ -32,21 +38,28 @@ CsvPair CsvPairFor(const QString& path)
 
 QByteArray CsvNodesTable(const GraphModel& model)
 {
+    static const QByteArray header = HeaderRow(kNodeTable);
     ByteBuffer out(256 + qsizetype(model.gNCount) * 64);
-    out.literal(
-        "num,x,y,radius,color,drawstyle,fillcolor,fillstyle,label,extra1,extra2,extra3,extra4\r\n");
+    out.append(header);
     for (int i = 1; i <= model.gNCount; ++i) {
         const NodeRecord& n = model.gNArray[size_t(i)];
         if (n.isDeleted())
             continue;
-        for (const int64_t v :
-             {int64_t(n.Num), int64_t(n.X), int64_t(n.Y), int64_t(n.Radius), int64_t(n.Color),
-              int64_t(n.DrawStyle), int64_t(n.FillColor), int64_t(n.FillStyle)})
-            Integer(out, v);
-        PutCsvField(out, n.Label);
-        for (const QString* text : {&n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4}) {
-            out.put(',');
-            PutCsvField(out, *text);
+        // The whole numbers first, then the row: one place that writes a number keeps the
+        // writing of the largest drawing as fast as a list by hand (bench_exchange).
+        int64_t whole[nodefield::Count];
+        ForEachIndex<nodefield::Count>([&](auto k) {
+            constexpr const NodeExchangeField& f = kNodeTable[k];
+            if constexpr (!f.isText())
+                whole[k] = f.integer(n);
+        });
+        for (size_t k = 0; k < size_t(nodefield::Count); ++k) {
+            if (k > 0)
+                out.put(',');
+            if (const NodeExchangeField& f = kNodeTable[k]; f.isText())
+                PutCsvField(out, n.*f.text);
+            else
+                out.integer(whole[k]);
         }
         out.literal("\r\n");
     }
@@ -55,23 +68,33 @@ QByteArray CsvNodesTable(const GraphModel& model)
 
 QByteArray CsvLinesTable(const GraphModel& model)
 {
+    static const QByteArray header = HeaderRow(kLineTable);
     ByteBuffer out(256 + qsizetype(model.gLCount) * 48);
-    out.literal("num,from,to,label,weight,color,drawstyle,spare1,spare2\r\n");
+    out.append(header);
     ForEachExportableLine(
         model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
-            Integer(out, l.Num);
-            Integer(out, from.Num);
-            Integer(out, to.Num);
-            PutCsvField(out, l.Label);
-            out.put(',');
-            // A label whose number is beyond single precision has no weight to give: the empty
-            // cell is an absent weight, where "inf" would be no number.
-            if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight))
-                out.number(weight);
-            for (const int64_t v :
-                 {int64_t(l.Color), int64_t(l.DrawStyle), int64_t(l.Spare1), int64_t(l.Spare2)}) {
-                out.put(',');
-                out.integer(v);
+            int64_t whole[linefield::Count];
+            ForEachIndex<linefield::Count>([&](auto k) {
+                constexpr const LineExchangeField& f = kLineTable[k];
+                if constexpr (f.type == FieldType::End)
+                    whole[k] = EndNumber(f, from, to);
+                else if constexpr (f.isWhole())
+                    whole[k] = f.integer(l);
+            });
+            for (size_t k = 0; k < size_t(linefield::Count); ++k) {
+                if (k > 0)
+                    out.put(',');
+                const LineExchangeField& f = kLineTable[k];
+                if (f.isText()) {
+                    PutCsvField(out, l.*f.text);
+                } else if (f.type == FieldType::Weight) {
+                    // A label without a weight to give leaves the cell empty, an absent weight,
+                    // where "inf" would be no number.
+                    if (const std::optional<float> weight = ExportedWeight(l.Label))
+                        out.number(*weight);
+                } else {
+                    out.integer(whole[k]);
+                }
             }
             out.literal("\r\n");
         });

@@ -61,19 +61,22 @@ Result DotDocument(const GraphModel& model, QByteArray& document)
         const QByteArray side = Number(2.0 * n.Radius / 72);
         Attribute(out, quoted, first, "width", side);
         Attribute(out, quoted, first, "height", side);
-        Attribute(out, quoted, first, "label", n.Label.toUtf8());
-        Attribute(out, quoted, first, "radius", QByteArray::number(n.Radius));
-        Attribute(out, quoted, first, "color", Colour(n.Color));
-        Attribute(out, quoted, first, "drawstyle", QByteArray::number(n.DrawStyle));
-        Attribute(out, quoted, first, "fillcolor", Colour(n.FillColor));
-        Attribute(out, quoted, first, "fillstyle", QByteArray::number(n.FillStyle));
-        if (n.FillStyle == 0)
-            Attribute(out, quoted, first, "style", "filled");
-        for (const auto& [name, text] :
-             {std::pair{"extra1", &n.Extra1}, std::pair{"extra2", &n.Extra2},
-              std::pair{"extra3", &n.Extra3}, std::pair{"extra4", &n.Extra4}})
-            if (!text->isEmpty())
-                Attribute(out, quoted, first, name, text->toUtf8());
+        // The position is pos, the number the node's name.
+        for (const int k : kGraphNodeOrder) {
+            const NodeExchangeField& f = kNodeTable[k];
+            if (k == nodefield::Num || k == nodefield::X || k == nodefield::Y)
+                continue;
+            if (f.isText()) {
+                if (!f.leftOutEmpty || !(n.*f.text).isEmpty())
+                    Attribute(out, quoted, first, f.name, (n.*f.text).toUtf8());
+            } else {
+                Attribute(out, quoted, first, f.name,
+                          f.type == FieldType::Colour ? Colour(int32_t(f.integer(n)))
+                                                      : QByteArray::number(f.integer(n)));
+            }
+            if (k == nodefield::FillStyle && n.FillStyle == 0)
+                Attribute(out, quoted, first, "style", "filled");
+        }
         out += "];\n";
     }
     ForEachExportableLine(
@@ -83,20 +86,31 @@ Result DotDocument(const GraphModel& model, QByteArray& document)
             out += " -> ";
             out += quoted('n' + QByteArray::number(to.Num));
             bool first = true;
-            Attribute(out, quoted, first, "num", QByteArray::number(l.Num));
-            if (!l.Label.isEmpty()) {
-                Attribute(out, quoted, first, "label", l.Label.toUtf8());
-                // A label whose number is beyond single precision has no weight to give.
-                if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
-                    ByteBuffer text;
-                    text.number(weight);
-                    Attribute(out, quoted, first, "weight", text.take());
+            for (const LineExchangeField& f : kLineTable) {
+                switch (f.type) {
+                case FieldType::End:
+                    break;
+                // An edge without a label is drawn without one, and has no weight to give.
+                case FieldType::Text:
+                    if (!(l.*f.text).isEmpty())
+                        Attribute(out, quoted, first, f.name, (l.*f.text).toUtf8());
+                    break;
+                case FieldType::Weight:
+                    if (const std::optional<float> weight = ExportedWeight(l.Label);
+                        weight && !l.Label.isEmpty()) {
+                        ByteBuffer text;
+                        text.number(*weight);
+                        Attribute(out, quoted, first, f.name, text.take());
+                    }
+                    break;
+                case FieldType::Colour:
+                    Attribute(out, quoted, first, f.name, Colour(int32_t(f.integer(l))));
+                    break;
+                case FieldType::Integer:
+                    Attribute(out, quoted, first, f.name, QByteArray::number(f.integer(l)));
+                    break;
                 }
             }
-            Attribute(out, quoted, first, "color", Colour(l.Color));
-            Attribute(out, quoted, first, "drawstyle", QByteArray::number(l.DrawStyle));
-            Attribute(out, quoted, first, "spare1", QByteArray::number(l.Spare1));
-            Attribute(out, quoted, first, "spare2", QByteArray::number(l.Spare2));
             out += "];\n";
         });
     out += "}\n";

@@ -5,13 +5,35 @@
 #include "model/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 
-constexpr int64_t kMin16 = -32768, kMax16 = 32767;
+constexpr const NodeExchangeField& TableField(NodeField field)
+{
+    return kNodeTable[kNodeTableField[field]];
+}
+constexpr const LineExchangeField& TableField(EdgeField field)
+{
+    return kLineTable[kEdgeTableField[field]];
+}
+
+constexpr auto kNodeHoldsText = [] {
+    std::array<bool, kNodeFields> text{};
+    for (int k = 0; k < kNodeFields; ++k)
+        text[size_t(k)] =
+            kNodeTableField[k] >= 0 ? kNodeTable[kNodeTableField[k]].isText() : k == NName;
+    return text;
+}();
+constexpr auto kEdgeHoldsText = [] {
+    std::array<bool, kEdgeFields> text{};
+    for (int k = 0; k < kEdgeFields; ++k)
+        text[size_t(k)] = kLineTable[kEdgeTableField[k]].isText();
+    return text;
+}();
 
 // ASCII case only, as the field names are ASCII: every entry's every attribute is looked up
 // here, so the lengths are compared before any byte.
@@ -28,6 +50,17 @@ bool SameNameAnyCase(QByteArrayView a, const char* b)
             return false;
     }
     return true;
+}
+
+// Whether the text is empty or white space alone: nearly every value starts with something else,
+// which tells without trimming it.
+bool IsBlank(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    const char c = text[0];
+    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return space && TrimmedBytes(text).isEmpty();
 }
 
 // The rules of one entry's fields (numbers by ReadFieldNumber, colours by ColourFieldValue, as
@@ -123,9 +156,7 @@ int EntryTexts::fieldOf(QByteArrayView name) const
 
 bool HoldsText(EntryKind kind, int field)
 {
-    return kind == EntryKind::Node
-               ? field == NLabel || field == NName || (field >= NExtra1 && field <= NExtra4)
-               : field == ELabel;
+    return kind == EntryKind::Node ? kNodeHoldsText[size_t(field)] : kEdgeHoldsText[size_t(field)];
 }
 
 bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
@@ -139,9 +170,13 @@ bool EntryTexts::take(QByteArrayView name, QByteArrayView value, qsizetype line)
 
 void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 {
-    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+    if (!HoldsText(kind_, field) && IsBlank(value))
         return;
-    std::swap(text_[size_t(field)], value);
+    // A short text is copied within the string's own room; a long one changes buffers.
+    if (value.size() < 16)
+        text_[size_t(field)].assign(value);
+    else
+        std::swap(text_[size_t(field)], value);
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
 }
@@ -149,7 +184,7 @@ void EntryTexts::takeField(int field, std::string& value, qsizetype line)
 void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
 {
     // An empty number or colour is an absent value, as an empty cell of a table is.
-    if (!HoldsText(kind_, field) && TrimmedBytes(value).isEmpty())
+    if (!HoldsText(kind_, field) && IsBlank(value))
         return;
     text_[size_t(field)].assign(value.data(), size_t(value.size()));
     line_[size_t(field)] = line;
@@ -171,8 +206,40 @@ EntryBuilder::EntryBuilder(const QString& file, ImportedDrawing& drawing, Import
 
 QByteArrayView EntryBuilder::kept(QByteArrayView id)
 {
-    const std::string& copy = drawing_.resolvedIds.emplace_back(id.data(), size_t(id.size()));
-    return QByteArrayView(copy.data(), qsizetype(copy.size()));
+    // Ids are short: they are kept side by side in blocks, which never move as they are only
+    // appended to within their room, rather than as a string each.
+    constexpr size_t kBlock = size_t(64) * 1024;
+    const auto n = size_t(id.size());
+    if (n > kBlock / 16)
+        return QByteArrayView(drawing_.resolvedIds.emplace_back(id.data(), n));
+    if (!idChunk_ || idChunk_->capacity() - idChunk_->size() < n) {
+        idChunk_ = &drawing_.resolvedIds.emplace_back();
+        idChunk_->reserve(kBlock);
+    }
+    const size_t at = idChunk_->size();
+    idChunk_->append(id.data(), n);
+    return QByteArrayView(idChunk_->data() + at, qsizetype(n));
+}
+
+QString EntryBuilder::shortText(QByteArrayView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > qsizetype(sizeof(ShortText::bytes)))
+        return TextOf(text);
+    size_t hash = size_t(n);
+    for (const char c : text) {
+        if (uchar(c) >= 0x80)
+            return TextOf(text);
+        hash = hash * 31 + uchar(c);
+    }
+    // The hash's top byte, spread by a multiplication: weights differ in their last digits.
+    ShortText& made = shortTexts_[(hash * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (made.size != n || std::memcmp(made.bytes, text.data(), size_t(n)) != 0) {
+        std::memcpy(made.bytes, text.data(), size_t(n));
+        made.size = n;
+        made.text = QString::fromLatin1(text);
+    }
+    return made.text;
 }
 
 Result EntryBuilder::roomForNode(qsizetype line) const
@@ -202,7 +269,6 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         return r;
     const Fields f(v, file_, notes_, id);
     ImportedNode node;
-    node.id = kept(id);
     node.line = line;
     NodeRecord r = DefaultNode();
     if (v.text(NX) || v.text(NY)) {
@@ -225,13 +291,13 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
     } else {
         node.positioned = false;
     }
-    for (const auto& [field, target] :
-         {std::pair{NRadius, &r.Radius}, std::pair{NDrawStyle, &r.DrawStyle},
-          std::pair{NFillStyle, &r.FillStyle}})
-        if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
+    for (const NodeField field : {NRadius, NDrawStyle, NFillStyle}) {
+        const NodeExchangeField& t = TableField(field);
+        if (Result e = f.integer(field, t.min(), t.max(), r.*t.small); !e)
             return e;
-    const bool lineColour = f.colour(NColor, r.Color);
-    const bool fillColour = f.colour(NFillColor, r.FillColor);
+    }
+    const bool lineColour = f.colour(NColor, r.*TableField(NColor).wide);
+    const bool fillColour = f.colour(NFillColor, r.*TableField(NFillColor).wide);
     if (!v.text(NRadius)) {
         std::optional<double> size;
         if (Result e = f.number(NSize, size); !e)
@@ -240,7 +306,7 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
             size = markup.diameter;
         if (size) {
             const double radius = RoundHalfEven(*size / 2);
-            if (!(radius <= double(kMax16)))
+            if (!(radius <= double(TableField(NRadius).max())))
                 return ImportRefusal(file_, v.text(NSize) ? v.line(NSize) : line,
                                      QStringLiteral("the size of %1 is a diameter beyond twice "
                                                     "the largest radius, 32767")
@@ -266,17 +332,16 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
         if (filled && !v.text(NFillStyle))
             r.FillStyle = 0; // solid
     }
-    for (const auto& [field, target] :
-         {std::pair{NExtra1, &r.Extra1}, std::pair{NExtra2, &r.Extra2},
-          std::pair{NExtra3, &r.Extra3}, std::pair{NExtra4, &r.Extra4}})
+    for (const NodeField field : {NExtra1, NExtra2, NExtra3, NExtra4})
         if (const std::string* t = v.text(field))
-            *target = TextOf(*t);
+            r.*TableField(field).text = TextOf(*t);
     if (const std::string* label = v.text(NLabel) ? v.text(NLabel) : v.text(NName))
         r.Label = TextOf(*label);
     else if (markup.label)
         r.Label = TextOf(*markup.label);
     else
         r.Label = TextOf(id);
+    node.id = kept(id);
     drawing_.nodes.push_back(node);
     drawing_.nodeRecords.push_back(std::move(r));
     return {};
@@ -297,13 +362,13 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     edge.from = kept(from);
     edge.to = loop ? edge.from : kept(to);
     edge.line = line;
-    for (const auto& [field, target] :
-         {std::pair{ENum, &r.Num}, std::pair{EDrawStyle, &r.DrawStyle},
-          std::pair{ESpare1, &r.Spare1}, std::pair{ESpare2, &r.Spare2}})
-        if (Result e = f.integer(field, kMin16, kMax16, *target); !e)
+    for (const EdgeField field : {ENum, EDrawStyle, ESpare1, ESpare2}) {
+        const LineExchangeField& t = TableField(field);
+        if (Result e = f.integer(field, t.min(), t.max(), r.*t.small); !e)
             return e;
+    }
     edge.numberGiven = v.text(ENum) != nullptr;
-    if (!f.colour(EColor, r.Color) && markup.colour)
+    if (!f.colour(EColor, r.*TableField(EColor).wide) && markup.colour)
         r.Color = *markup.colour;
     std::optional<double> weight;
     if (Result e = f.number(EWeight, weight); !e)
@@ -315,7 +380,10 @@ Result EntryBuilder::addEdge(QByteArrayView from, QByteArrayView to, bool direct
     if (!label && markup.label)
         label = &*markup.label;
     bool joined = false;
-    r.Label = LineLabelWithWeight(view(label), view(v.text(EWeight)), joined);
+    // Without a label, the weight's text is the label, whatever it says.
+    r.Label = label
+                  ? LineLabelWithWeight(view(label), view(v.text(EWeight)), joined)
+                  : shortText(v.text(EWeight) ? TrimmedBytes(*v.text(EWeight)) : QByteArrayView());
     if (joined && joinedEdges_++ == 0) {
         firstJoinedLine_ = line;
         firstJoined_ = r.Label;

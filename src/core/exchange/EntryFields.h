@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ExchangeFields.h"
 #include "exchange/ImportNotes.h"
 #include "exchange/ImportedDrawing.h"
 #include "model/Result.h"
@@ -20,7 +21,10 @@
 
 enum class EntryKind { Node, Edge };
 
-// The fields an entry's attributes are found by, in any case.
+// The fields an entry's attributes are found by, in any case: the fields of the exchange table
+// (a node's number is its id, a line's ends its source and target), in the order a reader looks
+// a name up (the label first, as most entries have one), then the names graph programs give
+// beside them.
 enum NodeField {
     NLabel,
     NX,
@@ -42,12 +46,49 @@ enum NodeField {
     kNodeFields
 };
 enum EdgeField { ENum, ELabel, EWeight, EColor, EDrawStyle, ESpare1, ESpare2, kEdgeFields };
-inline constexpr const char* kNodeFieldNames[kNodeFields] = {
-    "label",     "x",         "y",      "radius", "color",  "drawstyle",
-    "fillcolor", "fillstyle", "extra1", "extra2", "extra3", "extra4",
-    "name",      "size",      "r",      "g",      "b"};
-inline constexpr const char* kEdgeFieldNames[kEdgeFields] = {
-    "num", "label", "weight", "color", "drawstyle", "spare1", "spare2"};
+
+// The field of the exchange table that each entry field is; -1 for the names of graph programs.
+inline constexpr int kNodeTableField[kNodeFields] = {nodefield::Label,
+                                                     nodefield::X,
+                                                     nodefield::Y,
+                                                     nodefield::Radius,
+                                                     nodefield::Color,
+                                                     nodefield::DrawStyle,
+                                                     nodefield::FillColor,
+                                                     nodefield::FillStyle,
+                                                     nodefield::Extra1,
+                                                     nodefield::Extra2,
+                                                     nodefield::Extra3,
+                                                     nodefield::Extra4,
+                                                     -1,
+                                                     -1,
+                                                     -1,
+                                                     -1,
+                                                     -1};
+inline constexpr int kEdgeTableField[kEdgeFields] = {
+    linefield::Num,       linefield::Label,  linefield::Weight, linefield::Color,
+    linefield::DrawStyle, linefield::Spare1, linefield::Spare2};
+inline constexpr const char* kNodeOtherNames[] = {"name", "size", "r", "g", "b"};
+
+// The names of the entry fields, by their numbers.
+template <size_t N> struct EntryFieldNames {
+    const char* names[N];
+};
+inline constexpr EntryFieldNames<kNodeFields> kNodeFieldNameSet = [] {
+    EntryFieldNames<kNodeFields> set{};
+    for (int k = 0; k < kNodeFields; ++k)
+        set.names[k] = kNodeTableField[k] >= 0 ? kNodeTable[kNodeTableField[k]].name
+                                               : kNodeOtherNames[k - NName];
+    return set;
+}();
+inline constexpr EntryFieldNames<kEdgeFields> kEdgeFieldNameSet = [] {
+    EntryFieldNames<kEdgeFields> set{};
+    for (int k = 0; k < kEdgeFields; ++k)
+        set.names[k] = kLineTable[kEdgeTableField[k]].name;
+    return set;
+}();
+inline constexpr const auto& kNodeFieldNames = kNodeFieldNameSet.names;
+inline constexpr const auto& kEdgeFieldNames = kEdgeFieldNameSet.names;
 
 // Whether the field holds a text, where an empty value is a text too; in every other field (a
 // number or a colour) an empty value is an absent one.
@@ -67,7 +108,8 @@ public:
     void takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line);
     // The value of a field known by its number (NodeField or EdgeField, as the entry's kind).
     void takeField(int field, QByteArrayView value, qsizetype line);
-    // The same, taking the text's buffer and leaving value with the one it replaces.
+    // The same, taking a long text's buffer and leaving value with the one it replaces (a short
+    // one is copied); what value holds after is not to be relied on.
     void takeField(int field, std::string& value, qsizetype line);
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
@@ -96,7 +138,15 @@ struct EntryMarkup {
     std::optional<int32_t> fill;      // a solid fill, red in the low byte
     std::optional<int32_t> colour;    // a node's outline or an edge's colour
     std::optional<std::string> label; // UTF-8
-    void clear() { *this = EntryMarkup(); }
+    void clear()
+    {
+        x.reset();
+        y.reset();
+        diameter.reset();
+        fill.reset();
+        colour.reset();
+        label.reset();
+    }
 };
 
 // Makes nodes and lines of the entries of one file as they come, with the caps, the messages
@@ -127,6 +177,17 @@ public:
 
 private:
     QByteArrayView kept(QByteArrayView id);
+    QString shortText(QByteArrayView text);
+
+    // Short ASCII texts made before, by their bytes: the labels of lines are mostly a few
+    // weights again and again, and one shared text spares making each anew.
+    struct ShortText {
+        char bytes[8] = {};
+        qsizetype size = -1; // none
+        QString text;
+    };
+    std::array<ShortText, 256> shortTexts_;
+    std::string* idChunk_ = nullptr; // the resolved ids' block that short ids are appended to
 
     QString file_;
     ImportedDrawing& drawing_;

@@ -43,11 +43,9 @@ QString FirstTextUnfitForXml(const GraphModel& model)
         const NodeRecord& n = model.gNArray[size_t(i)];
         if (n.isDeleted())
             continue;
-        const QString* texts[] = {&n.Label, &n.Extra1, &n.Extra2, &n.Extra3, &n.Extra4};
-        static const char* const names[] = {"label", "extra1", "extra2", "extra3", "extra4"};
-        for (int k = 0; k < 5; ++k)
-            if (!FitsXml(*texts[k]))
-                return QStringLiteral("the %1 of node %2").arg(QLatin1String(names[k])).arg(n.Num);
+        for (const NodeExchangeField& f : kNodeTable)
+            if (f.isText() && !FitsXml(n.*f.text))
+                return QStringLiteral("the %1 of node %2").arg(QLatin1String(f.name)).arg(n.Num);
     }
     for (int i = 1; i <= model.gLCount; ++i) {
         const LineRecord& l = model.gLArray[size_t(i)];
@@ -62,6 +60,8 @@ QString LineLabelWithWeight(std::optional<QByteArrayView> label,
 {
     joined = false;
     const QByteArrayView weightText = weight ? TrimmedBytes(*weight) : QByteArrayView();
+    if (!label) // the weight's text, whether or not it is a number
+        return TextOf(weightText);
     // As this program writes them, the weight is the label's own text, or 0 for an empty one.
     if (label && weight &&
         (SameBytes(*label, weightText) || (label->isEmpty() && SameBytes(weightText, "0"))))
@@ -153,4 +153,10 @@ LineRecord DefaultLine()
     LineRecord line;
     line.Spare2 = 1;
     return line;
+}
+
+std::optional<float> ExportedWeight(const QString& label)
+{
+    const float weight = LineWeightFromLabel(label);
+    return std::isfinite(weight) ? std::optional<float>(weight) : std::nullopt;
 }

@@ -6,15 +6,157 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
-// What every exchange format carries, under the same names: the node fields
-//   num x y radius color drawstyle fillcolor fillstyle label extra1 extra2 extra3 extra4
-// and the line fields
-//   num from to label weight color drawstyle spare1 spare2
-// where from and to are node numbers and weight is the number the graph check reads from the
-// label (exported for the tools that read weights; on import the label wins when present).
+// What every exchange format carries, under the same names: the fields of a node and of a line
+// below, declared once. Every reader and writer takes its fields from these tables; a format
+// that names a field otherwise (a key id, a column it also reads under another name) maps the
+// name in a small table of its own.
+
+// How a field holds its value, which gives each format its rule for it:
+// - Integer: a whole number of the record, read by the number rule of model/NumberText
+//   (ReadFieldNumber) within the range of its record member;
+// - Colour: the record's 32-bit colour, red in the low byte, read by ColourFieldValue (a format
+//   may write it in a colour form of its own);
+// - Text: a text of the record, UTF-8 in every format;
+// - Weight: the number the graph check reads from a line's label (LineWeightFromLabel),
+//   written for the tools that read weights; on import the label wins when present, and the
+//   two are joined by LineLabelWithWeight;
+// - End: one end of a line, written as that node's number.
+enum class FieldType { Integer, Colour, Text, Weight, End };
+
+template <typename Record> struct ExchangeField {
+    const char* name;
+    FieldType type;
+    int16_t Record::*small = nullptr; // an Integer's member, or an End's node position
+    int32_t Record::*wide = nullptr;  // a Colour's member
+    QString Record::*text = nullptr;  // a Text's member
+    // A number that names an entry (num, from, to), as a drawing's numbers start at 1.
+    bool numbering = false;
+    // A text that graph formats leave out when it is empty: a node or line without a label
+    // takes its label from elsewhere (a name, its id, its weight) when read back, so a label is
+    // always written.
+    bool leftOutEmpty = false;
+
+    constexpr bool isText() const { return type == FieldType::Text; }
+    constexpr bool isWhole() const
+    {
+        return type == FieldType::Integer || type == FieldType::Colour || type == FieldType::End;
+    }
+    // The range of the record member a whole number goes into.
+    constexpr int64_t min() const
+    {
+        return wide ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int16_t>::min();
+    }
+    constexpr int64_t max() const
+    {
+        return wide ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int16_t>::max();
+    }
+    // An Integer's or a Colour's value in the record, and the record given one in range.
+    int64_t integer(const Record& r) const { return wide ? int64_t(r.*wide) : int64_t(r.*small); }
+    void setInteger(Record& r, int64_t v) const
+    {
+        if (wide)
+            r.*wide = int32_t(v);
+        else
+            r.*small = int16_t(v);
+    }
+};
+using NodeExchangeField = ExchangeField<NodeRecord>;
+using LineExchangeField = ExchangeField<LineRecord>;
+
+// The fields by their place in the tables, in the order of a drawing file's records.
+namespace nodefield
+{
+enum : int {
+    Num,
+    X,
+    Y,
+    Radius,
+    Color,
+    DrawStyle,
+    FillColor,
+    FillStyle,
+    Label,
+    Extra1,
+    Extra2,
+    Extra3,
+    Extra4,
+    Count
+};
+}
+namespace linefield
+{
+enum : int { Num, From, To, Label, Weight, Color, DrawStyle, Spare1, Spare2, Count };
+}
+
+inline constexpr NodeExchangeField kNodeTable[nodefield::Count] = {
+    {"num", FieldType::Integer, &NodeRecord::Num, nullptr, nullptr, true},
+    {"x", FieldType::Integer, &NodeRecord::X},
+    {"y", FieldType::Integer, &NodeRecord::Y},
+    {"radius", FieldType::Integer, &NodeRecord::Radius},
+    {"color", FieldType::Colour, nullptr, &NodeRecord::Color},
+    {"drawstyle", FieldType::Integer, &NodeRecord::DrawStyle},
+    {"fillcolor", FieldType::Colour, nullptr, &NodeRecord::FillColor},
+    {"fillstyle", FieldType::Integer, &NodeRecord::FillStyle},
+    {"label", FieldType::Text, nullptr, nullptr, &NodeRecord::Label},
+    {"extra1", FieldType::Text, nullptr, nullptr, &NodeRecord::Extra1, false, true},
+    {"extra2", FieldType::Text, nullptr, nullptr, &NodeRecord::Extra2, false, true},
+    {"extra3", FieldType::Text, nullptr, nullptr, &NodeRecord::Extra3, false, true},
+    {"extra4", FieldType::Text, nullptr, nullptr, &NodeRecord::Extra4, false, true},
+};
+inline constexpr LineExchangeField kLineTable[linefield::Count] = {
+    {"num", FieldType::Integer, &LineRecord::Num, nullptr, nullptr, true},
+    {"from", FieldType::End, &LineRecord::Fnode, nullptr, nullptr, true},
+    {"to", FieldType::End, &LineRecord::Snode, nullptr, nullptr, true},
+    {"label", FieldType::Text, nullptr, nullptr, &LineRecord::Label},
+    {"weight", FieldType::Weight},
+    {"color", FieldType::Colour, nullptr, &LineRecord::Color},
+    {"drawstyle", FieldType::Integer, &LineRecord::DrawStyle},
+    {"spare1", FieldType::Integer, &LineRecord::Spare1},
+    {"spare2", FieldType::Integer, &LineRecord::Spare2},
+};
+
+// The node fields in the order the graph formats write them: the number and the label first,
+// as graph programs show a node by its name, then the others as the table has them.
+inline constexpr auto kGraphNodeOrder = [] {
+    std::array<int, nodefield::Count> order{};
+    size_t k = 0;
+    order[k++] = nodefield::Num;
+    order[k++] = nodefield::Label;
+    for (int i = 0; i < nodefield::Count; ++i)
+        if (i != nodefield::Num && i != nodefield::Label)
+            order[k++] = i;
+    return order;
+}();
+
+// Calls visit(std::integral_constant<size_t, K>) for K from 0 to N - 1: a writer that walks a
+// table so sees each field as a constant and compiles to the code of a list written by hand,
+// which the largest drawing's export measures (bench_exchange).
+template <size_t N, typename Visit> void ForEachIndex(Visit&& visit)
+{
+    [&]<size_t... K>(std::index_sequence<K...>)
+    {
+        (visit(std::integral_constant<size_t, K>{}), ...);
+    }
+    (std::make_index_sequence<N>{});
+}
+
+// The node number of a line's end field (From or To), given the line's two end nodes.
+inline int64_t EndNumber(const LineExchangeField& field, const NodeRecord& from,
+                         const NodeRecord& to)
+{
+    return field.small == &LineRecord::Fnode ? from.Num : to.Num;
+}
+
+// The weight a line's label gives, when single precision holds it: a label whose number is
+// beyond that has no weight to give.
+std::optional<float> ExportedWeight(const QString& label);
 
 // A line whose two ends are live nodes; any other cannot be placed and is left out of exports.
 bool IsExportableLine(const GraphModel& model, const LineRecord& line);

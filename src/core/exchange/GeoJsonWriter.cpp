@@ -4,6 +4,7 @@
 #include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -34,20 +35,13 @@ void String(ByteBuffer& out, const QString& text)
     out.put('"');
 }
 
-template <size_t N> void IntProperty(ByteBuffer& out, const char (&name)[N], int64_t value)
+// What opens each field's property: its name, quoted, and the colon.
+template <typename Field, size_t N> std::array<QByteArray, N> PropertyNames(const Field (&table)[N])
 {
-    out.literal(",\"");
-    out.literal(name);
-    out.literal("\":");
-    out.integer(value);
-}
-
-template <size_t N> void TextProperty(ByteBuffer& out, const char (&name)[N], const QString& text)
-{
-    out.literal(",\"");
-    out.literal(name);
-    out.literal("\":");
-    String(out, text);
+    std::array<QByteArray, N> names;
+    for (size_t k = 0; k < N; ++k)
+        names[k] = '"' + QByteArray(table[k].name) + "\":";
+    return names;
 }
 
 void Point(ByteBuffer& out, const NodeRecord& n)
@@ -72,6 +66,8 @@ QByteArray GeoJsonDocument(const GraphModel& model)
         out.put('\n');
         first = false;
     };
+    static const std::array<QByteArray, nodefield::Count> nodeNames = PropertyNames(kNodeTable);
+    static const std::array<QByteArray, linefield::Count> lineNames = PropertyNames(kLineTable);
     for (int i = 1; i <= model.gNCount; ++i) {
         const NodeRecord& n = model.gNArray[size_t(i)];
         if (n.isDeleted())
@@ -81,18 +77,20 @@ QByteArray GeoJsonDocument(const GraphModel& model)
         out.integer(n.Num);
         out.literal("\",\"geometry\":{\"type\":\"Point\",\"coordinates\":");
         Point(out, n);
-        out.literal("},\"properties\":{\"num\":");
-        out.integer(n.Num);
-        TextProperty(out, "label", n.Label);
-        IntProperty(out, "radius", n.Radius);
-        IntProperty(out, "color", n.Color);
-        IntProperty(out, "drawstyle", n.DrawStyle);
-        IntProperty(out, "fillcolor", n.FillColor);
-        IntProperty(out, "fillstyle", n.FillStyle);
-        TextProperty(out, "extra1", n.Extra1);
-        TextProperty(out, "extra2", n.Extra2);
-        TextProperty(out, "extra3", n.Extra3);
-        TextProperty(out, "extra4", n.Extra4);
+        out.literal("},\"properties\":{");
+        // The position is the geometry's.
+        for (const int k : kGraphNodeOrder) {
+            const NodeExchangeField& f = kNodeTable[k];
+            if (k == nodefield::X || k == nodefield::Y)
+                continue;
+            if (k != kGraphNodeOrder[0])
+                out.put(',');
+            out.append(nodeNames[size_t(k)]);
+            if (f.isText())
+                String(out, n.*f.text);
+            else
+                out.integer(f.integer(n));
+        }
         out.literal("}}");
     }
     ForEachExportableLine(
@@ -104,21 +102,31 @@ QByteArray GeoJsonDocument(const GraphModel& model)
             Point(out, from);
             out.put(',');
             Point(out, to);
-            out.literal("]},\"properties\":{\"num\":");
-            out.integer(l.Num);
-            IntProperty(out, "from", from.Num);
-            IntProperty(out, "to", to.Num);
-            TextProperty(out, "label", l.Label);
-            out.literal(",\"weight\":");
-            const float weight = LineWeightFromLabel(l.Label);
-            if (std::isfinite(weight))
-                out.number(weight);
-            else
-                out.literal("null"); // JSON has no infinities
-            IntProperty(out, "color", l.Color);
-            IntProperty(out, "drawstyle", l.DrawStyle);
-            IntProperty(out, "spare1", l.Spare1);
-            IntProperty(out, "spare2", l.Spare2);
+            out.literal("]},\"properties\":{");
+            for (size_t k = 0; k < size_t(linefield::Count); ++k) {
+                const LineExchangeField& f = kLineTable[k];
+                if (k > 0)
+                    out.put(',');
+                out.append(lineNames[k]);
+                switch (f.type) {
+                case FieldType::Text:
+                    String(out, l.*f.text);
+                    break;
+                case FieldType::Weight:
+                    if (const std::optional<float> weight = ExportedWeight(l.Label))
+                        out.number(*weight);
+                    else
+                        out.literal("null"); // JSON has no infinities
+                    break;
+                case FieldType::End:
+                    out.integer(EndNumber(f, from, to));
+                    break;
+                case FieldType::Integer:
+                case FieldType::Colour:
+                    out.integer(f.integer(l));
+                    break;
+                }
+            }
             out.literal("}}");
         });
     out.literal("\n]}\n");

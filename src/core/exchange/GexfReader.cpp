@@ -73,7 +73,8 @@ public:
     Result read();
 
 private:
-    qsizetype lineNow();
+    // Expat counts lines from where it was last asked, so asking at each entry costs little.
+    qsizetype lineNow() const { return qsizetype(XML_GetCurrentLineNumber(parser)); }
     void fail(Result r)
     {
         if (refusal && !r) {
@@ -107,6 +108,7 @@ private:
     void startEntry(Context kind, const char** atts);
     void startViz(QByteArrayView local, const char** atts);
     void value(const char** atts);
+    const Declared* declaredFor(bool node, QByteArrayView key) const;
     void endEntry(Context kind);
 
     const QByteArray& bytes;
@@ -115,12 +117,6 @@ private:
     ExpatParser owned{nullptr, &XML_ParserFree};
     XML_Parser parser = nullptr;
     Result refusal;
-    // Lines counted here from the last place asked for: expat counts from the start of its
-    // buffer at each call, which costs more than the rest of reading an entry.
-    bool bytesAreLines = true; // false for UTF-16, whose line breaks are not single bytes
-    qsizetype countedTo = 0;
-    qsizetype countedLines = 1;
-
     std::vector<Context> open;
     int depth = 0;
     int skipDepth = 0;
@@ -129,7 +125,9 @@ private:
     bool directedGraph = true;
     bool declaringEdges = false;
     std::deque<Declared> declared;
-    QHash<QByteArrayView, const Declared*> nodeKeys, edgeKeys; // views of the ids declared
+    static constexpr size_t kWalkedKeys = 16;                    // beyond, the ids are hashed
+    std::vector<const Declared*> nodeKeys, edgeKeys;             // in the order declared
+    QHash<QByteArrayView, const Declared*> nodeIndex, edgeIndex; // views of the ids declared
     bool collecting = false;
     std::string text;
 
@@ -140,31 +138,6 @@ private:
     EntryTexts edgeTexts{EntryKind::Edge};
     EntryMarkup markup;
 };
-
-qsizetype Reader::lineNow()
-{
-    if (!bytesAreLines)
-        return qsizetype(XML_GetCurrentLineNumber(parser));
-    const qsizetype at = std::clamp<qsizetype>(XML_GetCurrentByteIndex(parser), 0, bytes.size());
-    if (at < countedTo) {
-        countedTo = 0;
-        countedLines = 1;
-    }
-    const char* const data = bytes.constData();
-    const char* const end = data + at;
-    const char* p = data + countedTo;
-    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q))));
-         ++q)
-        ++countedLines;
-    // A CR alone ends a line as well, as one followed by LF does with it.
-    while ((p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)))) != nullptr) {
-        if (p + 1 >= data + bytes.size() || p[1] != '\n')
-            ++countedLines;
-        ++p;
-    }
-    countedTo = at;
-    return countedLines;
-}
 
 void Reader::startElement(const char* name, const char** atts)
 {
@@ -291,35 +264,47 @@ void Reader::startAttribute(const char** atts)
     d.forEdges = declaringEdges;
     d.field = (declaringEdges ? edgeTexts : nodeTexts).fieldOf(QByteArrayView(d.title));
     d.line = lineNow();
-    (declaringEdges ? edgeKeys : nodeKeys).insert(QByteArrayView(d.id), &d);
+    (declaringEdges ? edgeKeys : nodeKeys).push_back(&d);
+    (declaringEdges ? edgeIndex : nodeIndex).insert(QByteArrayView(d.id), &d);
 }
 
 void Reader::startEntry(Context kind, const char** atts)
 {
     entryLine = lineNow();
     markup.clear();
-    const auto copy = [&](const char* name, std::string& out) {
-        const char* v = AttributeOf(atts, name);
-        out = v ? v : "";
-    };
+    // One walk over the attributes: an entry is read for each of tens of thousands of elements,
+    // and a search per attribute name walks them again and again.
     if (kind == Context::Node) {
         if (Result r = builder.roomForNode(entryLine); !r)
             return fail(r);
         nodeTexts.clear();
-        copy("id", id);
-        if (const char* label = AttributeOf(atts, "label"))
-            nodeTexts.take("label", label, entryLine);
+        id.clear();
+        for (; *atts; atts += 2) {
+            const QByteArrayView name(atts[0]);
+            if (SameBytes(name, "id"))
+                id = atts[1];
+            else if (SameBytes(name, "label"))
+                nodeTexts.takeField(NLabel, QByteArrayView(atts[1]), entryLine);
+        }
         return;
     }
     edgeTexts.clear();
-    copy("source", source);
-    copy("target", target);
+    source.clear();
+    target.clear();
     edgeDirected = directedGraph;
-    if (const char* type = AttributeOf(atts, "type"))
-        edgeDirected = std::strcmp(type, "directed") == 0;
-    for (const char* name : {"weight", "label"})
-        if (const char* v = AttributeOf(atts, name))
-            edgeTexts.take(name, v, entryLine);
+    for (; *atts; atts += 2) {
+        const QByteArrayView name(atts[0]);
+        if (SameBytes(name, "source"))
+            source = atts[1];
+        else if (SameBytes(name, "target"))
+            target = atts[1];
+        else if (SameBytes(name, "type"))
+            edgeDirected = std::strcmp(atts[1], "directed") == 0;
+        else if (SameBytes(name, "weight"))
+            edgeTexts.takeField(EWeight, QByteArrayView(atts[1]), entryLine);
+        else if (SameBytes(name, "label"))
+            edgeTexts.takeField(ELabel, QByteArrayView(atts[1]), entryLine);
+    }
     if (Result r = builder.roomForEdge(!edgeDirected && source != target, entryLine); !r)
         return fail(r);
 }
@@ -366,11 +351,19 @@ void Reader::startViz(QByteArrayView local, const char** atts)
 void Reader::value(const char** atts)
 {
     const bool node = open[open.size() - 2] == Context::Node;
-    const char* key = AttributeOf(atts, "for");
+    const char *key = nullptr, *older = nullptr, *v = nullptr;
+    for (; *atts; atts += 2) {
+        const QByteArrayView name(atts[0]);
+        if (SameBytes(name, "for"))
+            key = atts[1];
+        else if (SameBytes(name, "value"))
+            v = atts[1];
+        else if (SameBytes(name, "id"))
+            older = atts[1];
+    }
     if (!key)
-        key = AttributeOf(atts, "id"); // the older form
-    const char* v = AttributeOf(atts, "value");
-    const Declared* d = key ? (node ? nodeKeys : edgeKeys).value(QByteArrayView(key)) : nullptr;
+        key = older; // the older form
+    const Declared* d = key ? declaredFor(node, QByteArrayView(key)) : nullptr;
     const QByteArrayView title = d ? QByteArrayView(d->title) : QByteArrayView(key ? key : "");
     EntryTexts& texts = node ? nodeTexts : edgeTexts;
     const int field = d ? d->field : texts.fieldOf(title);
@@ -379,6 +372,19 @@ void Reader::value(const char** atts)
     else
         note(QStringLiteral("ignored the %1 attribute \"%2\": a drawing has no field for it")
                  .arg(QLatin1String(node ? "node" : "edge"), ShownText(title)));
+}
+
+const Declared* Reader::declaredFor(bool node, QByteArrayView key) const
+{
+    // A document declares a few attributes and names one in every value: a walk over a few
+    // beats hashing the name. The last declaration of an id counts.
+    const std::vector<const Declared*>& keys = node ? nodeKeys : edgeKeys;
+    if (keys.size() > kWalkedKeys)
+        return (node ? nodeIndex : edgeIndex).value(key);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        if (SameBytes(QByteArrayView((*it)->id), key))
+            return *it;
+    return nullptr;
 }
 
 void Reader::endEntry(Context kind)
@@ -415,9 +421,6 @@ Result Reader::read()
         },
         [](void* self, const char*) { static_cast<Reader*>(self)->endElement(); });
     open.push_back(Context::Document);
-    bytesAreLines =
-        !(bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                                bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")));
     const XML_Status status = ParseWholeDocument(parser, bytes);
     if (!refusal)
         return refusal;
@@ -437,6 +440,13 @@ Result Reader::read()
 Result ReadGexf(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
                 ImportNotes& notes)
 {
+    // Room for as many entries as the document can hold (each takes 15 bytes at least); reserved
+    // room is only touched as entries come.
+    const auto room = size_t(std::min<qsizetype>(bytes.size() / 15 + 1, kMaxEntries + 1));
+    drawing.nodes.reserve(room);
+    drawing.nodeRecords.reserve(room + 1);
+    drawing.lines.reserve(room);
+    drawing.lineRecords.reserve(room + 1);
     Reader reader(bytes, file, drawing, notes);
     return reader.read();
 }

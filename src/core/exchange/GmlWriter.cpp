@@ -43,6 +43,18 @@ void Text(ByteBuffer& out, const char* key, const QString& text)
     out.put('\n');
 }
 
+// GML's own names: a node's number is its id, a line's ends its source and target.
+const char* GmlName(const NodeExchangeField& f)
+{
+    return &f == &kNodeTable[nodefield::Num] ? "id" : f.name;
+}
+const char* GmlName(const LineExchangeField& f)
+{
+    return &f == &kLineTable[linefield::From] ? "source"
+           : &f == &kLineTable[linefield::To] ? "target"
+                                              : f.name;
+}
+
 } // namespace
 
 QByteArray GmlDocument(const GraphModel& model)
@@ -54,39 +66,44 @@ QByteArray GmlDocument(const GraphModel& model)
         if (n.isDeleted())
             continue;
         out.literal("  node [\n");
-        Integer(out, "id", n.Num);
-        Text(out, "label", n.Label);
-        Integer(out, "x", n.X);
-        Integer(out, "y", n.Y);
-        Integer(out, "radius", n.Radius);
-        Integer(out, "color", n.Color);
-        Integer(out, "drawstyle", n.DrawStyle);
-        Integer(out, "fillcolor", n.FillColor);
-        Integer(out, "fillstyle", n.FillStyle);
-        for (const auto& [key, text] :
-             {std::pair{"extra1", &n.Extra1}, std::pair{"extra2", &n.Extra2},
-              std::pair{"extra3", &n.Extra3}, std::pair{"extra4", &n.Extra4}})
-            if (!text->isEmpty())
-                Text(out, key, *text);
+        for (const int k : kGraphNodeOrder) {
+            const NodeExchangeField& f = kNodeTable[k];
+            if (!f.isText())
+                Integer(out, GmlName(f), f.integer(n));
+            else if (!f.leftOutEmpty || !(n.*f.text).isEmpty())
+                Text(out, GmlName(f), n.*f.text);
+        }
         out.literal("  ]\n");
     }
     ForEachExportableLine(
         model, [&](const LineRecord& l, const NodeRecord& from, const NodeRecord& to) {
             out.literal("  edge [\n");
-            Integer(out, "source", from.Num);
-            Integer(out, "target", to.Num);
-            Integer(out, "num", l.Num);
-            Text(out, "label", l.Label);
-            // A label whose number is beyond single precision has no weight to give.
-            if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
-                out.literal("    weight ");
-                out.number(weight);
-                out.put('\n');
+            // The ends first, as graph libraries write an edge.
+            for (const LineExchangeField& f : kLineTable)
+                if (f.type == FieldType::End)
+                    Integer(out, GmlName(f), EndNumber(f, from, to));
+            for (const LineExchangeField& f : kLineTable) {
+                switch (f.type) {
+                case FieldType::End:
+                    break;
+                case FieldType::Text:
+                    Text(out, GmlName(f), l.*f.text);
+                    break;
+                case FieldType::Weight:
+                    if (const std::optional<float> weight = ExportedWeight(l.Label)) {
+                        out.literal("    ");
+                        out.append(QByteArrayView(GmlName(f)));
+                        out.put(' ');
+                        out.number(*weight);
+                        out.put('\n');
+                    }
+                    break;
+                case FieldType::Integer:
+                case FieldType::Colour:
+                    Integer(out, GmlName(f), f.integer(l));
+                    break;
+                }
             }
-            Integer(out, "color", l.Color);
-            Integer(out, "drawstyle", l.DrawStyle);
-            Integer(out, "spare1", l.Spare1);
-            Integer(out, "spare2", l.Spare2);
             out.literal("  ]\n");
         });
     out.literal("]\n");

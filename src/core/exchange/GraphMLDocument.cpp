@@ -133,9 +133,7 @@ XML_Status Reader::parse(const char* encoding)
             static_cast<Reader*>(self)->startElement(name, atts);
         },
         [](void* self, const char*) { static_cast<Reader*>(self)->endElement(); });
-    XML_SetCharacterDataHandler(parser, [](void* self, const char* text, int size) {
-        static_cast<Reader*>(self)->characters(text, size);
-    });
+    collect(false);
     open.clear();
     open.push_back(Context::Document);
     depth = skipDepth = 0;

@@ -54,13 +54,13 @@ void Reader::startGraphics(const char* name, const char** atts)
         graphics.labelSeen = true;
         labelDepth = depth;
         text.clear();
-        collecting = true;
+        collect(true);
     }
 }
 
 void Reader::endLabel()
 {
-    collecting = false;
+    collect(false);
     labelDepth = 0;
     std::swap(graphics.label, text);
 }

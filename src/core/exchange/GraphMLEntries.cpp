@@ -84,6 +84,8 @@ bool Reader::startKey(const char** atts)
         return false;
     }
     Key& k = keys.emplace_back();
+    nodeDataKeys.clear(); // a key may change what an id stands for
+    edgeDataKeys.clear();
     k.id = id;
     k.domains = domains;
     const char* editorType = Attribute(atts, "yfiles.type");
@@ -123,6 +125,7 @@ void Reader::startNode(const char** atts)
     if (!id || !*id)
         return refuse(QStringLiteral("a node has no id"));
     nodeId = id;
+    dataPlace = 0;
     nodeTexts.clear();
     graphics.clear();
 }
@@ -141,6 +144,7 @@ void Reader::startEdge(const char** atts)
         return take(std::move(r));
     edgeFrom = from;
     edgeTo = to;
+    dataPlace = 0;
     edgeTexts.clear();
     graphics.clear();
 }

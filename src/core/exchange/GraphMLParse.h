@@ -189,10 +189,18 @@ private:
 
     void startElement(const char* name, const char** atts);
     void endElement();
-    void characters(const char* text, int size)
+    // Text is handed over only while it is collected: expat calls a handler that is set for every
+    // run of white space between elements.
+    static void characters(void* self, const char* text, int size)
     {
-        if (collecting && !skipDepth)
-            this->text.append(text, size_t(size));
+        auto* r = static_cast<Reader*>(self);
+        if (r->collecting && !r->skipDepth)
+            r->text.append(text, size_t(size));
+    }
+    void collect(bool on)
+    {
+        collecting = on;
+        XML_SetCharacterDataHandler(parser, on ? &Reader::characters : nullptr);
     }
 
     bool startKey(const char** atts);
@@ -242,6 +250,10 @@ private:
 
     std::deque<Key> keys;                 // a deque: the index views their ids
     QHash<QByteArrayView, Key*> keyIndex; // the first key of each id
+    // The keys of the data of the node or edge before, in their order: entries of one kind give
+    // their data by the same keys in the same order, which a comparison of ids tells.
+    std::vector<const Key*> nodeDataKeys, edgeDataKeys;
+    size_t dataPlace = 0; // the place of the data element being read among its entry's
     std::array<const Key*, kNodeFields> nodeDefaults{};
     std::array<const Key*, kEdgeFields> edgeDefaults{};
     bool graphSeen = false;

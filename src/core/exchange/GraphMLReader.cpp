@@ -103,7 +103,7 @@ void Reader::startElement(const char* name, const char** atts)
             return skip();
         now = Context::Default;
         text.clear();
-        collecting = true;
+        collect(true);
         break;
     case Context::Graph:
         if (SameBytes(local, "node")) {
@@ -177,7 +177,7 @@ void Reader::endElement()
         Key& k = keys.back();
         k.hasDefault = true;
         k.defaultValue = text;
-        collecting = false;
+        collect(false);
         break;
     }
     case Context::Key: {
@@ -252,12 +252,25 @@ Context Reader::startData(const char** atts)
     const unsigned domain = owner == Context::Node   ? kForNode
                             : owner == Context::Edge ? kForEdge
                                                      : kForGraph;
-    dataKey = keyIndex.value(idView, nullptr);
-    for (const Key* k = dataKey; k; k = k->next)
-        if (k->domains & domain) {
-            dataKey = k;
-            break;
+    std::vector<const Key*>* known = owner == Context::Node   ? &nodeDataKeys
+                                     : owner == Context::Edge ? &edgeDataKeys
+                                                              : nullptr;
+    const size_t place = dataPlace++;
+    if (known && place < known->size() && (*known)[place] &&
+        SameBytes(QByteArrayView((*known)[place]->id), idView)) {
+        dataKey = (*known)[place];
+    } else {
+        dataKey = keyIndex.value(idView, nullptr);
+        for (const Key* k = dataKey; k; k = k->next)
+            if (k->domains & domain) {
+                dataKey = k;
+                break;
+            }
+        if (known) {
+            known->resize(std::max(known->size(), place + 1));
+            (*known)[place] = dataKey;
         }
+    }
     if (!dataKey)
         dataKeyId.assign(idView.data(), size_t(idView.size()));
     if (dataKey && ((owner == Context::Node && dataKey->graphics == Graphics::Node) ||
@@ -269,14 +282,14 @@ Context Reader::startData(const char** atts)
                       : owner == Context::Node ? dataKey->nodeField
                       : owner == Context::Edge ? dataKey->edgeField
                                                : dataKey->graphField;
-    collecting = field >= 0;
+    collect(field >= 0);
     text.clear();
     return Context::Data;
 }
 
 void Reader::endData()
 {
-    collecting = false;
+    collect(false);
     const Context owner = open.back();
     const int field = !dataKey                 ? -1
                       : owner == Context::Node ? dataKey->nodeField

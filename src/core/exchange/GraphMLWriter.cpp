@@ -4,6 +4,7 @@
 #include "model/ByteBuffer.h"
 #include "model/NumberText.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -33,67 +34,69 @@ void Escaped(ByteBuffer& out, const QString& text)
     }
 }
 
-template <size_t N> void IntData(ByteBuffer& out, const char (&key)[N], int64_t value)
+// The keys of the fields: node keys by the field's name, edge keys by "e_" and the name, so that
+// no edge key shares the id of a node key of another type.
+QByteArray KeyId(const char* name, bool edge) { return (edge ? "e_" : "") + QByteArray(name); }
+
+template <typename Field> const char* KeyType(const Field& f)
 {
-    out.literal("<data key=\"");
-    out.literal(key);
-    out.literal("\">");
+    return f.isText() ? "string" : f.type == FieldType::Weight ? "double" : "int";
+}
+
+// What opens the data of each field, by its place in the table.
+template <typename Field, size_t N>
+std::array<QByteArray, N> DataOpenings(const Field (&table)[N], bool edge)
+{
+    std::array<QByteArray, N> open;
+    for (size_t k = 0; k < N; ++k)
+        open[k] = "<data key=\"" + KeyId(table[k].name, edge) + "\">";
+    return open;
+}
+
+struct Keys {
+    QByteArray header;
+    std::array<QByteArray, nodefield::Count> node = DataOpenings(kNodeTable, false);
+    std::array<QByteArray, linefield::Count> edge = DataOpenings(kLineTable, true);
+
+    Keys()
+    {
+        header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
+                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                 "xsi:schemaLocation=\"http://graphml.graphdrawing.org/xmlns "
+                 "http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n";
+        const auto key = [&](const QByteArray& id, const char* domain, const char* name,
+                             const char* type) {
+            header += "  <key id=\"" + id + "\" for=\"" + domain + "\" attr.name=\"" + name +
+                      "\" attr.type=\"" + type + "\"/>\n";
+        };
+        // A node's number is its id (n<num>), a line's ends its source and target.
+        for (const int k : kGraphNodeOrder)
+            if (k != nodefield::Num)
+                key(KeyId(kNodeTable[k].name, false), "node", kNodeTable[k].name,
+                    KeyType(kNodeTable[k]));
+        for (const LineExchangeField& f : kLineTable)
+            if (f.type != FieldType::End)
+                key(KeyId(f.name, true), "edge", f.name, KeyType(f));
+        for (const char* bound : {"xmin", "ymin", "xmax", "ymax"})
+            key("g_" + QByteArray(bound), "graph", bound, "float");
+        header += "  <graph id=\"G\" edgedefault=\"directed\">\n";
+    }
+};
+
+void IntData(ByteBuffer& out, const QByteArray& open, int64_t value)
+{
+    out.append(open);
     out.integer(value);
     out.literal("</data>");
 }
 
-// An empty label is written too: a node or edge without one takes its label from elsewhere
-// (a name, its id, its weight) when read back.
-template <size_t N> void LabelData(ByteBuffer& out, const char (&key)[N], const QString& text)
+void TextData(ByteBuffer& out, const QByteArray& open, const QString& text)
 {
-    out.literal("<data key=\"");
-    out.literal(key);
-    out.literal("\">");
+    out.append(open);
     Escaped(out, text);
     out.literal("</data>");
 }
-
-template <size_t N> void TextData(ByteBuffer& out, const char (&key)[N], const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    out.literal("<data key=\"");
-    out.literal(key);
-    out.literal("\">");
-    Escaped(out, text);
-    out.literal("</data>");
-}
-
-const char kHeader[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-    "xsi:schemaLocation=\"http://graphml.graphdrawing.org/xmlns "
-    "http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n"
-    "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
-    "  <key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"int\"/>\n"
-    "  <key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"int\"/>\n"
-    "  <key id=\"radius\" for=\"node\" attr.name=\"radius\" attr.type=\"int\"/>\n"
-    "  <key id=\"color\" for=\"node\" attr.name=\"color\" attr.type=\"int\"/>\n"
-    "  <key id=\"drawstyle\" for=\"node\" attr.name=\"drawstyle\" attr.type=\"int\"/>\n"
-    "  <key id=\"fillcolor\" for=\"node\" attr.name=\"fillcolor\" attr.type=\"int\"/>\n"
-    "  <key id=\"fillstyle\" for=\"node\" attr.name=\"fillstyle\" attr.type=\"int\"/>\n"
-    "  <key id=\"extra1\" for=\"node\" attr.name=\"extra1\" attr.type=\"string\"/>\n"
-    "  <key id=\"extra2\" for=\"node\" attr.name=\"extra2\" attr.type=\"string\"/>\n"
-    "  <key id=\"extra3\" for=\"node\" attr.name=\"extra3\" attr.type=\"string\"/>\n"
-    "  <key id=\"extra4\" for=\"node\" attr.name=\"extra4\" attr.type=\"string\"/>\n"
-    "  <key id=\"e_num\" for=\"edge\" attr.name=\"num\" attr.type=\"int\"/>\n"
-    "  <key id=\"e_label\" for=\"edge\" attr.name=\"label\" attr.type=\"string\"/>\n"
-    "  <key id=\"e_weight\" for=\"edge\" attr.name=\"weight\" attr.type=\"double\"/>\n"
-    "  <key id=\"e_color\" for=\"edge\" attr.name=\"color\" attr.type=\"int\"/>\n"
-    "  <key id=\"e_drawstyle\" for=\"edge\" attr.name=\"drawstyle\" attr.type=\"int\"/>\n"
-    "  <key id=\"e_spare1\" for=\"edge\" attr.name=\"spare1\" attr.type=\"int\"/>\n"
-    "  <key id=\"e_spare2\" for=\"edge\" attr.name=\"spare2\" attr.type=\"int\"/>\n"
-    "  <key id=\"g_xmin\" for=\"graph\" attr.name=\"xmin\" attr.type=\"float\"/>\n"
-    "  <key id=\"g_ymin\" for=\"graph\" attr.name=\"ymin\" attr.type=\"float\"/>\n"
-    "  <key id=\"g_xmax\" for=\"graph\" attr.name=\"xmax\" attr.type=\"float\"/>\n"
-    "  <key id=\"g_ymax\" for=\"graph\" attr.name=\"ymax\" attr.type=\"float\"/>\n"
-    "  <graph id=\"G\" edgedefault=\"directed\">\n";
 
 template <size_t N> void RangeData(ByteBuffer& out, const char (&key)[N], float value)
 {
@@ -109,7 +112,8 @@ template <size_t N> void RangeData(ByteBuffer& out, const char (&key)[N], float 
 QByteArray GraphMLDocument(const GraphModel& model, const std::optional<DrawingRange>& range)
 {
     ByteBuffer out(4096 + qsizetype(model.gNCount) * 260 + qsizetype(model.gLCount) * 240);
-    out.literal(kHeader);
+    static const Keys keys;
+    out.append(keys.header);
     if (range) {
         // The range line's values in its own form, so that they read back as the same floats.
         out.literal("    ");
@@ -126,18 +130,15 @@ QByteArray GraphMLDocument(const GraphModel& model, const std::optional<DrawingR
         out.literal("    <node id=\"n");
         out.integer(n.Num);
         out.literal("\">");
-        LabelData(out, "label", n.Label);
-        IntData(out, "x", n.X);
-        IntData(out, "y", n.Y);
-        IntData(out, "radius", n.Radius);
-        IntData(out, "color", n.Color);
-        IntData(out, "drawstyle", n.DrawStyle);
-        IntData(out, "fillcolor", n.FillColor);
-        IntData(out, "fillstyle", n.FillStyle);
-        TextData(out, "extra1", n.Extra1);
-        TextData(out, "extra2", n.Extra2);
-        TextData(out, "extra3", n.Extra3);
-        TextData(out, "extra4", n.Extra4);
+        for (const int k : kGraphNodeOrder) {
+            const NodeExchangeField& f = kNodeTable[k];
+            if (k == nodefield::Num)
+                continue;
+            if (!f.isText())
+                IntData(out, keys.node[size_t(k)], f.integer(n));
+            else if (!f.leftOutEmpty || !(n.*f.text).isEmpty())
+                TextData(out, keys.node[size_t(k)], n.*f.text);
+        }
         out.literal("</node>\n");
     }
     // Lines may share a number, edge ids may not: the first line of a number is e<num>, each
@@ -156,18 +157,27 @@ QByteArray GraphMLDocument(const GraphModel& model, const std::optional<DrawingR
             out.literal("\" target=\"n");
             out.integer(to.Num);
             out.literal("\">");
-            IntData(out, "e_num", l.Num);
-            LabelData(out, "e_label", l.Label);
-            // A label whose number is beyond single precision has no weight to give.
-            if (const float weight = LineWeightFromLabel(l.Label); std::isfinite(weight)) {
-                out.literal("<data key=\"e_weight\">");
-                out.number(weight);
-                out.literal("</data>");
+            for (size_t k = 0; k < size_t(linefield::Count); ++k) {
+                const LineExchangeField& f = kLineTable[k];
+                switch (f.type) {
+                case FieldType::End:
+                    break;
+                case FieldType::Text:
+                    TextData(out, keys.edge[k], l.*f.text);
+                    break;
+                case FieldType::Weight:
+                    if (const std::optional<float> weight = ExportedWeight(l.Label)) {
+                        out.append(keys.edge[k]);
+                        out.number(*weight);
+                        out.literal("</data>");
+                    }
+                    break;
+                case FieldType::Integer:
+                case FieldType::Colour:
+                    IntData(out, keys.edge[k], f.integer(l));
+                    break;
+                }
             }
-            IntData(out, "e_color", l.Color);
-            IntData(out, "e_drawstyle", l.DrawStyle);
-            IntData(out, "e_spare1", l.Spare1);
-            IntData(out, "e_spare2", l.Spare2);
             out.literal("</edge>\n");
         });
     out.literal("  </graph>\n</graphml>\n");

@@ -1,6 +1,8 @@
 #include "exchange/ImportedDrawing.h"
 
+#include "exchange/ExchangeFields.h"
 #include "exchange/GraphLayout.h"
+#include "exchange/ImportSteps.h"
 #include "model/ByteText.h"
 #include "model/FileMessages.h"
 #include "model/NumberText.h"
@@ -13,20 +15,6 @@
 
 namespace
 {
-
-// The position's value on the 16-bit grid, rounded halves to even, when it has one. Most
-// positions are whole already, and a conversion tells so without the rounding call.
-std::optional<int16_t> Grid16(double v)
-{
-    if (!(v > -32769 && v < 32768))
-        return std::nullopt; // NaN too
-    if (const auto whole = int32_t(v); double(whole) == v)
-        return int16_t(whole);
-    const double r = RoundHalfEven(v);
-    if (r < -32768 || r > 32767)
-        return std::nullopt;
-    return int16_t(r);
-}
 
 // Maps positions into the window: uniform scale, centred where one axis has room left. Any
 // finite positions fit, up to the limits of a double: a span between them may be too large for
@@ -121,6 +109,62 @@ QString UnfitText(const QString& text)
     return {};
 }
 
+// Node ids to positions by open addressing: each cell holds the id's view, its position and
+// bits of its hash, so that a lookup touches one cell and compares bytes only where the hash
+// agrees. The hash is Qt's, seeded as its own hashes are, so that ids chosen to collide cannot
+// be foreseen.
+class TextIndex
+{
+public:
+    void reserve(qsizetype count)
+    {
+        size_t room = 16;
+        while (room < size_t(count) * 2)
+            room *= 2;
+        cells.assign(room, Slot{});
+        mask = room - 1;
+        seed = size_t(QHashSeed::globalSeed());
+    }
+
+    int16_t find(QByteArrayView id) const
+    {
+        const size_t h = qHash(id, seed);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = cells[i];
+            if (s.pos == 0)
+                return 0;
+            if (s.bits == uint16_t(h >> 48) && SameBytes(QByteArrayView(s.data, s.size), id))
+                return s.pos;
+        }
+    }
+
+    // Records the id at pos; the position of an earlier node with the same id, else 0.
+    int16_t insert(QByteArrayView id, int16_t pos)
+    {
+        const size_t h = qHash(id, seed);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = cells[i];
+            if (s.pos == 0) {
+                s = Slot{id.data(), qsizetype(id.size()), pos, uint16_t(h >> 48)};
+                return 0;
+            }
+            if (s.bits == uint16_t(h >> 48) && SameBytes(QByteArrayView(s.data, s.size), id))
+                return s.pos;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        int16_t pos = 0; // 0: empty, as positions start at 1
+        uint16_t bits = 0;
+    };
+    std::vector<Slot> cells;
+    size_t mask = 0;
+    size_t seed = 0;
+};
+
 // Where each node id stands in the tables being built; 0 for an id not there (yet).
 class NodeIndex
 {
@@ -129,7 +173,8 @@ public:
     {
         const qsizetype count = qsizetype(drawing.nodes.size());
         if (!numbered) {
-            texts.reserve(count);
+            if (!(sequential = Sequential(drawing.nodes)))
+                texts.reserve(count);
             return;
         }
         if (count == 0)
@@ -149,8 +194,14 @@ public:
 
     int16_t find(QByteArrayView id, int32_t number) const
     {
+        if (sequential) {
+            const std::optional<int64_t> n = NumberAfterPrefix(id);
+            return n && *n >= firstNumber && *n - firstNumber < nodeCount
+                       ? int16_t(*n - firstNumber + 1)
+                       : int16_t(0);
+        }
         if (!numbered)
-            return texts.value(id, 0);
+            return texts.find(id);
         if (!table.empty()) {
             const int64_t at = int64_t(number) - lowest;
             return at >= 0 && at < int64_t(table.size()) ? table[size_t(at)] : int16_t(0);
@@ -162,12 +213,10 @@ public:
     // Records the node at pos; the position of an earlier node with the same id, else 0.
     int16_t insert(const ImportedNode& node, int16_t pos)
     {
-        if (!numbered) {
-            if (const auto it = texts.constFind(node.id); it != texts.constEnd())
-                return *it;
-            texts.insert(node.id, pos);
-            return 0;
-        }
+        if (sequential)
+            return 0; // every id differs from the others
+        if (!numbered)
+            return texts.insert(node.id, pos);
         if (!table.empty()) {
             int16_t& slot = table[size_t(int64_t(node.number) - lowest)];
             if (slot == 0)
@@ -179,8 +228,51 @@ public:
     }
 
 private:
+    // Whether the ids are one prefix (perhaps none) and the numbers from the first's on, written
+    // plainly ("n0", "n1", ... or "1", "2", ...), as graph libraries and this program write
+    // them: an id is then found by its number alone. A number is written plainly when it has no
+    // sign, no leading zero and at most 9 digits.
+    bool Sequential(const std::vector<ImportedNode>& nodes)
+    {
+        if (nodes.empty())
+            return false;
+        const QByteArrayView first = nodes.front().id;
+        qsizetype digits = first.size();
+        while (digits > 0 && first[digits - 1] >= '0' && first[digits - 1] <= '9')
+            --digits;
+        prefix = first.first(digits);
+        const std::optional<int64_t> start = NumberAfterPrefix(first);
+        if (!start)
+            return false;
+        firstNumber = *start;
+        nodeCount = int64_t(nodes.size());
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (NumberAfterPrefix(nodes[i].id) != firstNumber + int64_t(i))
+                return false;
+        return true;
+    }
+
+    std::optional<int64_t> NumberAfterPrefix(QByteArrayView id) const
+    {
+        if (!id.startsWith(prefix))
+            return std::nullopt;
+        const QByteArrayView digits = id.sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1))
+            return std::nullopt;
+        int64_t n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+
     bool numbered;
-    QHash<QByteArrayView, int16_t> texts;
+    bool sequential = false;
+    QByteArrayView prefix;
+    int64_t firstNumber = 0, nodeCount = 0;
+    TextIndex texts;
     int64_t lowest = 0;
     std::vector<int16_t> table;
     std::unordered_map<int32_t, int16_t> sparse;
@@ -196,215 +288,31 @@ QString EndOf(const ImportedDrawing& drawing, QByteArrayView id, int32_t number)
     return drawing.numbered ? QString::number(number) : ShownText(id);
 }
 
-// The refusal for the first text of an entry that a drawing cannot hold; ok when all fit. The
-// owner is named only then.
-template <typename Owner>
-Result CheckTexts(const QString& file, qsizetype line, const Owner& owner,
-                  std::initializer_list<std::pair<const char*, const QString*>> texts)
+// The refusal for the first text of an entry that a drawing cannot hold, in the order of the
+// exchange table's texts; ok when all fit. The owner is named only then.
+template <const auto& Fields, typename Record, typename Owner>
+Result CheckTexts(const QString& file, qsizetype line, const Owner& owner, const Record& record)
 {
-    for (const auto& [name, text] : texts)
-        if (const QString unfit = MayBeUnfit(*text) ? UnfitText(*text) : QString();
-            !unfit.isEmpty())
-            return ImportRefusal(
-                file, line,
-                QStringLiteral("the %1 of %2 holds %3, which a drawing cannot hold")
-                    .arg(QLatin1String(name), owner(), unfit));
-    return {};
-}
-
-// The extent of the positions the file gave; empty (lowest above highest) when it gave none.
-struct Extent {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-
-    explicit Extent(const std::vector<ImportedNode>& nodes)
-    {
-        for (const ImportedNode& n : nodes) {
-            if (!n.positioned)
-                continue;
-            x0 = std::min(x0, n.x);
-            x1 = std::max(x1, n.x);
-            y0 = std::min(y0, n.y);
-            y1 = std::max(y1, n.y);
+    Result result;
+    ForEachIndex<std::size(Fields)>([&](auto k) {
+        constexpr const auto& f = Fields[k];
+        if constexpr (f.isText()) {
+            const QString& text = record.*f.text;
+            if (!result || !MayBeUnfit(text))
+                return;
+            if (const QString unfit = UnfitText(text); !unfit.isEmpty())
+                result = ImportRefusal(
+                    file, line,
+                    QStringLiteral("the %1 of %2 holds %3, which a drawing cannot hold")
+                        .arg(QLatin1String(f.name), owner(), unfit));
         }
-    }
-};
-
-// Turns y upwards, mirrored within the positions' extent: they stay where they were, and whole
-// numbers stay whole. An extent too large for a double is negated instead; such positions are
-// fitted or refused, and neither cares where they lie.
-void FlipY(std::vector<ImportedNode>& nodes)
-{
-    const Extent e(nodes);
-    const bool mirror = std::isfinite(e.y1 - e.y0);
-    for (ImportedNode& n : nodes)
-        if (n.positioned)
-            n.y = mirror ? e.y0 + (e.y1 - n.y) : -n.y;
-}
-
-// Whether rounding to whole numbers would spoil the positions: move a node by more than 1% of
-// the larger side of their extent (a layout computed in -1..1), or put two nodes at one point
-// that were apart. Positions that are whole, or all at one point, have nothing to lose.
-bool RoundingSpoils(const std::vector<ImportedNode>& nodes)
-{
-    if (std::all_of(nodes.begin(), nodes.end(), [](const ImportedNode& n) {
-            return std::floor(n.x) == n.x && std::floor(n.y) == n.y;
-        }))
-        return false;
-    const Extent e(nodes);
-    const double side = std::max(e.x1 - e.x0, e.y1 - e.y0);
-    if (!(side > 0))
-        return false;
-    const double limit = side / 100;
-    std::unordered_map<uint64_t, size_t> first; // the first node at each whole point
-    first.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const ImportedNode& n = nodes[i];
-        const double rx = RoundHalfEven(n.x), ry = RoundHalfEven(n.y);
-        if (std::hypot(n.x - rx, n.y - ry) > limit)
-            return true;
-        if (!(std::abs(rx) < 2147483648.0 && std::abs(ry) < 2147483648.0))
-            continue; // far outside the drawing's range, which refuses it
-        const uint64_t key = (uint64_t(int64_t(rx)) << 32) ^ uint32_t(int32_t(ry));
-        const auto [it, added] = first.try_emplace(key, i);
-        if (!added && (nodes[it->second].x != n.x || nodes[it->second].y != n.y))
-            return true;
-    }
-    return false;
-}
-
-QString WindowText(const FitWindow& w)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(w.xmin).arg(w.ymin).arg(w.xmax).arg(w.ymax);
-}
-
-QString FittedNote(const std::vector<ImportedNode>& nodes, const FitWindow& window)
-{
-    const Extent e(nodes);
-    return QStringLiteral("the positions are not whole numbers, and rounding them would move or "
-                          "merge nodes: positions between %1 and %2 were fitted into %3 (--fit "
-                          "names another window)")
-        .arg(QString::number(std::min(e.x0, e.y0), 'g', 6),
-             QString::number(std::max(e.x1, e.y1), 'g', 6), WindowText(window));
-}
-
-QString LayoutNote(size_t count, size_t positioned, const ImportPlacement& placement,
-                   const GraphLayoutResult& result, const FitWindow& window)
-{
-    QString note;
-    if (positioned == 0)
-        note = QStringLiteral("the file gives no positions");
-    else if (!placement.layout.isEmpty())
-        note = QStringLiteral("--layout %1 replaced the file's positions").arg(placement.layout);
-    else
-        note = QStringLiteral("only %1 of %2 nodes had positions").arg(positioned).arg(count);
-    const QString where = WindowText(window);
-    if (count == 1)
-        return note + QStringLiteral(": the position was computed (%1) in %2")
-                          .arg(result.algorithm, where);
-    if (positioned > 0 && placement.layout.isEmpty() && result.fixedKept)
-        return note + QStringLiteral(": the other %1 were laid out by %2 in %3")
-                          .arg(count - positioned)
-                          .arg(result.algorithm, where);
-    return note +
-           QStringLiteral(": every node was laid out by %1 in %2").arg(result.algorithm, where);
-}
-
-// Positions for every node of the tables built, from the layout of their lines.
-Result LayOutNodes(ImportedDrawing& drawing, const ImportPlacement& placement, size_t positioned,
-                   ImportNotes& notes)
-{
-    const FitWindow window = placement.fit.value_or(kImportWindow);
-    GraphLayoutInput input;
-    input.nodeCount = int(drawing.nodes.size());
-    input.edges.reserve(drawing.lines.size());
-    for (size_t i = 1; i < drawing.lineRecords.size(); ++i)
-        input.edges.emplace_back(drawing.lineRecords[i].Fnode - 1,
-                                 drawing.lineRecords[i].Snode - 1);
-    // Positions the file gave are the layout's to keep, unless a layout was asked for instead.
-    if (positioned > 0 && placement.layout.isEmpty())
-        for (const ImportedNode& n : drawing.nodes)
-            input.fixed.push_back(n.positioned ? std::optional(LayoutPoint{n.x, n.y})
-                                               : std::nullopt);
-    // The blank template's window grows with the graph; a window the user named stays.
-    const GraphLayoutResult result =
-        LayOutGraph(input,
-                    {double(window.xmin), double(window.ymin), double(window.xmax),
-                     double(window.ymax), !placement.fit},
-                    placement.layout);
-    if (result.status.kind == ResultKind::MissingModule)
-        return result.status; // its message names the module and the package to install
-    if (!result.status) {
-        QString reason = result.status.message;
-        reason[0] = reason[0].toLower();
-        if (reason.endsWith(u'.'))
-            reason.chop(1);
-        Result refused = ImportRefusal(drawing.nodesFile, 0, reason);
-        refused.kind = result.status.kind;
-        return refused;
-    }
-    for (size_t i = 0; i < result.positions.size(); ++i) {
-        NodeRecord& record = drawing.nodeRecords[i + 1];
-        // Inside the window, which lies inside the drawing's range.
-        record.X = Grid16(result.positions[i].x).value_or(int16_t(0));
-        record.Y = Grid16(result.positions[i].y).value_or(int16_t(0));
-    }
-    const FitWindow used{int(result.window.xmin), int(result.window.ymin), int(result.window.xmax),
-                         int(result.window.ymax)};
-    QString note = LayoutNote(drawing.nodes.size(), positioned, placement, result, used);
-    if (used.xmin != window.xmin || used.ymin != window.ymin || used.xmax != window.xmax ||
-        used.ymax != window.ymax)
-        note += QStringLiteral(" (%1 grown to keep the nodes %2 units apart)")
-                    .arg(WindowText(window))
-                    .arg(kLayoutSpacing);
-    notes.add(drawing.nodesFile, 0, note);
-    return {};
-}
-
-// The note for nodes that a layout or a fit placed on a point another node holds too (the window
-// too small to keep them apart); empty when every node has its own.
-QString SharedPointsNote(const std::vector<NodeRecord>& records)
-{
-    std::unordered_map<uint32_t, int> holders;
-    holders.reserve(records.size());
-    for (size_t i = 1; i < records.size(); ++i)
-        ++holders[(uint32_t(uint16_t(records[i].X)) << 16) | uint16_t(records[i].Y)];
-    size_t nodes = 0, points = 0;
-    for (const auto& [point, count] : holders)
-        if (count > 1) {
-            nodes += size_t(count);
-            ++points;
-        }
-    if (nodes == 0)
-        return {};
-    return QStringLiteral("%1 of %2 nodes stand on a point that another node holds too (%3 "
-                          "points hold more than one)")
-        .arg(nodes)
-        .arg(records.size() - 1)
-        .arg(points);
-}
-
-// The note for lines whose length the check and the search take as no line at all (1e9 and
-// more stands for "no connection" there); empty when there is none.
-QString UnreachableLengthsNote(const std::vector<LineRecord>& records)
-{
-    constexpr float kNoLine = 1e9f;
-    size_t count = 0;
-    const LineRecord* first = nullptr;
-    for (size_t i = 1; i < records.size(); ++i)
-        if (LineWeightFromLabel(records[i].Label) >= kNoLine) {
-            ++count;
-            if (!first)
-                first = &records[i];
-        }
-    if (count == 0)
-        return {};
-    return QStringLiteral("%1 of length 1e9 or more (the first: \"%2\"), which the check and "
-                          "the search take as no line")
-        .arg(count == 1 ? QStringLiteral("1 line is") : QStringLiteral("%1 lines are").arg(count),
-             ShownText(first->Label.toUtf8()));
+    });
+    return result;
 }
 
 } // namespace
+
+using namespace importsteps;
 
 Result ImportRefusal(const QString& file, qsizetype line, const QString& reason)
 {
@@ -476,14 +384,9 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
         const NodeRecord& texts = drawing.nodeRecords[size_t(pos)];
-        if (Result r =
-                CheckTexts(drawing.nodesFile, n.line,
-                           [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); },
-                           {{"label", &texts.Label},
-                            {"extra1", &texts.Extra1},
-                            {"extra2", &texts.Extra2},
-                            {"extra3", &texts.Extra3},
-                            {"extra4", &texts.Extra4}});
+        if (Result r = CheckTexts<kNodeTable>(
+                drawing.nodesFile, n.line,
+                [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); }, texts);
             !r)
             return r;
         if (const int16_t earlier = index.insert(n, pos); earlier != 0) {
@@ -533,14 +436,14 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
                 QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
         LineRecord& record = drawing.lineRecords[i + 1];
-        if (Result r =
-                CheckTexts(drawing.linesFile, l.line,
-                           [&] {
-                               return QStringLiteral("the line from node \"%1\" to node \"%2\"")
-                                   .arg(EndOf(drawing, l.from, l.fromNumber),
-                                        EndOf(drawing, l.to, l.toNumber));
-                           },
-                           {{"label", &record.Label}});
+        if (Result r = CheckTexts<kLineTable>(
+                drawing.linesFile, l.line,
+                [&] {
+                    return QStringLiteral("the line from node \"%1\" to node \"%2\"")
+                        .arg(EndOf(drawing, l.from, l.fromNumber),
+                             EndOf(drawing, l.to, l.toNumber));
+                },
+                record);
             !r)
             return r;
         record.Fnode = from;

@@ -3,6 +3,9 @@
 #include "exchange/EntryFields.h"
 #include "model/ByteText.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,41 +14,49 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
 
 // A value's text as the fields read it, whole numbers written into a buffer of its own (most
-// members are whole numbers, and each would otherwise be a text allocated and freed).
+// members are whole numbers, and each would otherwise be a text allocated and freed). The values
+// are read as CBOR values, the form that Qt keeps a parsed JSON document in, whose maps are
+// walked without a text made of every key.
 class ValueText
 {
 public:
     // False for an object, an array or null.
-    bool read(const QJsonValue& v)
+    template <typename Value> bool read(const Value& v)
     {
-        switch (v.type()) {
-        case QJsonValue::String:
-            text_ = v.toString().toUtf8();
-            view_ = text_;
+        if (v.isString()) {
+            text(v.toString());
             return true;
-        case QJsonValue::Double: {
+        }
+        if (v.isInteger()) {
+            const qint64 n = v.toInteger();
+            // As a JSON number is read: whole numbers beyond 9e15 as a double's 17 digits.
+            if (n > -9000000000000000LL && n < 9000000000000000LL)
+                whole(n);
+            else
+                fraction(double(n));
+            return true;
+        }
+        if (v.isDouble()) {
             const double d = v.toDouble();
             // Whole numbers as whole numbers, so that the integer fields take them.
-            if (std::fabs(d) < 9.0e15 && d == std::floor(d)) {
-                const auto end = std::to_chars(digits_, digits_ + sizeof digits_, qint64(d)).ptr;
-                view_ = QByteArrayView(digits_, end - digits_);
-                return true;
-            }
-            text_ = QByteArray::number(d, 'g', 17);
-            view_ = text_;
+            if (std::fabs(d) < 9.0e15 && d == std::floor(d))
+                whole(qint64(d));
+            else
+                fraction(d);
             return true;
         }
-        case QJsonValue::Bool:
-            view_ = v.toBool() ? QByteArrayView("true") : QByteArrayView("false");
+        if (v.isBool()) {
+            view_ = v.isTrue() ? QByteArrayView("true") : QByteArrayView("false");
             return true;
-        default:
-            return false;
         }
+        return false;
     }
     ValueText() = default;
     ValueText(const ValueText&) = delete; // the view may be of its own buffer
@@ -53,7 +64,37 @@ public:
     QByteArrayView view() const { return view_; }
 
 private:
+    void text(const QString& t)
+    {
+        // ASCII (ids, numbers written as texts, most labels) is its own UTF-8: copied into a
+        // buffer kept from value to value rather than converted into a new one.
+        const auto* chars = reinterpret_cast<const char16_t*>(t.constData());
+        const qsizetype n = t.size();
+        char16_t wide = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            wide |= chars[i];
+        if (wide < 0x80) {
+            ascii_.resize(size_t(n));
+            std::copy(chars, chars + n, ascii_.begin());
+            view_ = QByteArrayView(ascii_.data(), n);
+        } else {
+            text_ = t.toUtf8();
+            view_ = text_;
+        }
+    }
+    void whole(qint64 n)
+    {
+        const auto end = std::to_chars(digits_, digits_ + sizeof digits_, n).ptr;
+        view_ = QByteArrayView(digits_, end - digits_);
+    }
+    void fraction(double d)
+    {
+        text_ = QByteArray::number(d, 'g', 17);
+        view_ = text_;
+    }
+
     QByteArray text_;
+    std::string ascii_;
     char digits_[24] = {};
     QByteArrayView view_;
 };
@@ -91,7 +132,17 @@ private:
 // A member the caller reads itself, kept as the members are walked.
 struct Structural {
     const char* name;
-    QJsonValue* value; // nullptr: left out without a note
+    QCborValue* value; // nullptr: left out without a note
+};
+
+// What the member at one place of an entry is, by the key it had there in an entry before:
+// entries of one array nearly always have the same members, and comparing a key with the one
+// before spares making a text of it.
+struct MemberKind {
+    QCborValue key; // undefined: none seen here yet
+    int structural = -1;
+    int field = -1;
+    QByteArray name; // UTF-8, for a note
 };
 
 // Where an entry is, for a message: "entry 3 of \"links\"".
@@ -114,58 +165,70 @@ private:
     Result refuse(const QString& reason) const { return ImportRefusal(file, 0, reason); }
     void note(const QString& what) { builder.notes().add(file, 0, what); }
     // The members of an entry into its texts, the structural ones left to the caller.
-    void gather(const QJsonObject& entry, EntryTexts& texts, const char* kind,
-                std::initializer_list<Structural> structural);
-    Result readNodes(const QJsonArray& nodes);
-    Result readLinks(const QJsonArray& links, const char* name, bool directed);
+    void gather(const QCborMap& entry, EntryTexts& texts, const char* kind,
+                std::initializer_list<Structural> structural, std::vector<MemberKind>& kinds);
+    Result readNodes(const QCborArray& nodes);
+    Result readLinks(const QCborArray& links, const char* name, bool directed);
 
     const QString& file;
     EntryBuilder builder;
+    ValueText value; // kept from member to member, so that its buffers are reused
 };
 
-void Reader::gather(const QJsonObject& entry, EntryTexts& texts, const char* kind,
-                    std::initializer_list<Structural> structural)
+void Reader::gather(const QCborMap& entry, EntryTexts& texts, const char* kind,
+                    std::initializer_list<Structural> structural, std::vector<MemberKind>& kinds)
 {
     texts.clear();
     for (const Structural& s : structural)
         if (s.value)
-            *s.value = QJsonValue(QJsonValue::Undefined);
-    ValueText value;
-    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
-        const QString key = it.key();
-        const auto own =
-            std::find_if(structural.begin(), structural.end(),
-                         [&](const Structural& s) { return key == QLatin1String(s.name); });
-        if (own != structural.end()) {
-            if (own->value)
-                *own->value = it.value();
+            *s.value = QCborValue(QCborValue::Undefined);
+    size_t place = 0;
+    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it, ++place) {
+        if (place == kinds.size())
+            kinds.emplace_back();
+        MemberKind& m = kinds[place];
+        if (const QCborValue key = it.key(); m.key.isUndefined() || !(key == m.key)) {
+            const QString text = key.toString();
+            const auto own =
+                std::find_if(structural.begin(), structural.end(),
+                             [&](const Structural& s) { return text == QLatin1String(s.name); });
+            const NameText name(text);
+            m.key = QCborValue(text);
+            m.structural = own != structural.end() ? int(own - structural.begin()) : -1;
+            m.field = m.structural < 0 ? texts.fieldOf(name.view()) : -1;
+            m.name = name.view().toByteArray();
+        }
+        if (m.structural >= 0) {
+            if (QCborValue* out = structural.begin()[m.structural].value)
+                *out = it.value();
             continue;
         }
-        const NameText name(key);
-        if (value.read(it.value()) && texts.take(name.view(), value.view(), 0))
+        if (m.field >= 0 && value.read(it.value())) {
+            texts.takeField(m.field, value.view(), 0);
             continue;
+        }
         note(QStringLiteral("ignored the %1 member \"%2\": %3")
-                 .arg(QLatin1String(kind), ShownText(name.view()),
-                      texts.isField(name.view())
-                          ? QStringLiteral("its value is not a text or a number")
-                          : QStringLiteral("a drawing has no field for it")));
+                 .arg(QLatin1String(kind), ShownText(m.name),
+                      m.field >= 0 ? QStringLiteral("its value is not a text or a number")
+                                   : QStringLiteral("a drawing has no field for it")));
     }
 }
 
-Result Reader::readNodes(const QJsonArray& nodes)
+Result Reader::readNodes(const QCborArray& nodes)
 {
     EntryTexts texts(EntryKind::Node);
     EntryMarkup markup;
-    QJsonValue idValue, posValue;
+    QCborValue idValue, posValue;
     ValueText id;
+    std::vector<MemberKind> kinds;
     char index[24];
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (Result r = builder.roomForNode(0); !r)
             return r;
-        const QJsonValue value = nodes.at(i);
-        if (!value.isObject())
+        const QCborValue value = nodes.at(i);
+        if (!value.isMap())
             return refuse(QStringLiteral("%1 is not an object").arg(EntryPlace("nodes", i)));
-        gather(value.toObject(), texts, "node", {{"id", &idValue}, {"pos", &posValue}});
+        gather(value.toMap(), texts, "node", {{"id", &idValue}, {"pos", &posValue}}, kinds);
         QByteArrayView idText;
         if (idValue.isUndefined()) {
             // D3 names a node by its index
@@ -179,8 +242,9 @@ Result Reader::readNodes(const QJsonArray& nodes)
         }
         markup.clear();
         if (!posValue.isUndefined()) {
-            const QJsonArray pos = posValue.toArray();
-            if (pos.size() >= 2 && pos[0].isDouble() && pos[1].isDouble()) {
+            const QCborArray pos = posValue.toArray();
+            const auto number = [](const QCborValue& v) { return v.isDouble() || v.isInteger(); };
+            if (pos.size() >= 2 && number(pos[0]) && number(pos[1])) {
                 markup.x = pos[0].toDouble();
                 markup.y = pos[1].toDouble();
             } else {
@@ -193,28 +257,30 @@ Result Reader::readNodes(const QJsonArray& nodes)
     return {};
 }
 
-Result Reader::readLinks(const QJsonArray& links, const char* name, bool directed)
+Result Reader::readLinks(const QCborArray& links, const char* name, bool directed)
 {
     EntryTexts texts(EntryKind::Edge);
     const EntryMarkup markup;
-    QJsonValue endValues[2], own;
+    QCborValue endValues[2], own;
     ValueText ends[2];
+    std::vector<MemberKind> kinds;
     for (qsizetype i = 0; i < links.size(); ++i) {
-        const QJsonValue value = links.at(i);
-        if (!value.isObject())
+        const QCborValue value = links.at(i);
+        if (!value.isMap())
             return refuse(QStringLiteral("%1 is not an object").arg(EntryPlace(name, i)));
-        gather(value.toObject(), texts, "link",
+        gather(value.toMap(), texts, "link",
                {{"source", &endValues[0]},
                 {"target", &endValues[1]},
                 {"directed", &own},
                 {"key", nullptr},
-                {"id", nullptr}});
+                {"id", nullptr}},
+               kinds);
         for (int e = 0; e < 2; ++e)
             if (!ends[e].read(endValues[e]) || ends[e].view().isEmpty())
                 return refuse(
                     QStringLiteral("the %1 of %2 is not a node's id")
                         .arg(QLatin1String(e == 0 ? "source" : "target"), EntryPlace(name, i)));
-        const bool linkDirected = own.isBool() ? own.toBool() : directed;
+        const bool linkDirected = own.isBool() ? own.isTrue() : directed;
         if (Result r =
                 builder.addEdge(ends[0].view(), ends[1].view(), linkDirected, texts, markup, 0);
             !r)
@@ -240,7 +306,8 @@ Result Reader::read(const QByteArray& bytes)
     const QJsonValue nodes = graph.value(QLatin1String("nodes"));
     if (!nodes.isArray())
         return refuse(QStringLiteral("this is not a node-link graph: it has no array \"nodes\""));
-    if (Result r = readNodes(nodes.toArray()); !r)
+    // The CBOR form shares the parsed document's data.
+    if (Result r = readNodes(QCborArray::fromJsonArray(nodes.toArray())); !r)
         return r;
     // networkx calls the lines links, or edges when asked to; D3 links.
     const char* name = graph.contains(QLatin1String("links")) ? "links" : "edges";
@@ -249,7 +316,9 @@ Result Reader::read(const QByteArray& bytes)
         return refuse(QStringLiteral("\"%1\" is not an array").arg(QLatin1String(name)));
     const QJsonValue directed = graph.value(QLatin1String("directed"));
     // A file without the flag is D3's, whose links have a direction.
-    if (Result r = readLinks(links.toArray(), name, !directed.isBool() || directed.toBool()); !r)
+    if (Result r = readLinks(QCborArray::fromJsonArray(links.toArray()), name,
+                             !directed.isBool() || directed.toBool());
+        !r)
         return r;
     builder.finish();
     return {};

@@ -132,13 +132,10 @@ public:
     explicit LayerWriter(OGRLayer* layer) : layer_(layer) {}
 
     // Adds the field unless the layer has it (a GeoJSON layer holds nodes and lines).
-    bool field(const char* name, GisFieldKind kind, int width)
+    bool field(const char* name, OGRFieldType type, int width)
     {
         if (layer_->GetLayerDefn()->GetFieldIndex(name) >= 0)
             return true;
-        const OGRFieldType type = kind == GisFieldKind::Text      ? OFTString
-                                  : kind == GisFieldKind::Integer ? OFTInteger
-                                                                  : OFTReal;
         OGRFieldDefn defn(name, type);
         if (width > 0)
             defn.SetWidth(width);
@@ -251,11 +248,13 @@ QString ShapefileTextProblem(const GraphModel& model, QStringList& notes,
         const NodeRecord& n = model.gNArray[size_t(i)];
         if (n.isDeleted())
             continue;
-        for (int k = 8; k < kGisNodeFieldCount; ++k) {
-            QString problem = measure(*NodeText(n, k), nodeWidths[size_t(k)],
-                                      QStringLiteral("the %1 of node %2")
-                                          .arg(QLatin1String(kGisNodeFields[k].name))
-                                          .arg(n.Num));
+        for (size_t k = 0; k < size_t(nodefield::Count); ++k) {
+            const NodeExchangeField& f = kNodeTable[k];
+            if (!f.isText())
+                continue;
+            QString problem =
+                measure(n.*f.text, nodeWidths[k],
+                        QStringLiteral("the %1 of node %2").arg(QLatin1String(f.name)).arg(n.Num));
             if (!problem.isEmpty())
                 return problem;
         }
@@ -273,17 +272,23 @@ QString ShapefileTextProblem(const GraphModel& model, QStringList& notes,
     return {};
 }
 
+// The width of a field in a Shapefile's table (text: the longest, in bytes); 0 elsewhere.
+template <typename Field> int FieldWidth(const Target& t, const Field& f, qsizetype longest)
+{
+    if (f.isText())
+        return TextWidth(t, longest);
+    return f.type != FieldType::Weight && t.format == GisFormat::Shapefile ? 11 : 0;
+}
+
 bool WriteNodes(const GraphModel& model, const Placement& place, LayerWriter& layer,
                 const std::vector<qsizetype>& widths, const Target& t)
 {
-    int index[kGisNodeFieldCount];
-    for (int k = 0; k < kGisNodeFieldCount; ++k) {
-        if (!layer.field(kGisNodeFields[k].name, kGisNodeFields[k].kind,
-                         kGisNodeFields[k].kind == GisFieldKind::Text
-                             ? TextWidth(t, widths[size_t(k)])
-                             : (t.format == GisFormat::Shapefile ? 11 : 0)))
+    int index[nodefield::Count];
+    for (size_t k = 0; k < size_t(nodefield::Count); ++k) {
+        const NodeExchangeField& f = kNodeTable[k];
+        if (!layer.field(f.name, GdalFieldType(f), FieldWidth(t, f, widths[k])))
             return false;
-        index[k] = layer.index(kGisNodeFields[k].name);
+        index[k] = layer.index(f.name);
     }
     const int id = layer.index("id");
     for (int i = 1; i <= model.gNCount; ++i) {
@@ -293,10 +298,13 @@ bool WriteNodes(const GraphModel& model, const Placement& place, LayerWriter& la
         FeaturePtr f = layer.feature();
         if (id >= 0)
             f->SetField(id, QByteArray("n" + QByteArray::number(n.Num)).constData());
-        for (int k = 0; k < 8; ++k)
-            f->SetField(index[k], GIntBig(NodeInteger(n, k)));
-        for (int k = 8; k < kGisNodeFieldCount; ++k)
-            f->SetField(index[k], NodeText(n, k)->toUtf8().constData());
+        for (size_t k = 0; k < size_t(nodefield::Count); ++k) {
+            const NodeExchangeField& field = kNodeTable[k];
+            if (field.isText())
+                f->SetField(index[k], (n.*field.text).toUtf8().constData());
+            else
+                f->SetField(index[k], GIntBig(field.integer(n)));
+        }
         OGRPoint point(place.x(n.X), place.y(n.Y));
         f->SetGeometry(&point);
         if (!layer.add(*f))
@@ -308,16 +316,12 @@ bool WriteNodes(const GraphModel& model, const Placement& place, LayerWriter& la
 bool WriteLines(const GraphModel& model, const Placement& place, LayerWriter& layer,
                 qsizetype labelWidth, const Target& t)
 {
-    int index[kGisLineFieldCount];
-    for (int k = 0; k < kGisLineFieldCount; ++k) {
-        const GisFieldKind kind = kGisLineFields[k].kind;
-        if (!layer.field(
-                kGisLineFields[k].name, kind,
-                kind == GisFieldKind::Text
-                    ? TextWidth(t, labelWidth)
-                    : (kind == GisFieldKind::Integer && t.format == GisFormat::Shapefile ? 11 : 0)))
+    int index[linefield::Count];
+    for (size_t k = 0; k < size_t(linefield::Count); ++k) {
+        const LineExchangeField& f = kLineTable[k];
+        if (!layer.field(f.name, GdalFieldType(f), FieldWidth(t, f, labelWidth)))
             return false;
-        index[k] = layer.index(kGisLineFields[k].name);
+        index[k] = layer.index(f.name);
     }
     const int id = layer.index("id");
     return ForEachExportableLine(
@@ -325,16 +329,19 @@ bool WriteLines(const GraphModel& model, const Placement& place, LayerWriter& la
             FeaturePtr f = layer.feature();
             if (id >= 0)
                 f->SetField(id, QByteArray("e" + QByteArray::number(l.Num)).constData());
-            for (const int k : {0, 5, 6, 7, 8})
-                f->SetField(index[k], GIntBig(LineInteger(l, k)));
-            f->SetField(index[1], GIntBig(from.Num));
-            f->SetField(index[2], GIntBig(to.Num));
-            f->SetField(index[3], l.Label.toUtf8().constData());
-            const float weight = LineWeightFromLabel(l.Label);
-            if (std::isfinite(weight))
-                f->SetField(index[4], double(weight));
-            else
-                f->SetFieldNull(index[4]);
+            for (size_t k = 0; k < size_t(linefield::Count); ++k) {
+                const LineExchangeField& field = kLineTable[k];
+                if (field.isText())
+                    f->SetField(index[k], (l.*field.text).toUtf8().constData());
+                else if (field.type != FieldType::Weight)
+                    f->SetField(index[k],
+                                GIntBig(field.type == FieldType::End ? EndNumber(field, from, to)
+                                                                     : field.integer(l)));
+                else if (const std::optional<float> weight = ExportedWeight(l.Label))
+                    f->SetField(index[k], double(*weight));
+                else
+                    f->SetFieldNull(index[k]);
+            }
             OGRLineString line;
             line.setNumPoints(2, FALSE);
             line.setPoint(0, place.x(from.X), place.y(from.Y));
@@ -477,7 +484,7 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
     Target t;
     if (Result made = MakeTarget(format, placement, path, t); !made)
         return made;
-    std::vector<qsizetype> nodeWidths(size_t(kGisNodeFieldCount), 0);
+    std::vector<qsizetype> nodeWidths(size_t(nodefield::Count), 0);
     qsizetype lineWidth = 0;
     if (format == GisFormat::Shapefile) {
         if (const QString problem = ShapefileTextProblem(model, notes, nodeWidths, lineWidth);
@@ -501,7 +508,7 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
         plans.push_back({name, "drawing", wkbUnknown, [&](LayerWriter& w) {
                              // Feature ids as GraphML has them, "n" and the node number, "e" and
                              // the line's.
-                             return w.field("id", GisFieldKind::Text, 0) && nodes(w) && lines(w);
+                             return w.field("id", OFTString, 0) && nodes(w) && lines(w);
                          }});
     } else if (!t.traits.paired) {
         plans.push_back({name, "nodes", wkbPoint, nodes});
@@ -543,10 +550,9 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
     const Placement place{placement};
     const auto fill = [&](LayerWriter& w) {
         const int textWidth = TextWidth(t, width);
-        if (!w.field("start", GisFieldKind::Text, textWidth) ||
-            !w.field("end", GisFieldKind::Text, textWidth) ||
-            !w.field("length", GisFieldKind::Real, 0) ||
-            (streets && !w.field("streets", GisFieldKind::Text, textWidth)))
+        if (!w.field("start", OFTString, textWidth) || !w.field("end", OFTString, textWidth) ||
+            !w.field("length", OFTReal, 0) ||
+            (streets && !w.field("streets", OFTString, textWidth)))
             return false;
         const int start = w.index("start"), end = w.index("end"), length = w.index("length");
         const int names = streets ? w.index("streets") : -1;

@@ -2,9 +2,10 @@
 
 // What the GIS readers and writers share of GDAL: drivers registered once, errors caught as
 // English messages instead of printed, datasets closed by their owners, the coordinate
-// systems a drawing is placed in, and the field table of the exchange formats as GDAL fields.
+// systems a drawing is placed in, and the fields of the exchange table as GDAL fields.
 // Only the exchange sources include it; the headers of the folder stay free of GDAL.
 
+#include "exchange/ExchangeFields.h"
 #include "exchange/GisExport.h"
 #include "model/Records.h"
 
@@ -17,7 +18,6 @@
 #include <ogrsf_frmts.h>
 
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -73,52 +73,13 @@ SpatialReferencePtr UndefinedPlaneCrs();
 // reason in error when GDAL does not know it.
 SpatialReferencePtr NamedCrs(const QString& name, QString& error);
 
-// The exchange table's fields as GDAL fields. Node fields: num x y radius color drawstyle
-// fillcolor fillstyle label extra1..4; line fields: num from to label weight color drawstyle
-// spare1 spare2. Integers carry the range of their record field, which reading checks.
-enum class GisFieldKind { Integer, Text, Real };
-struct GisField {
-    const char* name;
-    GisFieldKind kind;
-    int64_t min;
-    int64_t max;
-};
-inline constexpr int64_t k16Min = -32768, k16Max = 32767;
-inline constexpr int64_t k32Min = -2147483648LL, k32Max = 2147483647LL;
-inline constexpr GisField kGisNodeFields[] = {
-    {"num", GisFieldKind::Integer, 1, k16Max},
-    {"x", GisFieldKind::Integer, k16Min, k16Max},
-    {"y", GisFieldKind::Integer, k16Min, k16Max},
-    {"radius", GisFieldKind::Integer, k16Min, k16Max},
-    {"color", GisFieldKind::Integer, k32Min, k32Max},
-    {"drawstyle", GisFieldKind::Integer, k16Min, k16Max},
-    {"fillcolor", GisFieldKind::Integer, k32Min, k32Max},
-    {"fillstyle", GisFieldKind::Integer, k16Min, k16Max},
-    {"label", GisFieldKind::Text, 0, 0},
-    {"extra1", GisFieldKind::Text, 0, 0},
-    {"extra2", GisFieldKind::Text, 0, 0},
-    {"extra3", GisFieldKind::Text, 0, 0},
-    {"extra4", GisFieldKind::Text, 0, 0},
-};
-inline constexpr GisField kGisLineFields[] = {
-    {"num", GisFieldKind::Integer, 1, k16Max},
-    {"from", GisFieldKind::Integer, 1, k16Max},
-    {"to", GisFieldKind::Integer, 1, k16Max},
-    {"label", GisFieldKind::Text, 0, 0},
-    {"weight", GisFieldKind::Real, 0, 0},
-    {"color", GisFieldKind::Integer, k32Min, k32Max},
-    {"drawstyle", GisFieldKind::Integer, k16Min, k16Max},
-    {"spare1", GisFieldKind::Integer, k16Min, k16Max},
-    {"spare2", GisFieldKind::Integer, k16Min, k16Max},
-};
-inline constexpr int kGisNodeFieldCount = int(std::size(kGisNodeFields));
-inline constexpr int kGisLineFieldCount = int(std::size(kGisLineFields));
+// A field of the exchange table (ExchangeFields.h) as a GDAL field: a text, the weight a real,
+// every other an integer.
+template <typename Field> OGRFieldType GdalFieldType(const Field& f)
+{
+    return f.isText() ? OFTString : f.type == FieldType::Weight ? OFTReal : OFTInteger;
+}
 
-// A record's value of field k of the tables above (x, y, from and to are not in the records:
-// the caller has them). Texts through nodeText/lineText.
-int64_t NodeInteger(const NodeRecord& n, int k);
-void SetNodeInteger(NodeRecord& n, int k, int64_t v);
-const QString* NodeText(const NodeRecord& n, int k);
-QString* NodeText(NodeRecord& n, int k);
-int64_t LineInteger(const LineRecord& l, int k);
-void SetLineInteger(LineRecord& l, int k, int64_t v);
+// The range a layer's value of a whole-number field is read within: its record member's, and
+// from 1 for the numbers that name nodes and lines.
+template <typename Field> int64_t GdalFieldMin(const Field& f) { return f.numbering ? 1 : f.min(); }

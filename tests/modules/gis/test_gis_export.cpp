@@ -198,6 +198,70 @@ private slots:
 
     // The Shapefile pair and the GeoPackage replace their old files whole, and refuse before
     // writing anything; routes go out as their own layer.
+    // Our own export read back takes each field within the range of its record member, and the
+    // numbers that name nodes and lines from 1; a value of any other type is checked too.
+    void ownExportFieldRefusals_data()
+    {
+        QTest::addColumn<int>("feature"); // nodes 0 to 3, then the lines
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonValue>("value"); // undefined: the field left out
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("node number 0") << 0 << "num" << QJsonValue(0)
+                                       << ": the num \"0\" is not a whole number from 1 to 32767";
+        QTest::newRow("radius beyond 16 bits")
+            << 1 << "radius" << QJsonValue(40000)
+            << ": the radius \"40000\" is not a whole number from -32768 to 32767";
+        QTest::newRow("radius a text")
+            << 1 << "radius" << QJsonValue("big")
+            << ": the radius \"big\" is not a whole number from -32768 to 32767";
+        QTest::newRow("colour beyond 32 bits")
+            << 2 << "fillcolor" << QJsonValue(2147483648.0)
+            << ": the fillcolor \"2147483648\" is not a whole number from -2147483648 to "
+               "2147483647";
+        QTest::newRow("line end 0") << 4 << "from" << QJsonValue(0)
+                                    << ": the from \"0\" is not a whole number from 1 to 32767";
+        QTest::newRow("spare a fraction")
+            << 4 << "spare1" << QJsonValue(1.5)
+            << ": the spare1 \"1.5\" is not a whole number from -32768 to 32767";
+        QTest::newRow("line without its end")
+            << 4 << "to" << QJsonValue(QJsonValue::Undefined) << " has no to node";
+        QTest::newRow("node without its number")
+            << 0 << "num" << QJsonValue(QJsonValue::Undefined) << " has no node number (num)";
+    }
+    void ownExportFieldRefusals()
+    {
+        QFETCH(int, feature);
+        QFETCH(QString, field);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("own.geojson");
+        QStringList notes;
+        QVERIFY(ExportGisDrawing(MixedDrawing(), path, GisFormat::GeoJson, {}, notes));
+        QJsonObject collection = QJsonDocument::fromJson(ReadBytes(path)).object();
+        QJsonArray features = collection["features"].toArray();
+        QVERIFY(features.size() > feature);
+        QJsonObject f = features[feature].toObject();
+        QJsonObject properties = f["properties"].toObject();
+        if (value.isUndefined())
+            properties.remove(field);
+        else
+            properties[field] = value;
+        f["properties"] = properties;
+        features[feature] = f;
+        collection["features"] = features;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(collection).toJson());
+        out.close();
+        GraphModel back;
+        ImportNotes importNotes;
+        const Result read = ImportGis(path, {}, back, importNotes);
+        QVERIFY(!read);
+        QVERIFY2(read.message.contains(reason), qPrintable(read.message));
+        QCOMPARE(back.gNCount, 0);
+    }
+
     void refusalsAndRoutes()
     {
         QTemporaryDir dir;
