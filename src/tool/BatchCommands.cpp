@@ -45,7 +45,8 @@ bool takeThreads(const QString& text, BatchOptions& options, ToolOutput& io)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < 1 || n > kMaxThreads) {
-        io.err << QStringLiteral("--threads takes a whole number from 1 to %1.").arg(kMaxThreads)
+        io.err << QStringLiteral("vectrana-tool: --threads takes a whole number from 1 to %1")
+                      .arg(kMaxThreads)
                << Qt::endl;
         return false;
     }
@@ -321,7 +322,8 @@ int RunDistances(const QStringList& args, ToolOutput& io)
             else if (f == QLatin1String("csv"))
                 format = DistanceFormat::Csv;
             else
-                return usage();
+                return usage(qPrintable(QStringLiteral("--format takes mat or csv, not \"%1\"")
+                                            .arg(ShownText(f.toUtf8()))));
         } else if (a == QLatin1String("--threads") && hasValue) {
             if (!takeThreads(args[++i], options, io))
                 return kExitUsage;

@@ -8,6 +8,7 @@
 #include "tool/PlacementOptions.h"
 #include "tool/ToolOptions.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -313,6 +314,18 @@ int RunImportCommand(const QStringList& args, ToolOutput& io)
     if (request.out.isEmpty())
         return UsageError(io, QStringLiteral("the output path is empty"));
     const ExchangeFormat* format = FormatOf(formatName, request.in);
+    if (!format && formatName.isEmpty()) {
+        // An input that is not there, or a folder, is that whatever its name: no format would
+        // read it, so asking for one would hide the cause.
+        const QFileInfo input(request.in);
+        if (!input.exists() || input.isDir())
+            return ReportFailure(
+                Result::BadInput(QStringLiteral("Cannot import %1: %2.")
+                                     .arg(QuotedPath(request.in),
+                                          input.isDir() ? QStringLiteral("it is a folder")
+                                                        : QStringLiteral("No such file"))),
+                io);
+    }
     if (!format || !format->canRead())
         return UsageError(io, QStringLiteral("cannot import %1: name its format with --format %2")
                                   .arg(QuotedPath(request.in), ImportFormatNames()));

@@ -117,7 +117,7 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
     StreetArgs a;
     a.threads = DefaultThreadCount();
     QStringList positional;
-    bool layerGiven = false, byExtension = false;
+    bool layerGiven = false, byExtension = false, profileGiven = false;
     exit = kExitUsage;
     const auto fail = [&](const QString& why) {
         usage(why);
@@ -147,6 +147,7 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
                 return fail(QStringLiteral("--profile takes %1, not \"%2\"")
                                 .arg(StreetProfileNames(), args[i]));
             a.profile = *p;
+            profileGiven = true;
         } else if (o == QLatin1String("--max-snap") && hasValue) {
             bool ok = false;
             a.maxSnap = args[++i].toDouble(&ok);
@@ -189,6 +190,10 @@ std::optional<StreetArgs> ParseArgs(const QStringList& args, int& exit)
         !(a.gis.layer.isEmpty() && a.gis.onewayField.isEmpty() && a.gis.nameField.isEmpty()))
         return fail(QStringLiteral("--layer, --oneway-field and --label-field belong to GIS line "
                                    "layers; an OpenStreetMap file's streets come from its tags"));
+    // A line layer's every line is a street, so a profile would pick nothing there.
+    if (!IsOsmStreetFile(a.streets) && profileGiven)
+        return fail(QStringLiteral("--profile belongs to OpenStreetMap files; every line of a GIS "
+                                   "line layer is a street, one way by --oneway-field"));
     if (layerGiven) {
         a.layerFormat = byExtension ? FormatForPath(a.layerOut) : FindFormat(u"geojson");
         if (!a.layerFormat || !a.layerFormat->canWriteRoutes())

@@ -200,10 +200,12 @@ private slots:
             << QStringLiteral("Cannot write \"%1\": ").arg(dir.filePath("no/d.mat"));
         QTest::newRow("threads 0")
             << QStringList{"distances", "net.xy", "d.mat", "--threads", "0"} << QByteArray() << 64
-            << "--threads takes a whole number from 1 to 1024.\n";
+            << "vectrana-tool: --threads takes a whole number from 1 to 1024\nusage: "
+               "vectrana-tool distances";
         QTest::newRow("unknown format")
             << QStringList{"distances", "net.xy", "d.mat", "--format", "xls"} << QByteArray() << 64
-            << "usage: vectrana-tool distances DRAWING OUT";
+            << "vectrana-tool: --format takes mat or csv, not \"xls\"\nusage: vectrana-tool "
+               "distances DRAWING OUT";
         QTest::newRow("from and pairs")
             << QStringList{"routes", "net.xy", "--from", "甲", "--pairs", "pairs.csv"}
             << QByteArray() << 64 << "usage: vectrana-tool routes DRAWING --from";

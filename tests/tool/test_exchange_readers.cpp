@@ -296,7 +296,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("one file") << QStringList{"import", "a.graphml"};
-        QTest::newRow("unknown format") << QStringList{"import", "a.txt", "b.xy"};
+        // A file that is there, of a name no format reads (a missing one is told as missing).
+        QTest::newRow("unknown format")
+            << QStringList{"import", QStringLiteral(VECTRANA_SOURCE_DIR "/README.md"), "b.xy"};
         QTest::newRow("gis options of csv")
             << QStringList{"import", "a.csv", "b.xy", "--snap", "1"};
         QTest::newRow("fit of three") << QStringList{"import", "a.csv", "b.xy", "--fit", "0,0,10"};

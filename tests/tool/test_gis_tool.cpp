@@ -277,6 +277,19 @@ private slots:
         QTest::newRow("unknown source crs")
             << QStringList{"import", "a.gpkg", "b.xy", "--source-crs", "EPSG:99999"}
             << "EPSG:99999 is not a coordinate system GDAL knows";
+        // Far off its system a reprojection to WGS 84 would wrap the drawing round the globe
+        // (or never end at 1e300); a latitude may not pass a pole.
+        QTest::newRow("placed far off the system")
+            << QStringList{"export",    "net.xy",   "n.geojson", "--crs",
+                           "EPSG:3857", "--origin", "1e300,0"}
+            << "--origin and --scale place the drawing at 1e+300,";
+        QTest::newRow("placed past the pole")
+            << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:4326", "--origin", "0,89"}
+            << "--origin and --scale place the drawing at";
+        QTest::newRow("routes placed far off the system")
+            << QStringList{"routes",    "net.xy", "--from",    "甲",       "--gis",
+                           "r.geojson", "--crs",  "EPSG:3857", "--origin", "1e14,0"}
+            << "--origin and --scale place the drawing at 1e+14,";
         QTest::newRow("origin of one number")
             << QStringList{"export", "net.xy", "n.gpkg", "--crs", "EPSG:3857", "--origin", "5"}
             << "--origin takes X,Y";

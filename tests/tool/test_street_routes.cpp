@@ -490,6 +490,12 @@ private slots:
                             QStringLiteral("horse")} +
                 from + to)
             << QByteArray() << 64 << QStringLiteral("--profile takes car, bike or foot");
+        QTest::newRow("profile over a line layer")
+            << (QStringList{QStringLiteral("routes"),
+                            QStringLiteral(VECTRANA_SOURCE_DIR "/examples/roads.geojson"),
+                            QStringLiteral("--profile"), QStringLiteral("foot")} +
+                from + to)
+            << QByteArray() << 64 << QStringLiteral("--profile belongs to OpenStreetMap files");
         QTest::newRow("unknown crs")
             << (QStringList{QStringLiteral("routes"), oakland, QStringLiteral("--crs"),
                             QStringLiteral("EPSG:999999")} +

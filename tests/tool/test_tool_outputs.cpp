@@ -162,6 +162,11 @@ private slots:
         QTest::newRow("graph that is a folder")
             << QStringList{"import", "sub", "x.xy", "--format", "graphml"} << 2
             << "Cannot import \"sub\": it is a folder.\n";
+        // Without a format to go by, a folder or a missing input is still told as such.
+        QTest::newRow("folder of no format") << QStringList{"import", "sub", "x.xy"} << 2
+                                             << "Cannot import \"sub\": it is a folder.\n";
+        QTest::newRow("missing input of no format") << QStringList{"import", "none", "x.xy"} << 2
+                                                    << "Cannot import \"none\": No such file.\n";
         // A carriage return from a character reference: refused as the input's, whichever reader or
         // writer finds it, never as "Cannot save" the output.
         QTest::newRow("a text no drawing holds is the input's fault")

@@ -181,10 +181,11 @@ QString SharedPointsNote(const std::vector<NodeRecord>& records)
     if (nodes == 0)
         return {};
     return QStringLiteral("%1 of %2 nodes stand on a point that another node holds too (%3 "
-                          "points hold more than one)")
+                          "%4 more than one)")
         .arg(nodes)
         .arg(records.size() - 1)
-        .arg(points);
+        .arg(points)
+        .arg(QLatin1String(points == 1 ? "point holds" : "points hold"));
 }
 
 // The note for lines whose length the check and the search take as no line at all (1e9 and

@@ -65,7 +65,7 @@ class Reader
 {
 public:
     Reader(const QString& file, ImportedDrawing& drawing, ImportNotes& notes)
-        : file(file), builder(file, drawing, notes)
+        : file(file), drawing(drawing), builder(file, drawing, notes)
     {
     }
     Result read(const QByteArray& bytes);
@@ -78,11 +78,13 @@ private:
     Result nodesUpTo(int64_t number); // the vertices not listed before number
     Result arc(const std::vector<QByteArrayView>& words);
     Result arcList(const std::vector<QByteArrayView>& words);
+    void dropPlaceholderCoordinates();
     // Keys and values from words[from] on, into the texts and markup.
     void keys(const std::vector<QByteArrayView>& words, size_t from, EntryTexts& texts,
               EntryMarkup& markup, bool node);
 
     const QString& file;
+    ImportedDrawing& drawing;
     EntryBuilder builder;
     qsizetype line = 0;
     Section in = Section::None;
@@ -221,6 +223,31 @@ Result Reader::arcList(const std::vector<QByteArrayView>& words)
     return {};
 }
 
+// networkx writes "0.0 0.0" for every vertex of a graph that has no positions; coordinates that
+// put every vertex on one point place nothing, so the graph is laid out as one without them.
+void Reader::dropPlaceholderCoordinates()
+{
+    qsizetype positioned = 0;
+    const ImportedNode* first = nullptr;
+    for (const ImportedNode& n : drawing.nodes) {
+        if (!n.positioned)
+            continue;
+        if (first && (n.x != first->x || n.y != first->y))
+            return;
+        first = first ? first : &n;
+        ++positioned;
+    }
+    if (positioned < 2)
+        return;
+    for (ImportedNode& n : drawing.nodes)
+        n.positioned = false;
+    builder.notes().add(file, first->line,
+                        QStringLiteral("every vertex has the coordinates %1 %2, which place none "
+                                       "of them: laid out as a graph without coordinates")
+                            .arg(first->x)
+                            .arg(first->y));
+}
+
 Result Reader::read(const QByteArray& bytes)
 {
     if (const qsizetype bad = FirstBadUtf8(bytes); bad >= 0) {
@@ -262,6 +289,7 @@ Result Reader::read(const QByteArray& bytes)
     if (in == Section::Vertices)
         if (Result r = nodesUpTo(count + 1); !r)
             return r;
+    dropPlaceholderCoordinates();
     builder.finish();
     return {};
 }

@@ -185,6 +185,66 @@ Result MakeTarget(GisFormat format, const GisPlacement& placement, const QString
     return {};
 }
 
+// Why the placed points cannot stand where they are asked to, or empty. Longitude and
+// latitude pass no pole (a longitude may run past the antimeridian). A layer reprojected to
+// WGS 84 (GeoJSON) must reach each point and come back to it: far off its system the
+// reprojection would wrap the drawing round the globe, or never end, so points more than ten
+// times the system's area of use away from it are refused before any is reprojected.
+QString OffTheCrs(const Target& t, const GisPlacement& placement,
+                  const std::vector<std::pair<double, double>>& points)
+{
+    if (!t.crs || points.empty())
+        return {};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const auto& [x, y] : points) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    const auto n = [](double v) { return QString::number(v, 'g', 9); };
+    const auto off = [&](const QString& why) {
+        return QStringLiteral("--origin and --scale place the drawing at %1,%2 to %3,%4 in %5, %6")
+            .arg(n(minX), n(minY), n(maxX), n(maxY), placement.crs, why);
+    };
+    if (t.crs->IsGeographic()) {
+        if (minY < -90 || maxY > 90 || minX < -540 || maxX > 540)
+            return off(QStringLiteral("past a pole or twice round the globe"));
+        return {};
+    }
+    if (!t.geojsonPlaced)
+        return {}; // written as given, in the layer's own system
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const std::unique_ptr<OGRCoordinateTransformation> there(
+        OGRCreateCoordinateTransformation(t.crs.get(), &wgs84));
+    const std::unique_ptr<OGRCoordinateTransformation> back(
+        OGRCreateCoordinateTransformation(&wgs84, t.crs.get()));
+    if (!there || !back)
+        return {}; // GDAL's own writer says why it cannot reproject
+    double west = 0, south = 0, east = 0, north = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const char* area = nullptr;
+    if (t.crs->GetAreaOfUse(&west, &south, &east, &north, &area) &&
+        back->TransformBounds(west, south, east, north, &x0, &y0, &x1, &y1, 21)) {
+        const double w = 10 * (x1 - x0), h = 10 * (y1 - y0);
+        if (minX < x0 - w || maxX > x1 + w || minY < y0 - h || maxY > y1 + h)
+            return off(QStringLiteral("far outside where that system is defined (about "
+                                      "%1,%2 to %3,%4)")
+                           .arg(n(x0), n(y0), n(x1), n(y1)));
+    }
+    for (const auto& [x, y] : points) {
+        double u = x, v = y;
+        const bool reached = there->Transform(1, &u, &v) && back->Transform(1, &u, &v);
+        const double tolerance = std::max(1e-3, 1e-9 * std::max(std::abs(x), std::abs(y)));
+        if (!reached || !(std::abs(u - x) <= tolerance && std::abs(v - y) <= tolerance))
+            return off(QStringLiteral("where the point %1,%2 has no single place in WGS 84 "
+                                      "longitude and latitude")
+                           .arg(n(x), n(y)));
+    }
+    return {};
+}
+
 // A dataset in the memory folder with one layer.
 DatasetPtr CreateDataset(const Target& t, const QByteArray& file, QString& reason)
 {
@@ -500,6 +560,15 @@ Result ExportGisDrawing(const GraphModel& model, const QString& path, GisFormat 
         return AtomicSave::WriteWhole(path, GeoJsonDocument(model), kWritePhrase);
     }
     const Placement place{placement};
+    if (placement.placed()) {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 1; i <= model.gNCount; ++i)
+            if (const NodeRecord& n = model.gNArray[size_t(i)]; !n.isDeleted())
+                points.emplace_back(place.x(n.X), place.y(n.Y));
+        if (const QString off = OffTheCrs(t, placement, points); !off.isEmpty())
+            return Result::Usage(
+                QStringLiteral("%1 for %2; nothing was written").arg(off, QuotedPath(path)));
+    }
     const auto nodes = [&](LayerWriter& w) { return WriteNodes(model, place, w, nodeWidths, t); };
     const auto lines = [&](LayerWriter& w) { return WriteLines(model, place, w, lineWidth, t); };
     std::vector<LayerPlan> plans;
@@ -548,6 +617,18 @@ Result ExportGisRoutes(const std::vector<GisRoute>& routes, const QString& path,
     if (format == GisFormat::GeoJson && !placement.placed())
         notes << (placement.shifted() ? kUndefinedGeoJsonNote : kLocalGeoJsonNote);
     const Placement place{placement};
+    if (placement.placed()) {
+        std::vector<std::pair<double, double>> points;
+        for (const GisRoute& r : routes) {
+            for (const auto& p : r.exactPoints)
+                points.emplace_back(place.x(p.x()), place.y(p.y()));
+            for (const auto& p : r.points)
+                points.emplace_back(place.x(p.x()), place.y(p.y()));
+        }
+        if (const QString off = OffTheCrs(t, placement, points); !off.isEmpty())
+            return Result::Usage(
+                QStringLiteral("%1 for %2; nothing was written").arg(off, QuotedPath(path)));
+    }
     const auto fill = [&](LayerWriter& w) {
         const int textWidth = TextWidth(t, width);
         if (!w.field("start", OFTString, textWidth) || !w.field("end", OFTString, textWidth) ||

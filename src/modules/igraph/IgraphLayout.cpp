@@ -167,6 +167,28 @@ Result PlaceByIgraph(const char* method, const std::vector<LayoutPart*>& parts)
                         .arg(part->nodeCount));
     const std::lock_guard<std::mutex> guard(LibraryLock());
     QuietHandlers();
+    if (chosen == Method::Drl && parts.size() > 1) {
+        // Each DrL call sets up a density grid of a million cells (about 80 ms and 600 MB),
+        // whatever the graph's size: thousands of small parts would take minutes one by one.
+        // Laid out as one graph, each part keeps its own shape, and every part is moved onto
+        // the lattice by itself afterwards as before.
+        LayoutPart all;
+        for (const LayoutPart* part : parts) {
+            for (const auto& [a, b] : part->edges)
+                all.edges.emplace_back(a + all.nodeCount, b + all.nodeCount);
+            all.nodeCount += part->nodeCount;
+        }
+        if (Result placed = Place(chosen, all); !placed)
+            return placed;
+        size_t next = 0;
+        for (LayoutPart* part : parts) {
+            part->points.assign(all.points.begin() + std::ptrdiff_t(next),
+                                all.points.begin() +
+                                    std::ptrdiff_t(next + size_t(part->nodeCount)));
+            next += size_t(part->nodeCount);
+        }
+        return {};
+    }
     for (LayoutPart* part : parts)
         if (Result placed = Place(chosen, *part); !placed)
             return placed;

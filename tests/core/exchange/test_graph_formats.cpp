@@ -308,6 +308,36 @@ private slots:
         QVERIFY(!notes.contains(QLatin1String("x_fact")));
     }
 
+    // networkx writes "0.0 0.0" for each vertex of a graph without positions: coordinates that
+    // put every vertex on one point are no positions, so the graph is laid out instead of drawn
+    // as a single heap. Coordinates that tell vertices apart, or a lone vertex, stay.
+    void pajekPlaceholderCoordinates_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<bool>("positioned");
+        QTest::newRow("networkx, no positions")
+            << QByteArray("*vertices 3\n1 0 0.0 0.0 ellipse\n2 1 0.0 0.0 ellipse\n"
+                          "3 2 0.0 0.0 ellipse\n*edges\n1 2 1.0\n2 3 1.0\n")
+            << false;
+        QTest::newRow("one point, one vertex unlisted")
+            << QByteArray("*Vertices 3\n1 a 0.5 0.5\n3 c 0.5 0.5\n") << false;
+        QTest::newRow("two points") << QByteArray("*Vertices 2\n1 a 0 0\n2 b 0 0.5\n") << true;
+        QTest::newRow("a lone vertex") << QByteArray("*Vertices 1\n1 a 0 0\n") << true;
+    }
+    void pajekPlaceholderCoordinates()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(bool, positioned);
+        ImportedDrawing drawing;
+        ImportNotes notes;
+        const Result r = ReadPajek(doc, QStringLiteral("g.net"), drawing, notes);
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(drawing.nodes.front().positioned, positioned);
+        QCOMPARE(drawing.nodes.back().positioned, positioned);
+        QCOMPARE(notes.lines().join(u'\n').contains(QLatin1String("which place none of them")),
+                 !positioned);
+    }
+
     // Every reader refuses with the file, the line or the entry and the reason, twice alike (no
     // state is left from one document to the next), and reads the next document as if alone.
     void refusals_data()

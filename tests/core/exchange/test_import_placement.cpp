@@ -326,9 +326,10 @@ private slots:
         QVERIFY(sharing > 0);
         QCOMPARE(notes.lines().back(),
                  QStringLiteral("Note: \"g.graphml\": %1 of 30 nodes stand on a point that another "
-                                "node holds too (%2 points hold more than one).")
+                                "node holds too (%2 %3 more than one).")
                      .arg(sharing)
-                     .arg(points));
+                     .arg(points)
+                     .arg(points == 1 ? "point holds" : "points hold"));
     }
 
     // Positions for some nodes only: sfdp cannot hold them, so every node is laid out.

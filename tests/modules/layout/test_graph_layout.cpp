@@ -201,6 +201,7 @@ void TestGraphLayout::growingWindowKeepsNodesApart_data()
     add("tree", 3000, "fr");
     add("stars and triangles", 3000, "fr");
     add("ring", 3000, "drl");
+    add("stars and triangles", 3000, "drl"); // 300 parts, laid out by DrL as one graph
     add("grid", 1000, "kk");
 }
 
