@@ -25,6 +25,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -435,6 +437,11 @@ int RunStreetRoutes(const QStringList& args, ToolOutput& io)
     if (!parsed)
         return exit;
     const StreetArgs& a = *parsed;
+    // Reading and building a city makes and drops arrays of tens of megabytes one after the
+    // other. Handed back to the kernel when dropped, each next one faults in every page anew:
+    // kept in the heap instead, they are reused, and the pages cost once.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     if (a.layerFormat) {
         QStringList inputs{a.streets};
         if (a.pairsFile)

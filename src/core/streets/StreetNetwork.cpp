@@ -108,22 +108,27 @@ Ecef EcefOf(const StreetPoint& p)
 }
 
 // The arcs into each junction, with the junction and piece they come from; bounds to come.
+// Made from the pieces in their order, read once straight through: the order of the arcs into
+// one junction does not change what a search over them finds.
 void MakeInArcs(StreetNetwork& net)
 {
     net.inArcStart.assign(size_t(net.junctionCount) + 1, 0);
-    const auto ends = [&net](uint32_t arc) {
-        const StreetPiece& p = net.pieces[arc >> 1];
-        return (arc & 1) ? std::pair(p.to, p.from) : std::pair(p.from, p.to);
-    };
-    for (const uint32_t arc : net.arcs)
-        ++net.inArcStart[ends(arc).second + 1];
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        if (net.allows(p, false))
+            ++net.inArcStart[net.pieces[p].to + 1];
+        if (net.allows(p, true))
+            ++net.inArcStart[net.pieces[p].from + 1];
+    }
     for (size_t j = 1; j < net.inArcStart.size(); ++j)
         net.inArcStart[j] += net.inArcStart[j - 1];
     net.inArcs.resize(net.arcs.size());
     std::vector<uint32_t> next(net.inArcStart.begin(), net.inArcStart.end() - 1);
-    for (const uint32_t arc : net.arcs) {
-        const auto [tail, head] = ends(arc);
-        net.inArcs[next[head]++] = {0, tail, arc >> 1};
+    for (uint32_t p = 0; p < net.pieces.size(); ++p) {
+        const StreetPiece& piece = net.pieces[p];
+        if (net.allows(p, false))
+            net.inArcs[next[piece.to]++] = {0, piece.from, p};
+        if (net.allows(p, true))
+            net.inArcs[next[piece.from]++] = {0, piece.to, p};
     }
 }
 
@@ -152,13 +157,41 @@ void BoundStreetPieces(StreetNetwork& net, int threads)
         // A chord is rounded by some nanometres, and PROJ's geodesic is good to 15 nm: the
         // bound gives up 50 nm a segment, and a millionth of a millionth for the sums.
         constexpr double kSlack = 5e-8, kShare = 1 - 1e-12;
-        OnThreads(net.pieces.size(), threads, 16384, [&net, &lower](size_t begin, size_t end) {
+        // Most pieces are short, and their ends are junctions that several pieces share: each
+        // junction's place is found once, from a piece that leaves it, and pieces ending at
+        // that very place take it from there.
+        struct Place {
+            StreetPoint point;
+            Ecef ecef;
+        };
+        std::vector<Place> junctions(net.junctionCount);
+        OnThreads(junctions.size(), threads, 16384, [&net, &junctions](size_t begin, size_t end) {
+            for (size_t j = begin; j < end; ++j) {
+                Place& place = junctions[j];
+                if (net.arcStart[j] == net.arcStart[j + 1]) {
+                    place.point = {std::nan(""), std::nan("")}; // equal to no vertex
+                    continue;
+                }
+                const uint32_t arc = net.arcs[net.arcStart[j]];
+                const uint32_t piece = arc >> 1;
+                place.point =
+                    net.points[(arc & 1) ? net.pointEnd(piece) - 1 : net.pieces[piece].firstPoint];
+                place.ecef = EcefOf(place.point);
+            }
+        });
+        const auto ecefAt = [&junctions](uint32_t junction, const StreetPoint& p) {
+            const Place& place = junctions[junction];
+            return place.point.x == p.x && place.point.y == p.y ? place.ecef : EcefOf(p);
+        };
+        const auto bound = [&net, &lower, &ecefAt](size_t begin, size_t end) {
             for (size_t p = begin; p < end; ++p) {
+                const StreetPiece& piece = net.pieces[p];
                 const uint32_t last = net.pointEnd(uint32_t(p));
                 double sum = 0;
-                Ecef a = EcefOf(net.points[net.pieces[p].firstPoint]);
-                for (uint32_t k = net.pieces[p].firstPoint + 1; k < last; ++k) {
-                    const Ecef b = EcefOf(net.points[k]);
+                Ecef a = ecefAt(piece.from, net.points[piece.firstPoint]);
+                for (uint32_t k = piece.firstPoint + 1; k < last; ++k) {
+                    const Ecef b =
+                        k + 1 == last ? ecefAt(piece.to, net.points[k]) : EcefOf(net.points[k]);
                     const double chord =
                         std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
                                   (b.z - a.z) * (b.z - a.z));
@@ -167,7 +200,8 @@ void BoundStreetPieces(StreetNetwork& net, int threads)
                 }
                 lower[p] = sum * kShare;
             }
-        });
+        };
+        OnThreads(net.pieces.size(), threads, 16384, bound);
     }
     inArcs.join();
     OnThreads(net.inArcs.size(), threads, 65536, [&net, &lower](size_t begin, size_t end) {

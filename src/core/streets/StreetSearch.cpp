@@ -31,6 +31,13 @@ bool NotAfter(const StreetSnap& a, const StreetSnap& b)
     return a.toFrom <= b.toFrom;
 }
 
+// The backward pass orders its heap by distance alone: which of two junctions at one distance
+// it settles first changes no distance it finds.
+bool Later(const std::pair<double, uint32_t>& a, const std::pair<double, uint32_t>& b)
+{
+    return a.first > b.first;
+}
+
 } // namespace
 
 StreetSearch::StreetSearch(const StreetNetwork& net)
@@ -78,7 +85,7 @@ void StreetSearch::boundToEnd(const StreetSnap& start, const StreetSnap& end)
         e.seen = m_search;
         e.length = d;
         m_heap.emplace_back(d, junction);
-        std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
+        std::push_heap(m_heap.begin(), m_heap.end(), Later);
         return true;
     };
     const StreetPiece& sp = m_net.pieces[start.piece];
@@ -105,7 +112,7 @@ void StreetSearch::boundToEnd(const StreetSnap& start, const StreetSnap& end)
             m_toEndRest = m_heap.front().first;
             break;
         }
-        std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<>());
+        std::pop_heap(m_heap.begin(), m_heap.end(), Later);
         const auto [d, v] = m_heap.back();
         m_heap.pop_back();
         if (m_toEnd[v].done == m_search)
