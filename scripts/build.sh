@@ -8,8 +8,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VECTRANA_BUILD_DIR:-$here/build}"
 what="${1:-run}"
 
-# What building and running the programs takes.
-run_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n
+# What building and running the programs takes; make too, for a plain cmake -S . -B build, whose
+# default generator is make's.
+run_packages=(cmake ninja-build make g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n
               fonts-arphic-uming fonts-liberation2 libexpat1-dev
               pkgconf libgraphviz-dev libigraph-dev libgdal-dev libqpdf-dev
               libosmium2-dev libprotozero-dev libbz2-dev zlib1g-dev)
