@@ -260,6 +260,15 @@ Result EntryBuilder::roomForEdge(bool twoLines, qsizetype line) const
     return {};
 }
 
+void EntryBuilder::reserve(qsizetype nodes, qsizetype edges)
+{
+    const auto room = [](qsizetype n) { return size_t(std::clamp<qsizetype>(n, 0, kMaxEntries)); };
+    drawing_.nodes.reserve(room(nodes));
+    drawing_.nodeRecords.reserve(room(nodes) + 1);
+    drawing_.lines.reserve(room(edges));
+    drawing_.lineRecords.reserve(room(edges) + 1);
+}
+
 Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const EntryMarkup& markup,
                              qsizetype line)
 {

@@ -168,6 +168,9 @@ public:
     // count of lines an edge would add.
     Result roomForNode(qsizetype line) const;
     Result roomForEdge(bool twoLines, qsizetype line) const;
+    // Room for the entries a file says it holds (no more than a drawing can), so that the
+    // records are not moved as they grow.
+    void reserve(qsizetype nodes, qsizetype edges);
     // The notes every file ends with: the edges whose weight joined their label, and those that
     // no number gives a length.
     void finish();

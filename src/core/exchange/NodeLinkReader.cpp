@@ -306,12 +306,14 @@ Result Reader::read(const QByteArray& bytes)
     const QJsonValue nodes = graph.value(QLatin1String("nodes"));
     if (!nodes.isArray())
         return refuse(QStringLiteral("this is not a node-link graph: it has no array \"nodes\""));
-    // The CBOR form shares the parsed document's data.
-    if (Result r = readNodes(QCborArray::fromJsonArray(nodes.toArray())); !r)
-        return r;
     // networkx calls the lines links, or edges when asked to; D3 links.
     const char* name = graph.contains(QLatin1String("links")) ? "links" : "edges";
     const QJsonValue links = graph.value(QLatin1String(name));
+    // The CBOR form shares the parsed document's data.
+    const QCborArray nodeArray = QCborArray::fromJsonArray(nodes.toArray());
+    builder.reserve(nodeArray.size(), links.isArray() ? links.toArray().size() : 0);
+    if (Result r = readNodes(nodeArray); !r)
+        return r;
     if (!links.isUndefined() && !links.isArray())
         return refuse(QStringLiteral("\"%1\" is not an array").arg(QLatin1String(name)));
     const QJsonValue directed = graph.value(QLatin1String("directed"));
