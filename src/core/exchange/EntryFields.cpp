@@ -106,6 +106,10 @@ public:
     }
     Result number(int field, std::optional<double>& out) const
     {
+        if (const double* whole = texts.whole(field)) {
+            out = *whole;
+            return {};
+        }
         const std::string* text = texts.text(field);
         if (!text)
             return {};
@@ -179,6 +183,7 @@ void EntryTexts::takeField(int field, std::string& value, qsizetype line)
         std::swap(text_[size_t(field)], value);
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
+    whole_[size_t(field)] = false;
 }
 
 void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
@@ -189,6 +194,7 @@ void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
     text_[size_t(field)].assign(value.data(), size_t(value.size()));
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
+    whole_[size_t(field)] = false;
 }
 
 void EntryTexts::takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line)

@@ -101,7 +101,11 @@ public:
     static constexpr int kFields = kNodeFields;
     explicit EntryTexts(EntryKind kind) : kind_(kind) {}
 
-    void clear() { set_.fill(false); }
+    void clear()
+    {
+        set_.fill(false);
+        whole_.fill(false);
+    }
     // Takes the value when the name is one of the entry's fields; false when it is none.
     bool take(QByteArrayView name, QByteArrayView value, qsizetype line);
     // The same, only for a field that holds nothing yet (a default that the entry may override).
@@ -111,6 +115,19 @@ public:
     // The same, taking a long text's buffer and leaving value with the one it replaces (a short
     // one is copied); what value holds after is not to be relied on.
     void takeField(int field, std::string& value, qsizetype line);
+    // The same for a whole number that the reader has already read as one: its text is what
+    // the number's own rules read as that number, which they need not do again.
+    void takeWhole(int field, int64_t number, QByteArrayView text, qsizetype line)
+    {
+        takeField(field, text, line);
+        number_[size_t(field)] = double(number);
+        whole_[size_t(field)] = true;
+    }
+    // The number the field was given as a whole number, nullptr when it was given as a text.
+    const double* whole(int field) const
+    {
+        return set_[size_t(field)] && whole_[size_t(field)] ? &number_[size_t(field)] : nullptr;
+    }
     // True when the name is one of the entry's fields.
     bool isField(QByteArrayView name) const { return fieldOf(name) >= 0; }
     // The field's number (NodeField or EdgeField) for a name, -1 for none: for a reader that
@@ -129,6 +146,8 @@ private:
     std::array<std::string, kFields> text_;
     std::array<qsizetype, kFields> line_{};
     std::array<bool, kFields> set_{};
+    std::array<double, kFields> number_{};
+    std::array<bool, kFields> whole_{};
 };
 
 // What a format's own markup says of a node or an edge, taken where no attribute gives it.

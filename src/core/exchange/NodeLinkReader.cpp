@@ -30,6 +30,7 @@ public:
     // False for an object, an array or null.
     template <typename Value> bool read(const Value& v)
     {
+        isWhole_ = false;
         if (v.isString()) {
             text(v.toString());
             return true;
@@ -62,6 +63,8 @@ public:
     ValueText(const ValueText&) = delete; // the view may be of its own buffer
     ValueText& operator=(const ValueText&) = delete;
     QByteArrayView view() const { return view_; }
+    // The value as a whole number when it was one (and its text that number's digits).
+    const int64_t* whole() const { return isWhole_ ? &whole_ : nullptr; }
 
 private:
     void text(const QString& t)
@@ -86,6 +89,8 @@ private:
     {
         const auto end = std::to_chars(digits_, digits_ + sizeof digits_, n).ptr;
         view_ = QByteArrayView(digits_, end - digits_);
+        whole_ = n;
+        isWhole_ = true;
     }
     void fraction(double d)
     {
@@ -97,6 +102,8 @@ private:
     std::string ascii_;
     char digits_[24] = {};
     QByteArrayView view_;
+    int64_t whole_ = 0;
+    bool isWhole_ = false;
 };
 
 // A member's name as UTF-8: short ASCII names (all the fields') without an allocation.
@@ -204,7 +211,10 @@ void Reader::gather(const QCborMap& entry, EntryTexts& texts, const char* kind,
             continue;
         }
         if (m.field >= 0 && value.read(it.value())) {
-            texts.takeField(m.field, value.view(), 0);
+            if (const int64_t* whole = value.whole())
+                texts.takeWhole(m.field, *whole, value.view(), 0);
+            else
+                texts.takeField(m.field, value.view(), 0);
             continue;
         }
         note(QStringLiteral("ignored the %1 member \"%2\": %3")
