@@ -332,9 +332,6 @@ Result ReadCsvTables(const QByteArray& nodes, const QByteArray& lines, const Csv
 {
     drawing.nodesFile = files.nodes;
     drawing.linesFile = files.lines;
-    // Every CR inside quotes becomes a line feed, outside quotes it ends a field, and the text
-    // is UTF-8, which holds no half of a surrogate pair.
-    drawing.textsFit = true;
     IdKinds kinds, lineKinds;
     if (Result r = ReadNodesTable(nodes, files.nodes, drawing, notes, kinds); !r)
         return r;
@@ -379,7 +376,6 @@ Result ReadCsvEdgeList(const QByteArray& lines, const QString& file, ImportedDra
                        ImportNotes& notes)
 {
     drawing.nodesFile = drawing.linesFile = file;
-    drawing.textsFit = true;
     IdKinds kinds;
     QByteArray used;
     if (Result r = ReadLinesTable(lines, file, drawing, notes, used, kinds); !r)
@@ -405,7 +401,6 @@ Result ReadCsvTable(const QByteArray& bytes, const QString& file, ImportedDrawin
         return ReadCsvEdgeList(bytes, file, drawing, notes);
     case CsvTableKind::Nodes: {
         drawing.nodesFile = drawing.linesFile = file;
-        drawing.textsFit = true;
         IdKinds kinds;
         if (Result r = ReadNodesTable(bytes, file, drawing, notes, kinds); !r)
             return r;

@@ -384,9 +384,13 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
         const ImportedNode& n = drawing.nodes[i];
         const auto pos = int16_t(i + 1);
         const NodeRecord& texts = drawing.nodeRecords[size_t(pos)];
-        if (Result r = CheckTexts<kNodeTable>(
-                drawing.nodesFile, n.line,
-                [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); }, texts);
+        if (Result r =
+                drawing.textsFit
+                    ? Result()
+                    : CheckTexts<kNodeTable>(
+                          drawing.nodesFile, n.line,
+                          [&] { return QStringLiteral("node \"%1\"").arg(IdOf(drawing, n)); },
+                          texts);
             !r)
             return r;
         if (const int16_t earlier = index.insert(n, pos); earlier != 0) {
@@ -436,14 +440,17 @@ Result BuildDrawing(ImportedDrawing&& drawing, const ImportPlacement& placement,
                 QStringLiteral("the line names node \"%1\", which is not there").arg(missing));
         }
         LineRecord& record = drawing.lineRecords[i + 1];
-        if (Result r = CheckTexts<kLineTable>(
-                drawing.linesFile, l.line,
-                [&] {
-                    return QStringLiteral("the line from node \"%1\" to node \"%2\"")
-                        .arg(EndOf(drawing, l.from, l.fromNumber),
-                             EndOf(drawing, l.to, l.toNumber));
-                },
-                record);
+        if (Result r =
+                drawing.textsFit
+                    ? Result()
+                    : CheckTexts<kLineTable>(
+                          drawing.linesFile, l.line,
+                          [&] {
+                              return QStringLiteral("the line from node \"%1\" to node \"%2\"")
+                                  .arg(EndOf(drawing, l.from, l.fromNumber),
+                                       EndOf(drawing, l.to, l.toNumber));
+                          },
+                          record);
             !r)
             return r;
         record.Fnode = from;

@@ -59,7 +59,9 @@ public:
         }
         return false;
     }
-    ValueText() = default;
+    // unusual is set once a text is anything but ASCII without a carriage return: until then
+    // every text the drawing is given is one it can hold, and it need not look at them again.
+    explicit ValueText(bool& unusual) : unusual_(unusual) {}
     ValueText(const ValueText&) = delete; // the view may be of its own buffer
     ValueText& operator=(const ValueText&) = delete;
     QByteArrayView view() const { return view_; }
@@ -74,8 +76,12 @@ private:
         const auto* chars = reinterpret_cast<const char16_t*>(t.constData());
         const qsizetype n = t.size();
         char16_t wide = 0;
-        for (qsizetype i = 0; i < n; ++i)
+        bool carriageReturn = false;
+        for (qsizetype i = 0; i < n; ++i) {
             wide |= chars[i];
+            carriageReturn |= chars[i] == u'\r';
+        }
+        unusual_ |= carriageReturn || wide >= 0x80;
         if (wide < 0x80) {
             ascii_.resize(size_t(n));
             std::copy(chars, chars + n, ascii_.begin());
@@ -98,6 +104,7 @@ private:
         view_ = text_;
     }
 
+    bool& unusual_;
     QByteArray text_;
     std::string ascii_;
     char digits_[24] = {};
@@ -162,7 +169,7 @@ class Reader
 {
 public:
     Reader(const QString& file, ImportedDrawing& drawing, ImportNotes& notes)
-        : file(file), builder(file, drawing, notes)
+        : file(file), drawing(drawing), builder(file, drawing, notes)
     {
     }
 
@@ -178,8 +185,10 @@ private:
     Result readLinks(const QCborArray& links, const char* name, bool directed);
 
     const QString& file;
+    ImportedDrawing& drawing;
+    bool unusualText = false; // before the values, which refer to it
     EntryBuilder builder;
-    ValueText value; // kept from member to member, so that its buffers are reused
+    ValueText value{unusualText}; // kept from member to member, so that its buffers are reused
 };
 
 void Reader::gather(const QCborMap& entry, EntryTexts& texts, const char* kind,
@@ -229,7 +238,7 @@ Result Reader::readNodes(const QCborArray& nodes)
     EntryTexts texts(EntryKind::Node);
     EntryMarkup markup;
     QCborValue idValue, posValue;
-    ValueText id;
+    ValueText id(unusualText);
     std::vector<MemberKind> kinds;
     char index[24];
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -272,7 +281,7 @@ Result Reader::readLinks(const QCborArray& links, const char* name, bool directe
     EntryTexts texts(EntryKind::Edge);
     const EntryMarkup markup;
     QCborValue endValues[2], own;
-    ValueText ends[2];
+    ValueText ends[2] = {ValueText(unusualText), ValueText(unusualText)};
     std::vector<MemberKind> kinds;
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QCborValue value = links.at(i);
@@ -333,6 +342,7 @@ Result Reader::read(const QByteArray& bytes)
         !r)
         return r;
     builder.finish();
+    drawing.textsFit = !unusualText;
     return {};
 }
 

@@ -454,6 +454,19 @@ private:
         QTest::newRow("a position that is no number")
             << QByteArray(R"({"nodes": [{"id": "a", "x": "left", "y": 1}]})")
             << "the x of node \"a\" is \"left\", not a number" << QStringLiteral("json");
+        // Plain ASCII texts are let through unchecked: a carriage return, wherever a text of the
+        // drawing takes it from, must still be found after them.
+        QTest::newRow("a carriage return in a label")
+            << QByteArray(R"({"nodes": [{"id": "a"}, {"id": "b", "label": "x\ry"}]})")
+            << "the label of node \"b\" holds a carriage return" << QStringLiteral("json");
+        QTest::newRow("a carriage return in an id that labels its node")
+            << QByteArray(R"({"nodes": [{"id": "a"}, {"id": "b\r"}]})") << "holds a carriage return"
+            << QStringLiteral("json");
+        QTest::newRow("a carriage return in a link's label")
+            << QByteArray(R"({"nodes": [{"id": "a"}], "links": [{"source": "a", "target": "a",)"
+                          R"( "label": "\r"}]})")
+            << "the label of the line from node \"a\" to node \"a\" holds a carriage return"
+            << QStringLiteral("json");
     }
     static void dotRefusalRows()
     {
