@@ -184,6 +184,7 @@ void EntryTexts::takeField(int field, std::string& value, qsizetype line)
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
     whole_[size_t(field)] = false;
+    hasString_[size_t(field)] = false;
 }
 
 void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
@@ -195,6 +196,12 @@ void EntryTexts::takeField(int field, QByteArrayView value, qsizetype line)
     line_[size_t(field)] = line;
     set_[size_t(field)] = true;
     whole_[size_t(field)] = false;
+    hasString_[size_t(field)] = false;
+}
+
+QString EntryTexts::textOf(int field) const
+{
+    return hasString_[size_t(field)] ? string_[size_t(field)] : TextOf(text_[size_t(field)]);
 }
 
 void EntryTexts::takeUnset(QByteArrayView name, QByteArrayView value, qsizetype line)
@@ -348,10 +355,10 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
             r.FillStyle = 0; // solid
     }
     for (const NodeField field : {NExtra1, NExtra2, NExtra3, NExtra4})
-        if (const std::string* t = v.text(field))
-            r.*TableField(field).text = TextOf(*t);
-    if (const std::string* label = v.text(NLabel) ? v.text(NLabel) : v.text(NName))
-        r.Label = TextOf(*label);
+        if (v.text(field))
+            r.*TableField(field).text = v.textOf(field);
+    if (v.text(NLabel) || v.text(NName))
+        r.Label = v.textOf(v.text(NLabel) ? NLabel : NName);
     else if (markup.label)
         r.Label = TextOf(*markup.label);
     else

@@ -105,6 +105,7 @@ public:
     {
         set_.fill(false);
         whole_.fill(false);
+        hasString_.fill(false);
     }
     // Takes the value when the name is one of the entry's fields; false when it is none.
     bool take(QByteArrayView name, QByteArrayView value, qsizetype line);
@@ -123,6 +124,16 @@ public:
         number_[size_t(field)] = double(number);
         whole_[size_t(field)] = true;
     }
+    // The same for a text the reader already holds as a QString as well as in UTF-8, which the
+    // record then shares rather than decoding the bytes again.
+    void takeText(int field, const QString& text, QByteArrayView utf8, qsizetype line)
+    {
+        takeField(field, utf8, line);
+        string_[size_t(field)] = text;
+        hasString_[size_t(field)] = true;
+    }
+    // The field's text as a record keeps it.
+    QString textOf(int field) const;
     // The number the field was given as a whole number, nullptr when it was given as a text.
     const double* whole(int field) const
     {
@@ -148,6 +159,8 @@ private:
     std::array<bool, kFields> set_{};
     std::array<double, kFields> number_{};
     std::array<bool, kFields> whole_{};
+    std::array<QString, kFields> string_;
+    std::array<bool, kFields> hasString_{};
 };
 
 // What a format's own markup says of a node or an edge, taken where no attribute gives it.

@@ -30,7 +30,7 @@ public:
     // False for an object, an array or null.
     template <typename Value> bool read(const Value& v)
     {
-        isWhole_ = false;
+        isWhole_ = isAscii_ = false;
         if (v.isString()) {
             text(v.toString());
             return true;
@@ -67,6 +67,8 @@ public:
     QByteArrayView view() const { return view_; }
     // The value as a whole number when it was one (and its text that number's digits).
     const int64_t* whole() const { return isWhole_ ? &whole_ : nullptr; }
+    // The value's text as a QString when it was a text of ASCII alone (its own UTF-8).
+    const QString* ascii() const { return isAscii_ ? &string_ : nullptr; }
 
 private:
     void text(const QString& t)
@@ -86,6 +88,8 @@ private:
             ascii_.resize(size_t(n));
             std::copy(chars, chars + n, ascii_.begin());
             view_ = QByteArrayView(ascii_.data(), n);
+            string_ = t;
+            isAscii_ = true;
         } else {
             text_ = t.toUtf8();
             view_ = text_;
@@ -111,6 +115,8 @@ private:
     QByteArrayView view_;
     int64_t whole_ = 0;
     bool isWhole_ = false;
+    QString string_;
+    bool isAscii_ = false;
 };
 
 // A member's name as UTF-8: short ASCII names (all the fields') without an allocation.
@@ -222,6 +228,8 @@ void Reader::gather(const QCborMap& entry, EntryTexts& texts, const char* kind,
         if (m.field >= 0 && value.read(it.value())) {
             if (const int64_t* whole = value.whole())
                 texts.takeWhole(m.field, *whole, value.view(), 0);
+            else if (const QString* ascii = value.ascii())
+                texts.takeText(m.field, *ascii, value.view(), 0);
             else
                 texts.takeField(m.field, value.view(), 0);
             continue;
