@@ -205,7 +205,7 @@ void Reader::gather(const QCborMap& entry, EntryTexts& texts, const char* kind,
         if (s.value)
             *s.value = QCborValue(QCborValue::Undefined);
     size_t place = 0;
-    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it, ++place) {
+    for (auto it = entry.constBegin(), end = entry.constEnd(); it != end; ++it, ++place) {
         if (place == kinds.size())
             kinds.emplace_back();
         MemberKind& m = kinds[place];
