@@ -140,6 +140,31 @@ public:
 
 } // namespace
 
+Result MarkupNumber(const QString& file, qsizetype line, QByteArrayView id, QByteArrayView name,
+                    QByteArrayView value, QByteArrayView part, double sizeScale,
+                    std::optional<double>& out)
+{
+    out.reset();
+    const FieldNumber number = ReadFieldNumber(part);
+    if (number.kind == FieldNumber::Absent)
+        return {};
+    QString fault;
+    if (!number)
+        fault = FieldNumberFault(part);
+    else if (sizeScale > 0 && number.value < 0)
+        fault = QStringLiteral("a size below 0");
+    else if (sizeScale > 0 &&
+             !(RoundHalfEven(number.value * sizeScale / 2) <= double(TableField(NRadius).max())))
+        fault = QStringLiteral("a size beyond a radius of %1").arg(TableField(NRadius).max());
+    if (fault.isEmpty()) {
+        out = number.value;
+        return {};
+    }
+    return ImportRefusal(file, line,
+                         QStringLiteral("the %1 of node \"%2\" is \"%3\", %4")
+                             .arg(ShownText(name), ShownText(id), ShownText(value), fault));
+}
+
 int EntryTexts::fieldOf(QByteArrayView name) const
 {
     if (kind_ == EntryKind::Node) {
