@@ -329,6 +329,12 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
             return e;
         if (!size)
             size = markup.diameter;
+        if (size && *size < 0) // a radius of its own may be below 0, a diameter is not
+            return v.text(NSize) ? f.refuse(NSize, QStringLiteral("a size below 0"))
+                                 : ImportRefusal(file_, line,
+                                                 QStringLiteral("the size of %1 is a diameter "
+                                                                "below 0")
+                                                     .arg(f.owner()));
         if (size) {
             const double radius = RoundHalfEven(*size / 2);
             if (!(radius <= double(TableField(NRadius).max())))

@@ -430,6 +430,10 @@ private:
                     "target=\"a\" weight=\"heavy\"/></edges></graph>")
             << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number"
             << QStringLiteral("gexf");
+        QTest::newRow("a size below 0")
+            << Gexf("<graph><nodes>\n<node id=\"a\"><viz:size value=\"-10\"/></node></nodes>"
+                    "</graph>")
+            << "line 4: the size of node \"a\" is a diameter below 0" << QStringLiteral("gexf");
         // Lines ended by CR LF and by a CR alone count as expat counts them.
         QTest::newRow("a weight that is no number, CR LF and CR lines")
             << Gexf("<graph><nodes><node id=\"a\"/></nodes>\r\n<edges>\r<edge source=\"a\" "
