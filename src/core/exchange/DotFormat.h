@@ -16,9 +16,13 @@
 // ("x,y" or "x,y!", in points, y upwards) as its position, else x and y as igraph writes them,
 // else none (laid out); label ("\N": the node's name, the default), width and height (inches)
 // for the radius, color for the outline and fillcolor for a solid fill, and the fields by their
-// names. Each edge with its label and weight (the weight rule of every import) and color; an
-// undirected graph gives a line each way. Attributes a drawing has no field for are left out
-// with a note; a syntax error is refused with its line.
+// names. Their numbers follow the rule of every numeric field: a value that is not finite
+// numbers, or a size below 0 or beyond the largest radius, is refused naming the node (cgraph
+// gives no line); a pos of another count of numbers than two is left out with a note. Each
+// edge with its label and weight (the weight rule of every import) and color; an undirected
+// graph gives a line each way. Attributes a drawing has no field for are left out with a note;
+// a syntax error is refused with its line (and, for a number that letters follow, as 1e308
+// unquoted, which cgraph splits in two, with that said).
 Result ReadDot(const QByteArray& bytes, const QString& file, ImportedDrawing& drawing,
                ImportNotes& notes);
 

@@ -48,6 +48,8 @@ private:
     {
         return syntax->attributesOf(e);
     }
+    // The node's pos: "x,y" or "x,y!", in points.
+    Result position(QByteArrayView id, const char* value);
     Result readNode(const DotEntry& n);
     Result readEdge(const DotEntry& e, bool directed);
 
@@ -75,6 +77,44 @@ void Reader::colour(const char* name, const char* value, EntryTexts& texts,
              .arg(QLatin1String(kind), QLatin1String(name), ShownText(QByteArrayView(value))));
 }
 
+Result Reader::position(QByteArrayView id, const char* value)
+{
+    QByteArrayView pos = TrimmedBytes(QByteArrayView(value));
+    if (pos.endsWith('!'))
+        pos.chop(1);
+    if (TrimmedBytes(pos).isEmpty())
+        return {}; // blank: no position, as an empty field is none
+    // Each of its numbers by the rule of every numeric field; numbers of another count than two
+    // (a layout in three dimensions writes "x,y,z") leave the node to be laid out.
+    std::optional<double> xy[2];
+    int commas = 0;
+    for (qsizetype at = 0;; ++commas) {
+        const qsizetype comma = pos.indexOf(',', at);
+        const QByteArrayView part = pos.sliced(at, (comma < 0 ? pos.size() : comma) - at);
+        std::optional<double> number;
+        if (Result r = MarkupNumber(file, 0, id, "pos", QByteArrayView(value), part, 0, number); !r)
+            return r;
+        if (!number)
+            return ImportRefusal(file, 0,
+                                 QStringLiteral("the pos of node \"%1\" is \"%2\", not \"x,y\" "
+                                                "(two numbers)")
+                                     .arg(ShownText(id), ShownText(QByteArrayView(value))));
+        if (commas < 2)
+            xy[commas] = number;
+        if (comma < 0)
+            break;
+        at = comma + 1;
+    }
+    if (commas == 1) {
+        markup.x = xy[0];
+        markup.y = xy[1];
+    } else {
+        note(QStringLiteral("ignored a pos that is not \"x,y\" (the first: node \"%1\")")
+                 .arg(ShownText(id)));
+    }
+    return {};
+}
+
 Result Reader::readNode(const DotEntry& n)
 {
     nodeTexts.clear();
@@ -98,17 +138,15 @@ Result Reader::readNode(const DotEntry& n)
         if (!*value)
             continue;
         if (std::strcmp(name, "pos") == 0) {
-            QByteArrayView pos = TrimmedBytes(QByteArrayView(value));
-            if (pos.endsWith('!'))
-                pos.chop(1);
-            const qsizetype comma = pos.indexOf(',');
-            markup.x = comma > 0 ? PositionNumber(pos.first(comma)) : std::nullopt;
-            markup.y = comma > 0 ? PositionNumber(pos.sliced(comma + 1)) : std::nullopt;
-            if (!markup.x || !markup.y)
-                note(QStringLiteral("ignored a pos that is not \"x,y\" (the first: node \"%1\")")
-                         .arg(ShownText(id)));
+            if (Result r = position(id, value); !r)
+                return r;
         } else if (std::strcmp(name, "width") == 0 || std::strcmp(name, "height") == 0) {
-            (name[0] == 'w' ? width : height) = PositionNumber(QByteArrayView(value));
+            // cgraph gives no line: the node's name tells where.
+            const QByteArrayView text(value);
+            if (Result r = MarkupNumber(file, 0, id, QByteArrayView(name), text, text, 72,
+                                        name[0] == 'w' ? width : height);
+                !r)
+                return r;
         } else if (std::strcmp(name, "color") == 0) {
             colour(name, value, nodeTexts, markup.colour, "node");
         } else if (std::strcmp(name, "fillcolor") == 0) {
@@ -163,10 +201,23 @@ Result Reader::read(const QByteArray& bytes)
     syntax = &parsed;
     if (!parsed.parsed && parsed.error.isEmpty())
         return ImportRefusal(file, 0, QStringLiteral("this DOT document holds no graph"));
+    if (!parsed.parsed && !parsed.splitNumber.isEmpty())
+        return ImportRefusal(
+            file, parsed.line,
+            QStringLiteral("this is not a well-formed DOT document (%1, after "
+                           "\"%2\", which is not a DOT number: a value such as "
+                           "1e308 needs quotes)")
+                .arg(ShownText(parsed.error.toUtf8()), ShownText(parsed.splitNumber.toUtf8())));
     if (!parsed.parsed)
         return ImportRefusal(file, parsed.line,
                              QStringLiteral("this is not a well-formed DOT document (%1)")
                                  .arg(ShownText(parsed.error.toUtf8())));
+    if (!parsed.splitNumber.isEmpty())
+        builder.notes().add(file, parsed.line,
+                            QStringLiteral("\"%1\" is not a DOT number: Graphviz reads it as a "
+                                           "number and a name after it (quote it to keep it one "
+                                           "value)")
+                                .arg(ShownText(parsed.splitNumber.toUtf8())));
     for (const DotEntry& n : parsed.nodes)
         if (Result r = readNode(n); !r)
             return r;

@@ -29,8 +29,10 @@ struct DotEntry {
 
 struct DotSyntax {
     bool parsed = false;
-    QString error; // when not parsed: "syntax error near '}'", empty when there was no graph
-    qsizetype line = 0;
+    QString error;      // when not parsed: "syntax error near '}'", empty when there was no graph
+    qsizetype line = 0; // of the error; of the split number when parsed
+    // A number that letters followed, which the scanner split in two: "1e" of 1e308 unquoted.
+    QString splitNumber;
     bool directed = false;
     std::vector<DotEntry> nodes;
     std::vector<DotEntry> edges;

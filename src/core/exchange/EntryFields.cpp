@@ -144,6 +144,31 @@ public:
 
 } // namespace
 
+Result MarkupNumber(const QString& file, qsizetype line, QByteArrayView id, QByteArrayView name,
+                    QByteArrayView value, QByteArrayView part, double sizeScale,
+                    std::optional<double>& out)
+{
+    out.reset();
+    const FieldNumber number = ReadFieldNumber(part);
+    if (number.kind == FieldNumber::Absent)
+        return {};
+    QString fault;
+    if (!number)
+        fault = FieldNumberFault(part);
+    else if (sizeScale > 0 && number.value < 0)
+        fault = QStringLiteral("a size below 0");
+    else if (sizeScale > 0 &&
+             !(RoundHalfEven(number.value * sizeScale / 2) <= double(TableField(NRadius).max())))
+        fault = QStringLiteral("a size beyond a radius of %1").arg(TableField(NRadius).max());
+    if (fault.isEmpty()) {
+        out = number.value;
+        return {};
+    }
+    return ImportRefusal(file, line,
+                         QStringLiteral("the %1 of node \"%2\" is \"%3\", %4")
+                             .arg(ShownText(name), ShownText(id), ShownText(value), fault));
+}
+
 int EntryTexts::fieldOf(QByteArrayView name) const
 {
     if (kind_ == EntryKind::Node) {
@@ -326,6 +351,12 @@ Result EntryBuilder::addNode(QByteArrayView id, const EntryTexts& v, const Entry
             return e;
         if (!size)
             size = markup.diameter;
+        if (size && *size < 0) // a radius of its own may be below 0, a diameter is not
+            return v.text(NSize) ? f.refuse(NSize, QStringLiteral("a size below 0"))
+                                 : ImportRefusal(file_, line,
+                                                 QStringLiteral("the size of %1 is a diameter "
+                                                                "below 0")
+                                                     .arg(f.owner()));
         if (size) {
             const double radius = RoundHalfEven(*size / 2);
             if (!(radius <= double(TableField(NRadius).max())))

@@ -181,6 +181,15 @@ struct EntryMarkup {
     }
 };
 
+// A number of a node's own markup (a coordinate of its position, a side of its size) by the rule
+// of every numeric field: out unset when the text is blank. A part that is not one finite
+// number is refused naming the attribute, the node and the whole value (part is the value
+// itself, or one number of it); so is a size (sizeScale: the points of its unit, 0 for no size)
+// below 0 or beyond the largest radius.
+Result MarkupNumber(const QString& file, qsizetype line, QByteArrayView id, QByteArrayView name,
+                    QByteArrayView value, QByteArrayView part, double sizeScale,
+                    std::optional<double>& out);
+
 // Makes nodes and lines of the entries of one file as they come, with the caps, the messages
 // and the notes they all share. Each call that returns a failed Result has refused the file.
 class EntryBuilder

@@ -7,6 +7,8 @@
 #include "exchange/ExchangeFields.h"
 #include "model/ByteText.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -158,7 +160,16 @@ private:
     Result nextKey(bool& closed);
     Result readGraph();
     Result readEntry(EntryKind kind, qsizetype line);
-    Result readGraphics(EntryMarkup& markup, bool node);
+    // A graphics list's x, y, w and h, kept as given until the node's id is known.
+    struct GraphicsNumber {
+        std::string text;
+        qsizetype line = 0;
+        bool given = false;
+    };
+    using GraphicsNumbers = std::array<GraphicsNumber, 4>;
+    Result readGraphics(EntryMarkup& markup, GraphicsNumbers& numbers, bool node);
+    Result graphicsNumbers(const GraphicsNumbers& numbers, QByteArrayView id,
+                           EntryMarkup& markup) const;
 
     Scanner scan;
     const QString& file;
@@ -198,9 +209,8 @@ Result Reader::value(Token& kind, bool skip)
     return unexpected(kind, "a value");
 }
 
-Result Reader::readGraphics(EntryMarkup& markup, bool node)
+Result Reader::readGraphics(EntryMarkup& markup, GraphicsNumbers& numbers, bool node)
 {
-    std::optional<double> w, h;
     for (;;) {
         bool closed = false;
         if (Result r = nextKey(closed); !r)
@@ -213,21 +223,47 @@ Result Reader::readGraphics(EntryMarkup& markup, bool node)
             return r;
         if (t == Token::Open)
             continue;
-        const std::optional<double> number = PositionNumber(scan.text);
-        if (node && key == "x")
-            markup.x = number;
-        else if (node && key == "y")
-            markup.y = number;
-        else if (node && key == "w")
-            w = number;
-        else if (node && key == "h")
-            h = number;
+        const std::string text =
+            t == Token::String ? Unescaped(scan.text) : scan.text.toByteArray().toStdString();
+        const int number = !node        ? -1
+                           : key == "x" ? 0
+                           : key == "y" ? 1
+                           : key == "w" ? 2
+                           : key == "h" ? 3
+                                        : -1;
+        if (number >= 0)
+            numbers[size_t(number)] = {text, scan.line, true};
         else if (key == "fill" || key == "outline")
             (node && key == "fill" ? markup.fill : markup.colour) =
-                ColourFieldValue(QByteArrayView(Unescaped(scan.text)));
+                ColourFieldValue(QByteArrayView(text));
     }
-    if (w && h)
-        markup.diameter = std::min(*w, *h);
+    return {};
+}
+
+Result Reader::graphicsNumbers(const GraphicsNumbers& numbers, QByteArrayView id,
+                               EntryMarkup& markup) const
+{
+    // By the rule of every numeric field, once the node's id is known (it may follow the list).
+    std::optional<double> values[4];
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const GraphicsNumber& n = numbers[k];
+        if (!n.given)
+            continue;
+        const QByteArrayView text(n.text);
+        if (Result r = MarkupNumber(file, n.line, id, QByteArrayView(&"xywh"[k], 1), text, text,
+                                    k >= 2 ? 1 : 0, values[k]);
+            !r)
+            return r;
+    }
+    if (values[0] && values[1]) {
+        markup.x = values[0];
+        markup.y = values[1];
+    }
+    // A box's smaller side, or the one side given.
+    if (values[2] && values[3])
+        markup.diameter = std::min(*values[2], *values[3]);
+    else if (values[2] || values[3])
+        markup.diameter = values[2] ? values[2] : values[3];
     return {};
 }
 
@@ -237,6 +273,7 @@ Result Reader::readEntry(EntryKind kind, qsizetype line)
     EntryTexts& texts = node ? nodeTexts : edgeTexts;
     texts.clear();
     EntryMarkup markup;
+    GraphicsNumbers numbers;
     std::string id, ends[2];
     for (;;) {
         bool closed = false;
@@ -251,7 +288,7 @@ Result Reader::readEntry(EntryKind kind, qsizetype line)
             return r;
         if (t == Token::Open) {
             if (key.compare("graphics", Qt::CaseInsensitive) == 0) {
-                if (Result r = readGraphics(markup, node); !r)
+                if (Result r = readGraphics(markup, numbers, node); !r)
                     return r;
                 continue;
             }
@@ -275,8 +312,11 @@ Result Reader::readEntry(EntryKind kind, qsizetype line)
                  keyLine);
         }
     }
-    if (node)
+    if (node) {
+        if (Result r = graphicsNumbers(numbers, QByteArrayView(id), markup); !r)
+            return r;
         return builder.addNode(QByteArrayView(id), texts, markup, line);
+    }
     return builder.addEdge(QByteArrayView(ends[0]), QByteArrayView(ends[1]), directed, texts,
                            markup, line);
 }

@@ -94,11 +94,22 @@ DotSyntax ParseDotThroughCgraph(const QByteArray& bytes)
     agseterrf(before);
     gErrors = nullptr;
     SettleScanner();
+    // A number that letters follow (1e308, 2.5x) is split in two by the scanner, which warns:
+    // "Warning: syntax ambiguity - badly delimited number '1e' in line 2 of <stdin> splits into
+    // two tokens". Mostly a syntax error follows; where none does, the document has another
+    // meaning than its writer's.
+    const QString all = QString::fromUtf8(errors).trimmed();
+    static const QRegularExpression split(
+        QStringLiteral("badly delimited number '([^']*)' in line (\\d+)"));
+    const QRegularExpressionMatch number = split.match(all);
+    if (number.hasMatch())
+        out.splitNumber = number.captured(1);
     if (!g) {
-        // "Error: syntax error in line 4 near '}'"
+        // "Error: syntax error in line 4 near '}'", after the warnings, if any.
         static const QRegularExpression where(QStringLiteral("line (\\d+)(.*)"));
         static const QRegularExpression prefix(QStringLiteral("^(Error: )?(<[^>]*>: )?"));
-        const QString said = QString::fromUtf8(errors).trimmed();
+        const qsizetype error = all.indexOf(QLatin1String("Error: "));
+        const QString said = error >= 0 ? all.mid(error).trimmed() : all;
         const QRegularExpressionMatch m = where.match(said);
         QString reason = m.hasMatch() ? said.left(m.capturedStart()).trimmed() : said;
         reason.remove(prefix);
@@ -108,6 +119,8 @@ DotSyntax ParseDotThroughCgraph(const QByteArray& bytes)
         out.line = m.hasMatch() ? m.captured(1).toLongLong() : 0;
         return out;
     }
+    if (number.hasMatch())
+        out.line = number.captured(2).toLongLong();
     out.graph = std::shared_ptr<void>(g, &CloseGraph);
     out.parsed = true;
     out.directed = agisdirected(g) != 0;

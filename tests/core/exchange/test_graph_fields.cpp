@@ -5,6 +5,8 @@
 #include "support/ExchangeFixture.h"
 
 #include "exchange/CsvTables.h"
+#include "exchange/DotFormat.h"
+#include "exchange/GmlReader.h"
 #include "exchange/GraphMLReader.h"
 #include "exchange/ImportedDrawing.h"
 #include "exchange/NodeLinkReader.h"
@@ -47,8 +49,8 @@ QByteArray CsvField(const QByteArray& value)
     return "\"" + QByteArray(value).replace("\"", "\"\"") + "\"";
 }
 
-enum class Format { GraphML, Csv, NodeLink };
-const char* const kFormatNames[] = {"graphml", "csv", "node-link"};
+enum class Format { GraphML, Csv, NodeLink, Dot, Gml };
+const char* const kFormatNames[] = {"graphml", "csv", "node-link", "dot", "gml"};
 
 // The same node and loop as a CSV pair (the node at line 2 of the nodes table, the loop at line 2
 // of the lines table), read into drawing.
@@ -59,6 +61,27 @@ Result ReadOneNode(Format format, const QByteArray& position, const QByteArray& 
     if (format == Format::GraphML)
         return ReadGraphML(OneNodeGraphML(position, radius, colour, weight), "g.graphml", drawing,
                            notes);
+    // DOT: the node's pos is the text of x alone (it holds both numbers) and its width the
+    // radius's text, in inches; cgraph gives no line. GML: x and y and w of the node's graphics
+    // (node at line 2, its graphics at line 3, the edge at line 4).
+    if (format == Format::Dot) {
+        const auto attribute = [](const char* name, const QByteArray& value) {
+            return value.isNull() ? QByteArray() : QByteArray(name) + "=\"" + value + "\" ";
+        };
+        return ReadDot("digraph {\n\"1\" [" + attribute("pos", position) +
+                           attribute("width", radius) + attribute("color", colour) +
+                           "]\n\"1\" -> \"1\" [" + attribute("weight", weight) + "]\n}\n",
+                       "g.dot", drawing, notes);
+    }
+    if (format == Format::Gml) {
+        const auto key = [](const char* name, const QByteArray& value) {
+            return value.isNull() ? QByteArray() : " " + QByteArray(name) + " \"" + value + "\"";
+        };
+        return ReadGml("graph [ directed 1\nnode [ id 1" + key("color", colour) + "\ngraphics [" +
+                           key("x", position) + key("y", position) + key("w", radius) +
+                           " ] ]\nedge [ source 1 target 1" + key("weight", weight) + " ]\n]\n",
+                       "g.gml", drawing, notes);
+    }
     if (format == Format::NodeLink) {
         QJsonObject node{{"id", "1"}}, link{{"source", "1"}, {"target", "1"}};
         for (const auto& [entry, name, value] : {std::tuple{&node, "x", position},
@@ -109,38 +132,80 @@ private slots:
         QTest::addColumn<QString>("field"); // weight, x (and y) or radius
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("fault"); // what the refusal says of the text; empty: read
+        QTest::addColumn<int>("radius");    // read: the node's radius, 0 when not the field
         const QString comma =
             QStringLiteral("not a number (a decimal comma? numbers need a point)");
         const QString notNumber = QStringLiteral("not a number");
-        const struct {
+        const QString range = QStringLiteral("a number out of range");
+        const QString negative = QStringLiteral("a size below 0");
+        const QString tooLarge = QStringLiteral("a size beyond a radius of 32767");
+        struct Case {
             const char* field;
             QByteArray value;
             QString fault;
-        } cases[] = {
-            {"weight", "12,5", comma},
-            {"weight", "abc", notNumber},
-            {"weight", "nan", notNumber},
-            {"weight", "inf", notNumber},
-            {"weight", "", {}},
-            {"weight", " \t", {}},
-            {"weight", "1e400", QStringLiteral("a number out of range")},
+            int radius = 0;
+        };
+        const Case weights[] = {
+            {"weight", "12,5", comma},    {"weight", "abc", notNumber},
+            {"weight", "nan", notNumber}, {"weight", "inf", notNumber},
+            {"weight", "", {}},           {"weight", " \t", {}},
+            {"weight", "1e400", range},
+        };
+        const Case positions[] = {
             {"x", "12,5", comma},
             {"x", "abc", notNumber},
             {"x", "nan", notNumber},
             {"x", "", {}},
+        };
+        const Case radii[] = {
             {"radius", "12,5",
              "not a whole number from -32768 to 32767 (a decimal comma? "
              "numbers need a point)"},
             {"radius", "abc", "not a whole number from -32768 to 32767"},
             {"radius", "nan", "not a whole number from -32768 to 32767"},
-            {"radius", "", {}},
-            {"radius", " 7.5 ", {}},
+            {"radius", "", {}, 5},
+            {"radius", " 7.5 ", {}, 8},
         };
-        for (const Format format : {Format::Csv, Format::GraphML, Format::NodeLink})
-            for (const auto& c : cases)
+        // DOT's pos holds both numbers and its width is in inches; GML's graphics w is a
+        // diameter.
+        const Case dotOwn[] = {
+            {"x", "12,5", {}},
+            {"x", "abc", notNumber},
+            {"x", "nan,2", notNumber},
+            {"x", "1,inf", notNumber},
+            {"x", "1e400,2", range},
+            {"x", "1,", QStringLiteral("not \"x,y\" (two numbers)")},
+            {"x", "", {}},
+            {"radius", "12,5", comma},
+            {"radius", "nan", notNumber},
+            {"radius", "-3", negative},
+            {"radius", "1e308", tooLarge},
+            {"radius", "", {}, 5},
+            {"radius", "0.25", {}, 9},
+        };
+        const Case gmlOwn[] = {
+            {"x", "1e400", range},         {"radius", "12,5", comma},
+            {"radius", "nan", notNumber},  {"radius", "-10", negative},
+            {"radius", "1e300", tooLarge}, {"radius", "", {}, 5},
+            {"radius", " 7.5 ", {}, 4},
+        };
+        const auto add = [](Format format, const auto& cases) {
+            for (const Case& c : cases)
                 QTest::addRow("%s %s \"%s\"", kFormatNames[int(format)], c.field,
                               c.value.constData())
-                    << int(format) << QString::fromLatin1(c.field) << c.value << c.fault;
+                    << int(format) << QString::fromLatin1(c.field) << c.value << c.fault
+                    << c.radius;
+        };
+        for (const Format format : {Format::Csv, Format::GraphML, Format::NodeLink}) {
+            add(format, weights);
+            add(format, positions);
+            add(format, radii);
+        }
+        add(Format::Dot, weights);
+        add(Format::Dot, dotOwn);
+        add(Format::Gml, weights);
+        add(Format::Gml, positions);
+        add(Format::Gml, gmlOwn);
     }
     void numbersOneRule()
     {
@@ -148,6 +213,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QByteArray, value);
         QFETCH(QString, fault);
+        QFETCH(int, radius);
         const QByteArray given = value.isEmpty() ? QByteArray("") : value;
         ImportedDrawing drawing;
         ImportNotes notes;
@@ -157,25 +223,41 @@ private slots:
         if (!fault.isEmpty()) {
             QVERIFY(!r);
             const bool weight = field == "weight";
-            const QString where =
-                Format(format) == Format::GraphML
-                    ? QStringLiteral("\"g.graphml\": line %1: ").arg(weight ? 4 : 3)
-                : Format(format) == Format::NodeLink
-                    ? QStringLiteral("\"g.json\": ")
-                    : QStringLiteral("\"t.%1.csv\": line 2: ").arg(weight ? "lines" : "nodes");
+            QString where;
+            switch (Format(format)) {
+            case Format::GraphML:
+                where = QStringLiteral("\"g.graphml\": line %1: ").arg(weight ? 4 : 3);
+                break;
+            case Format::NodeLink:
+                where = QStringLiteral("\"g.json\": ");
+                break;
+            case Format::Dot:
+                where = QStringLiteral("\"g.dot\": ");
+                break;
+            case Format::Gml:
+                where = QStringLiteral("\"g.gml\": line %1: ").arg(weight ? 4 : 3);
+                break;
+            case Format::Csv:
+                where = QStringLiteral("\"t.%1.csv\": line 2: ").arg(weight ? "lines" : "nodes");
+                break;
+            }
             QVERIFY2(r.message.startsWith("Cannot import " + where), qPrintable(r.message));
             QVERIFY2(r.message.endsWith("is \"" + value.trimmed() + "\", " + fault + "."),
                      qPrintable(r.message));
             return;
         }
         QVERIFY2(r, qPrintable(r.message));
-        if (field == "weight")
+        if (field == "weight") {
             QCOMPARE(drawing.lineRecords[1].Label, QString()); // no weight: no length
-        else if (field == "x")
+        } else if (field == "x" && !value.isEmpty()) {         // a DOT pos of two numbers
+            QVERIFY(drawing.nodes[0].positioned);
+            QCOMPARE(drawing.nodes[0].x, 12.0);
+            QCOMPARE(drawing.nodes[0].y, 5.0);
+        } else if (field == "x") {
             QVERIFY(!drawing.nodes[0].positioned); // laid out, as a node without x and y
-        else
-            QCOMPARE(drawing.nodeRecords[1].Radius,
-                     int16_t(value.trimmed().isEmpty() ? 5 : 8)); // 7.5 rounds to even
+        } else {
+            QCOMPARE(drawing.nodeRecords[1].Radius, int16_t(radius)); // 7.5 rounds to even
+        }
     }
 
     // Colours as programs write them: the file's value, #RRGGBB, #RGB, colour names. Anything

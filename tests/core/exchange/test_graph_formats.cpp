@@ -205,6 +205,22 @@ private slots:
         QVERIFY(!notes.contains(QLatin1String("shape")));
     }
 
+    // What a DOT document says that is read otherwise than its writer meant is said: a pos in
+    // three dimensions (left out, laid out), and a number that letters follow, which cgraph
+    // reads as a number and a name.
+    void dotReadOtherwise()
+    {
+        const Read r = ReadAndBuild(&ReadDot, "graph {\n a [pos=\"1,2,3\"]\n 1e -- b\n}\n",
+                                    QStringLiteral("g.dot"));
+        QVERIFY2(r.result, qPrintable(r.result.message));
+        QCOMPARE(r.model.gNCount, 4); // a, 1, e and b
+        const QString notes = r.notes.join(u'\n');
+        QVERIFY2(notes.contains(QLatin1String("\"g.dot\", line 3: \"1e\" is not a DOT number")),
+                 qPrintable(notes));
+        QVERIFY(notes.contains(QLatin1String("ignored a pos that is not \"x,y\" (the first: "
+                                             "node \"a\")")));
+    }
+
     // Every field of a drawing comes back from its DOT: texts that DOT quotes, empty labels,
     // colours with high bits, line numbers with gaps.
     void dotRoundTrip()
@@ -414,6 +430,10 @@ private:
                     "target=\"a\" weight=\"heavy\"/></edges></graph>")
             << "line 5: the weight of the edge from \"a\" to \"a\" is \"heavy\", not a number"
             << QStringLiteral("gexf");
+        QTest::newRow("a size below 0")
+            << Gexf("<graph><nodes>\n<node id=\"a\"><viz:size value=\"-10\"/></node></nodes>"
+                    "</graph>")
+            << "line 4: the size of node \"a\" is a diameter below 0" << QStringLiteral("gexf");
         // Lines ended by CR LF and by a CR alone count as expat counts them.
         QTest::newRow("a weight that is no number, CR LF and CR lines")
             << Gexf("<graph><nodes><node id=\"a\"/></nodes>\r\n<edges>\r<edge source=\"a\" "
@@ -474,6 +494,12 @@ private:
                                 << "line 4: this is not a well-formed DOT document (syntax error "
                                    "near '}')"
                                 << QStringLiteral("dot");
+        // The scanner splits a number that letters follow and warns of it before the error.
+        QTest::newRow("an exponent unquoted")
+            << QByteArray("graph {\n a [width=1e308]\n}\n")
+            << "line 2: this is not a well-formed DOT document (syntax error near ']', after "
+               "\"1e\", which is not a DOT number: a value such as 1e308 needs quotes)"
+            << QStringLiteral("dot");
         QTest::newRow("empty") << QByteArray("\n") << "this DOT document holds no graph"
                                << QStringLiteral("dot");
         // Each leaves cgraph's scanner in a state that the next document must not inherit.
