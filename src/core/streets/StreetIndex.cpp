@@ -12,16 +12,15 @@ constexpr double kMetresPerDegree = 6378137.0 * std::numbers::pi / 180; // along
 constexpr double kMeridianMetresPerDegree = 110574.0; // the least a degree of latitude spans
 
 // The point of segment a-b nearest to q, measured in a plane tangent at q (metres per degree
-// of longitude shrink with the latitude), as fractions along the segment.
-double NearestFraction(const StreetPoint& q, const StreetPoint& a, const StreetPoint& b,
-                       double xScale)
+// of longitude shrink with the latitude): an end itself where it is nearest.
+StreetPoint NearestPoint(const StreetPoint& q, const StreetPoint& a, const StreetPoint& b,
+                         double xScale)
 {
     const double ax = (a.x - q.x) * xScale, ay = a.y - q.y;
     const double dx = (b.x - a.x) * xScale, dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
-    if (len2 <= 0)
-        return 0;
-    return std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0);
+    const double t = len2 <= 0 ? 0 : std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0);
+    return t <= 0 ? a : t >= 1 ? b : StreetPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
 } // namespace
@@ -149,11 +148,7 @@ std::optional<StreetSnap> StreetIndex::snapByPass(const StreetPoint& q, double m
                 if (gapX * metresX * 0.99 > best)
                     continue;
             }
-            const double t = NearestFraction(q, a, b, xScale);
-            const StreetPoint foot =
-                t <= 0   ? a
-                : t >= 1 ? b
-                         : StreetPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            const StreetPoint foot = NearestPoint(q, a, b, xScale);
             const double d = m_net.distance(q, foot);
             if (d <= maxDistance && (!found || d < best)) {
                 found = true;
@@ -202,11 +197,7 @@ std::optional<StreetSnap> StreetIndex::snap(const StreetPoint& q, double maxDist
             const uint32_t k = m_entries[e];
             const StreetPoint& a = m_net.points[k];
             const StreetPoint& b = m_net.points[k + 1];
-            const double t = NearestFraction(q, a, b, xScale);
-            const StreetPoint foot =
-                t <= 0   ? a
-                : t >= 1 ? b
-                         : StreetPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            const StreetPoint foot = NearestPoint(q, a, b, xScale);
             const double d = m_net.distance(q, foot);
             if (d < best || (d == best && k < bestSegment)) {
                 best = d;
